@@ -1,0 +1,36 @@
+#pragma once
+
+#include <string>
+
+// Where the core's messages go. Logic that must tell the user something hands the exact text (cp1251)
+// to the current sink; the desktop program shows message boxes, the batch tool prints to stderr and
+// tests record. Captions follow the kind: errors "Ошибка", questions "Подтверждение", information the
+// application's title.
+class IMessageSink {
+public:
+    enum class EKind {
+        Error,       // caption "Ошибка", error icon
+        Exclamation, // caption "Quanvel", exclamation icon
+        Information, // caption "Quanvel", information icon
+    };
+
+    virtual ~IMessageSink() = default;
+    virtual void Show(EKind kind, const std::string& text) = 0;
+    // A Yes/No question with the caption "Подтверждение" and a warning icon; true for Yes.
+    virtual bool Ask(const std::string& text) = 0;
+
+    void Error(const std::string& text) { Show(EKind::Error, text); }
+};
+
+// The sink in force; never null (a sink that prints to stderr and answers No until one is installed).
+IMessageSink& MessageSink();
+
+// Installs `sink` (null restores the default) and returns the one it replaces.
+IMessageSink* SetMessageSink(IMessageSink* sink);
+
+// Shows "Ошибка при выделении памяти!" through the out-of-memory handler and ends the process with
+// the system's last error code. The desktop program installs a handler that shows a message box first.
+[[noreturn]] void FailOutOfMemory();
+
+using OutOfMemoryHandler = void (*)();
+void SetOutOfMemoryHandler(OutOfMemoryHandler handler);

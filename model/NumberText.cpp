@@ -1,0 +1,105 @@
+#include "NumberText.h"
+
+#include <charconv>
+#include <climits>
+#include <cmath>
+
+namespace {
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+} // namespace
+
+double DecimalToDouble(std::string_view text) {
+    size_t i = 0;
+    while (i < text.size() && IsBlank(text[i]))
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    const size_t start = i;
+    size_t digits = 0;
+    while (i < text.size() && IsDigit(text[i])) {
+        ++i;
+        ++digits;
+    }
+    if (i < text.size() && text[i] == '.') {
+        ++i;
+        while (i < text.size() && IsDigit(text[i])) {
+            ++i;
+            ++digits;
+        }
+    }
+    if (digits == 0)
+        return 0.0;
+    size_t end = i;
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        size_t j = i + 1;
+        if (j < text.size() && (text[j] == '+' || text[j] == '-'))
+            ++j;
+        if (j < text.size() && IsDigit(text[j])) {
+            while (j < text.size() && IsDigit(text[j]))
+                ++j;
+            end = j;
+        }
+    }
+    // from_chars takes no sign of its own and, given only the validated run, no special forms.
+    double value = 0.0;
+    const char* first = text.data() + start;
+    const char* last = text.data() + end;
+    const std::from_chars_result r = std::from_chars(first, last, value, std::chars_format::general);
+    if (r.ec == std::errc::result_out_of_range) {
+        // from_chars leaves the value alone when the result overflows or underflows double. Read it
+        // in the wider type and narrow, which gives the infinity or the tiny value a C reader gives;
+        // past even that range the exponent's sign decides between infinity and zero.
+        long double wide = 0.0L;
+        if (std::from_chars(first, last, wide, std::chars_format::general).ec == std::errc())
+            value = static_cast<double>(wide);
+        else
+            value = std::string_view(first, last).find("e-") != std::string_view::npos ||
+                            std::string_view(first, last).find("E-") != std::string_view::npos
+                        ? 0.0
+                        : HUGE_VAL;
+    }
+    return negative ? -value : value;
+}
+
+long DecimalToLong(std::string_view text) {
+    size_t i = 0;
+    while (i < text.size() && IsBlank(text[i]))
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    long value = 0;
+    for (; i < text.size() && IsDigit(text[i]); ++i) {
+        const int d = text[i] - '0';
+        if (value > (LONG_MAX - d) / 10)
+            return negative ? LONG_MIN : LONG_MAX;
+        value = value * 10 + d;
+    }
+    return negative ? -value : value;
+}
+
+bool IsNumberText(std::string_view text, float* value) {
+    const double d = DecimalToDouble(text);
+    bool isNumber = d != 0.0;
+    if (!isNumber) {
+        isNumber = true;
+        for (char c : text)
+            if (c != '0' && c != '.')
+                isNumber = false;
+    }
+    if (isNumber && value)
+        *value = static_cast<float>(d);
+    return isNumber;
+}

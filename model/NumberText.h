@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string_view>
+
+// Decimal conversions used wherever the program reads a number typed by the user or stored as text.
+// They accept only plain decimal forms: optional leading blanks, an optional sign, digits with at most
+// one decimal point and an optional exponent (e or E, optional sign, digits). The longest prefix of
+// that form is converted and the rest is ignored; no prefix gives 0. Hexadecimal, infinity and NaN
+// spellings are not numbers here, whatever the C library would make of them.
+
+// The value of the decimal prefix of `text`, correctly rounded to double; 0.0 when there is none.
+double DecimalToDouble(std::string_view text);
+
+// The integer prefix of `text` (blanks, sign, digits) as a long, saturating; 0 when there is none.
+long DecimalToLong(std::string_view text);
+
+// Whether a cell text counts as a number: its converted value is not zero, or every character of it is
+// '0' or '.' (so "", "0", "0.0" and "." are numbers while "-0", " 0" and "abc" are not). When true and
+// `value` is given, it receives the conversion narrowed to float.
+bool IsNumberText(std::string_view text, float* value = nullptr);

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "CpLiteral.h"
+
+// The computation core's message texts, in code page 1251.
+namespace texts {
+
+inline constexpr auto kOutOfMemory = CP("Ошибка при выделении памяти!");
+
+inline constexpr auto kReservedCharName = CP("В качестве имени характеристики\nиспользовано зарезервированное имя!");
+
+// Solver failures, shown after kSolveFailedPrefix by the probabilities command.
+inline constexpr auto kSolveFailedPrefix = CP("Ошибка при расчете вероятностей:\n");
+inline constexpr auto kSolveZeroDiagonal = CP("Встречен нулевой диагональный элемент");
+inline constexpr auto kSolveNegative = CP("Одна из полученных вероятностей меньше 0");
+inline constexpr auto kSolveSumNotOne = CP("Сумма рассчитанных вероятностей не равна 1");
+inline constexpr auto kSolveUpdateFailed = CP("Ошибка при обновлении матрицы");
+
+} // namespace texts

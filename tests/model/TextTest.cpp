@@ -1,0 +1,49 @@
+#include "Cp1251.h"
+#include "CpLiteral.h"
+#include "NumberText.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+TEST(NumberText, DecimalConversion) {
+    struct Case {
+        const char* text;
+        double value;
+    };
+    const Case cases[] = {
+        {"12", 12},       {"  -3.5", -3.5}, {"+.5", 0.5},    {"1e3", 1000},   {"1E-2x", 0.01}, {"2e", 2},
+        {"2e+", 2},       {"12abc", 12},    {".", 0},        {"", 0},         {"abc", 0},      {"0x1A", 0},
+        {"inf", 0},       {"nan", 0},       {"infinity", 0}, {"1.2.3", 1.2},  {"- 1", 0},      {"1e400", HUGE_VAL},
+        {"1e-400", 0},    {"0.1", 0.1},     {"\t7", 7},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(DecimalToDouble(c.text), c.value) << c.text;
+    EXPECT_EQ(DecimalToLong(" -42x"), -42);
+    EXPECT_EQ(DecimalToLong("1.9"), 1);
+    EXPECT_EQ(DecimalToLong("x1"), 0);
+}
+
+TEST(NumberText, IsNumberText) {
+    for (const char* yes : {"", "0", "0.0", ".", "00..", "12abc", "1e5", "-1"})
+        EXPECT_TRUE(IsNumberText(yes)) << yes;
+    for (const char* no : {"-0", " 0", "abc", "0x", "la", "\xC0\xC1"})
+        EXPECT_FALSE(IsNumberText(no)) << no;
+    float v = -1.0f;
+    ASSERT_TRUE(IsNumberText("0.1", &v));
+    EXPECT_EQ(v, 0.1f);
+    ASSERT_TRUE(IsNumberText("", &v));
+    EXPECT_EQ(v, 0.0f);
+}
+
+TEST(Cp1251, RoundTripsEveryByte) {
+    std::string all;
+    for (int b = 1; b < 256; ++b)
+        all += static_cast<char>(b);
+    EXPECT_EQ(Utf8ToCp1251(Cp1251ToUtf8(all)), all);
+    EXPECT_EQ(Cp1251ToUtf8("\xC0\xFF\xA8\xB8\xB9"), "АяЁё№");
+    EXPECT_EQ(Utf8ToCp1251("Привет, 世界"), "\xCF\xF0\xE8\xE2\xE5\xF2, ??");
+    EXPECT_EQ(Utf8ToCp1251("\xC3"), "?"); // a cut sequence
+    EXPECT_EQ(std::string(CP("Ошибка №1")), Utf8ToCp1251("Ошибка №1"));
+}
