@@ -11,7 +11,8 @@ public:
     // The names (cp1251) of the files in `folderText` (cp1251, as typed) whose names end in `extension`
     // (such as ".jpg", compared without regard to case), in the order the report lists them. Empty when
     // the folder cannot be read or nothing matches.
-    virtual std::vector<std::string> Find(const std::string& folderText, std::string_view extension) const = 0;
+    virtual std::vector<std::string> Find(const std::string& folderText,
+                                          std::string_view extension) const = 0;
 };
 
 // The file system's listing. The folder is the folder text followed by the platform's separator; every

@@ -33,7 +33,8 @@ constexpr auto kProbsAtPointHeading = CP("<H3 ALIGN=LEFT>Значения ста
 constexpr auto kVariedHeading = CP("<H3 ALIGN=LEFT>Список варьируемых элементов</H3>");
 constexpr auto kFixedHeading = CP("<H3 ALIGN=LEFT>Не варьируемые элементы</H3>");
 constexpr auto kCharsVariedHeading = CP("<H3 ALIGN=LEFT>Значения характеристик при варьировании</H3>");
-constexpr auto kProbsVariedHeading = CP("<H3 ALIGN=LEFT>Значения стационарных вероятностей при варьировании</H3>");
+constexpr auto kProbsVariedHeading =
+    CP("<H3 ALIGN=LEFT>Значения стационарных вероятностей при варьировании</H3>");
 constexpr auto kGraphsHeading = CP("<H3 ALIGN=LEFT>Графики характеристик</H3>");
 
 // The image extensions in the order the page lists them; JPEG pictures get a plain tag, the others a
@@ -55,11 +56,20 @@ constexpr std::array<CImageKind, 5> kImageKinds = {{
 void AppendText(std::string& out, std::string_view text) {
     for (char c : text) {
         switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        default: out += c;
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        default:
+            out += c;
         }
     }
 }
@@ -67,8 +77,8 @@ void AppendText(std::string& out, std::string_view text) {
 // A value as "%f" writes it (six decimals, a point, no grouping), whatever the process locale.
 void AppendFloat(std::string& out, float value) {
     char buffer[64];
-    const auto result =
-        std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(value), std::chars_format::fixed, 6);
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(value),
+                                      std::chars_format::fixed, 6);
     out.append(buffer, result.ptr);
 }
 
@@ -171,7 +181,8 @@ void AppendCharsVaried(std::string& out, const CProject& project, const CVarResu
     const unsigned steps = project.m_nSteps;
     const std::vector<CVarSetting> noSettings;
     const std::vector<CVarSetting>& settings = project.m_pVarSettings ? *project.m_pVarSettings : noSettings;
-    const unsigned withSetting = std::min<unsigned>(model.GetElementCount(), static_cast<unsigned>(settings.size()));
+    const unsigned withSetting =
+        std::min<unsigned>(model.GetElementCount(), static_cast<unsigned>(settings.size()));
 
     out += kVariedHeading.View();
     AppendStepHeader(out, steps);

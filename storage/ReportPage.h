@@ -36,7 +36,8 @@ std::string BuildReportPage(const CProject& project, const CReportSections& sect
 
 // Creates (or truncates) `path` and writes `page` to it byte for byte. False when the file cannot be
 // created or written completely; `error`, when given, then receives the reason.
-bool WriteReportFile(const std::filesystem::path& path, std::string_view page, std::error_code* error = nullptr);
+bool WriteReportFile(const std::filesystem::path& path, std::string_view page,
+                     std::error_code* error = nullptr);
 
 // Builds the page from the file system's images and writes it to `path`.
 bool WriteReport(const CProject& project, const CReportSections& sections, const std::string& folderText,

@@ -90,8 +90,8 @@ public:
 class CTempFolder {
 public:
     explicit CTempFolder(const std::string& leafUtf8) {
-        m_Root = fs::temp_directory_path() / ("quanvel-report-" + std::to_string(std::random_device{}()) + "-" +
-                                              std::to_string(s_nNext++));
+        m_Root = fs::temp_directory_path() / ("quanvel-report-" + std::to_string(std::random_device{}()) +
+                                              "-" + std::to_string(s_nNext++));
         m_Path = m_Root / fs::path(std::u8string(leafUtf8.begin(), leafUtf8.end()));
         fs::create_directories(m_Path);
     }
@@ -229,9 +229,9 @@ TEST(ReportPage, ListingIsAskedPerPatternAndItsOrderKept) {
     CReportSections graphs;
     graphs.m_bGraphs = true;
     const std::string page = BuildReportPage(project, graphs, "C:\\Graphs\\", listing);
-    EXPECT_EQ(listing.m_Asked, (std::vector<std::string>{"C:\\Graphs\\|.jpg", "C:\\Graphs\\|.bmp",
-                                                          "C:\\Graphs\\|.gif", "C:\\Graphs\\|.png",
-                                                          "C:\\Graphs\\|.tiff"}));
+    EXPECT_EQ(listing.m_Asked,
+              (std::vector<std::string>{"C:\\Graphs\\|.jpg", "C:\\Graphs\\|.bmp", "C:\\Graphs\\|.gif",
+                                        "C:\\Graphs\\|.png", "C:\\Graphs\\|.tiff"}));
     const std::string dir = std::string("C:\\Graphs\\") + char(fs::path::preferred_separator);
     const std::string graphsPart = std::string(CP("<H3 ALIGN=LEFT>Графики характеристик</H3>")) +
                                    "<P>z<br><IMG SRC=\"" + dir + "z.jpg\">" + "<P><br><IMG SRC=\"" + dir +
@@ -249,8 +249,9 @@ TEST(ReportPage, LeavesTheProjectAsItWas) {
     all.m_bGraphs = true;
 
     const std::string first = BuildReportPage(project, all, "", CFixedListing());
-    EXPECT_NE(first.find(std::string(CP("<H3 ALIGN=LEFT>Не варьируемые элементы</H3>")) + "<P>mu = 2.000000<br>"),
-              std::string::npos);
+    EXPECT_NE(
+        first.find(std::string(CP("<H3 ALIGN=LEFT>Не варьируемые элементы</H3>")) + "<P>mu = 2.000000<br>"),
+        std::string::npos);
     EXPECT_NE(first.find("<P>la = 1.000000<br>mu = 4.000000<br>c = 3.000000<br>"), std::string::npos);
     const CModel& model = project.GetModel();
     EXPECT_EQ(model.GetElement(0)->GetValue(), 1.0f);
@@ -288,7 +289,8 @@ TEST(ReportPage, SweepSectionsStayWithinTheTable) {
         {"no table", [](CProject& p) { p.m_pVarResults.reset(); }, false, false},
     };
     const std::string charsHeading = CP("<H3 ALIGN=LEFT>Список варьируемых элементов</H3>");
-    const std::string probsHeading = CP("<H3 ALIGN=LEFT>Значения стационарных вероятностей при варьировании</H3>");
+    const std::string probsHeading =
+        CP("<H3 ALIGN=LEFT>Значения стационарных вероятностей при варьировании</H3>");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         CProject project;
@@ -314,8 +316,9 @@ TEST(ReportPage, ProbabilitiesAtThePointNeedASolve) {
 
 TEST(ReportSections, DefaultsFollowTheProjectsProgress) {
     auto bits = [](const CReportSections& s) {
-        return std::string{s.m_bMatrix ? 'M' : '-', s.m_bCharsAtPoint ? 'C' : '-', s.m_bProbsAtPoint ? 'P' : '-',
-                           s.m_bCharsVaried ? 'c' : '-', s.m_bProbsVaried ? 'p' : '-', s.m_bGraphs ? 'G' : '-'};
+        return std::string{s.m_bMatrix ? 'M' : '-',       s.m_bCharsAtPoint ? 'C' : '-',
+                           s.m_bProbsAtPoint ? 'P' : '-', s.m_bCharsVaried ? 'c' : '-',
+                           s.m_bProbsVaried ? 'p' : '-',  s.m_bGraphs ? 'G' : '-'};
     };
     CProject fresh;
     EXPECT_EQ(bits(DefaultReportSections(fresh)), "------");
