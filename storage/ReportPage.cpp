@@ -1,0 +1,372 @@
+#include "ReportPage.h"
+
+#include "CpLiteral.h"
+#include "VarSetting.h"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <fstream>
+
+namespace {
+
+// The page's fixed fragments.
+constexpr auto kPageHead = CP("<HTML><HEAD><TITLE>Результаты работы программы Quanvel</TITLE></HEAD>"
+                              "<BODY bgcolor=white text=black link=red vlink=maroon alink=fuschia>");
+constexpr auto kPageTitle = CP("<H2 ALIGN=CENTER>Результаты работы программы Quanvel</H2>");
+constexpr std::string_view kTableOpen = "<TABLE BORDER=3 CELLSPACING=2 CELLPADDING=2>";
+constexpr std::string_view kTableClose = "</TABLE>";
+constexpr auto kStepHeader = CP("<TR><TH>Номер шага");
+constexpr std::string_view kPageEnd = "</BODY></HTML>";
+
+constexpr auto kInfoHeading = CP("<H3 ALIGN=LEFT>Информация о работе</H3>");
+constexpr auto kDateLabel = CP("<P>Дата:");
+constexpr auto kSurnameLabel = CP("Фамилия: ");
+constexpr auto kNameLabel = CP("Имя: ");
+constexpr auto kGroupLabel = CP("Номер группы: ");
+constexpr auto kElementsHeading = CP("<H3 ALIGN=LEFT>Элементы</H3>");
+constexpr auto kMatrixHeading = CP("<H3 ALIGN=LEFT>Матрица интенсивностей переходов</H3>");
+constexpr auto kCharsAtPointHeading = CP("<H3 ALIGN=LEFT>Значения характеристик в точке</H3>");
+constexpr auto kProbsAtPointHeading = CP("<H3 ALIGN=LEFT>Значения стационарных вероятностей в точке</H3>");
+constexpr auto kVariedHeading = CP("<H3 ALIGN=LEFT>Список варьируемых элементов</H3>");
+constexpr auto kFixedHeading = CP("<H3 ALIGN=LEFT>Не варьируемые элементы</H3>");
+constexpr auto kCharsVariedHeading = CP("<H3 ALIGN=LEFT>Значения характеристик при варьировании</H3>");
+constexpr auto kProbsVariedHeading =
+    CP("<H3 ALIGN=LEFT>Значения стационарных вероятностей при варьировании</H3>");
+constexpr auto kGraphsHeading = CP("<H3 ALIGN=LEFT>Графики характеристик</H3>");
+
+// The image extensions in the order the page lists them; JPEG pictures get a plain tag, the others a
+// border.
+struct CImageKind {
+    std::string_view m_Extension;
+    std::string_view m_TagEnd;
+};
+constexpr std::array<CImageKind, 5> kImageKinds = {{
+    {".jpg", ">"},
+    {".bmp", " border = 2>"},
+    {".gif", " border = 2>"},
+    {".png", " border = 2>"},
+    {".tiff", " border = 2>"},
+}};
+
+// Appends a text taken from the project or the file system, with the characters that could start
+// markup or end an attribute value replaced by their entities.
+void AppendText(std::string& out, std::string_view text) {
+    for (char c : text) {
+        switch (c) {
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        default:
+            out += c;
+        }
+    }
+}
+
+// A value as "%f" writes it (six decimals, a point, no grouping), whatever the process locale.
+void AppendFloat(std::string& out, float value) {
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(value),
+                                      std::chars_format::fixed, 6);
+    out.append(buffer, result.ptr);
+}
+
+void AppendInt(std::string& out, unsigned value) {
+    out += std::to_string(value);
+}
+
+// The value an element ends with when `proposed` is offered to it: CElement::SetValue refuses
+// negatives and NaN and keeps the value it had.
+float AcceptedValue(float current, float proposed) {
+    return std::isnan(proposed) || proposed < 0.0f ? current : proposed;
+}
+
+// Starts an item of a "<P>"-led list: the first item opens the paragraph.
+void StartListItem(std::string& out, bool& first) {
+    if (first)
+        out += "<P>";
+    first = false;
+}
+
+void AppendStepHeader(std::string& out, unsigned steps) {
+    out += kTableOpen;
+    out += kStepHeader.View();
+    for (unsigned s = 1; s <= steps; ++s) {
+        out += "<TD>";
+        AppendInt(out, s);
+    }
+}
+
+void AppendElementList(std::string& out, const CModel& model) {
+    out += kElementsHeading.View();
+    bool first = true;
+    for (unsigned e = 0; e < model.GetElementCount(); ++e) {
+        const CElement* element = model.GetElement(static_cast<std::int32_t>(e));
+        if (!element)
+            break;
+        StartListItem(out, first);
+        AppendText(out, element->GetName());
+        out += " = ";
+        AppendFloat(out, element->GetValue());
+        out += "<br>";
+    }
+}
+
+void AppendMatrix(std::string& out, const CModel& model) {
+    out += kMatrixHeading.View();
+    out += kTableOpen;
+    const std::uint16_t n = model.GetSize();
+    for (std::uint16_t i = 0; i < n; ++i) {
+        out += "<TR>";
+        for (std::uint16_t j = 0; j < n; ++j) {
+            out += "<TD>";
+            const std::string name = model.GetCellElementName(i, j);
+            if (!name.empty())
+                AppendText(out, name);
+            else
+                AppendFloat(out, model.GetRate(i, j));
+        }
+    }
+    out += kTableClose;
+}
+
+void AppendCharsAtPoint(std::string& out, const CProject& project) {
+    out += kCharsAtPointHeading.View();
+    bool first = true;
+    for (unsigned q = 0; q < project.m_nCharCount; ++q) {
+        const CCharacteristic* characteristic = project.GetCharacteristic(q);
+        if (!characteristic)
+            break;
+        StartListItem(out, first);
+        AppendText(out, characteristic->GetName());
+        out += " = ";
+        AppendText(out, characteristic->GetFormula());
+        out += " = ";
+        AppendFloat(out, characteristic->GetValue());
+        out += "<br>";
+    }
+}
+
+void AppendProbsAtPoint(std::string& out, const CModel& model) {
+    out += kProbsAtPointHeading.View();
+    const float* p = model.GetProbabilities();
+    const std::size_t count = std::min<std::size_t>(model.GetSize(), model.m_pProbabilities.size());
+    bool first = true;
+    for (std::size_t k = 0; k < count; ++k) {
+        StartListItem(out, first);
+        out += 'p';
+        AppendInt(out, static_cast<unsigned>(k));
+        out += " = ";
+        AppendFloat(out, p[k]);
+        out += "<br>";
+    }
+}
+
+// The varied elements step by step, the elements that stay fixed, and the characteristics of the sweep.
+// The element values are worked out here as offering each step's value to the element, and then its
+// saved value, would leave them; the elements themselves are not touched.
+void AppendCharsVaried(std::string& out, const CProject& project, const CVarResults& table) {
+    const CModel& model = project.GetModel();
+    const unsigned steps = project.m_nSteps;
+    const std::vector<CVarSetting> noSettings;
+    const std::vector<CVarSetting>& settings = project.m_pVarSettings ? *project.m_pVarSettings : noSettings;
+    const unsigned withSetting =
+        std::min<unsigned>(model.GetElementCount(), static_cast<unsigned>(settings.size()));
+
+    out += kVariedHeading.View();
+    AppendStepHeader(out, steps);
+    bool anyFixed = false;
+    for (unsigned e = 0; e < withSetting; ++e) {
+        const CElement* element = model.GetElement(static_cast<std::int32_t>(e));
+        if (!element)
+            break;
+        const CVarSetting& setting = settings[e];
+        if (!setting.IsVaried()) {
+            anyFixed = true;
+            continue;
+        }
+        out += "<TR><TH>";
+        AppendText(out, element->GetName());
+        float value = element->GetValue();
+        for (unsigned s = 0; s < steps; ++s) {
+            value = AcceptedValue(value, SweepValue(setting, s));
+            out += "<TD>";
+            AppendFloat(out, value);
+        }
+    }
+    out += kTableClose;
+
+    if (anyFixed) {
+        out += kFixedHeading.View();
+        bool first = true;
+        for (unsigned e = 0; e < withSetting; ++e) {
+            const CElement* element = model.GetElement(static_cast<std::int32_t>(e));
+            if (!element)
+                break;
+            const CVarSetting& setting = settings[e];
+            if (setting.IsVaried())
+                continue;
+            StartListItem(out, first);
+            AppendText(out, element->GetName());
+            out += " = ";
+            AppendFloat(out, AcceptedValue(element->GetValue(), setting.m_fSaved));
+            out += "<br>";
+        }
+    }
+
+    out += kCharsVariedHeading.View();
+    AppendStepHeader(out, steps);
+    const unsigned n = model.GetSize();
+    for (unsigned q = 0; q < project.m_nCharCount; ++q) {
+        const CCharacteristic* characteristic = project.GetCharacteristic(q);
+        if (!characteristic)
+            break;
+        out += "<TR><TH>";
+        AppendText(out, characteristic->GetName());
+        for (unsigned s = 0; s < steps && table.Contains(n + q, s); ++s) {
+            out += "<TD>";
+            AppendFloat(out, table.At(n + q, s));
+        }
+    }
+    out += kTableClose;
+}
+
+void AppendProbsVaried(std::string& out, const CProject& project, const CVarResults& table) {
+    const unsigned steps = project.m_nSteps;
+    out += kProbsVariedHeading.View();
+    AppendStepHeader(out, steps);
+    for (unsigned k = 0; k < project.GetModel().GetSize(); ++k) {
+        out += "<TR><TH>p";
+        AppendInt(out, k);
+        for (unsigned s = 0; s < steps && table.Contains(k, s); ++s) {
+            out += "<TD>";
+            AppendFloat(out, table.At(k, s));
+        }
+    }
+    out += kTableClose;
+}
+
+void AppendGraphs(std::string& out, const std::string& folderText, const IFolderListing& listing) {
+    out += kGraphsHeading.View();
+    const char separator = static_cast<char>(std::filesystem::path::preferred_separator);
+    for (const CImageKind& kind : kImageKinds) {
+        for (const std::string& name : listing.Find(folderText, kind.m_Extension)) {
+            out += "<P>";
+            AppendText(out, std::string_view(name).substr(0, name.find('.')));
+            out += "<br><IMG SRC=\"";
+            AppendText(out, folderText);
+            out += separator;
+            AppendText(out, name);
+            out += '"';
+            out += kind.m_TagEnd;
+        }
+    }
+}
+
+// The accepted sweep table when it holds every row the characteristics section reads.
+const CVarResults* TableForCharsVaried(const CProject& project) {
+    if (!project.VarTableUsable())
+        return nullptr;
+    const unsigned rows = project.GetModel().GetSize() + unsigned(project.m_nCharCount);
+    return project.m_pVarResults->m_nRows >= rows ? project.m_pVarResults.get() : nullptr;
+}
+
+const CVarResults* TableForProbsVaried(const CProject& project) {
+    return project.VarTableUsable() ? project.m_pVarResults.get() : nullptr;
+}
+
+} // namespace
+
+CReportSections DefaultReportSections(const CProject& project) {
+    const CModel& model = project.GetModel();
+    CReportSections sections;
+    sections.m_bMatrix = model.m_bElementCountSet && model.m_bMatrixEntered;
+    sections.m_bCharsAtPoint = project.m_bCharsComputed;
+    sections.m_bProbsAtPoint = model.m_bSolved;
+    sections.m_bCharsVaried = project.m_bCharsComputed && TableForCharsVaried(project) != nullptr;
+    sections.m_bProbsVaried = TableForProbsVaried(project) != nullptr;
+    return sections;
+}
+
+std::string BuildReportPage(const CProject& project, const CReportSections& sections,
+                            const std::string& folderText, const IFolderListing& listing) {
+    const CModel& model = project.GetModel();
+    std::string out;
+    out += kPageHead.View();
+    out += kPageTitle.View();
+    out += kInfoHeading.View();
+    out += kDateLabel.View();
+    AppendText(out, project.m_strDate);
+    out += "<br>";
+    out += kSurnameLabel.View();
+    AppendText(out, project.m_strSurname);
+    out += "<br>";
+    out += kNameLabel.View();
+    AppendText(out, project.m_strName);
+    out += "<br>";
+    out += kGroupLabel.View();
+    AppendText(out, project.m_strGroup);
+    out += "<br>";
+
+    if (sections.m_bMatrix) {
+        AppendElementList(out, model);
+        AppendMatrix(out, model);
+    }
+    if (sections.m_bCharsAtPoint) {
+        if (!sections.m_bMatrix)
+            AppendElementList(out, model);
+        AppendCharsAtPoint(out, project);
+    }
+    if (sections.m_bProbsAtPoint && model.GetProbabilities())
+        AppendProbsAtPoint(out, model);
+    if (sections.m_bCharsVaried)
+        if (const CVarResults* table = TableForCharsVaried(project))
+            AppendCharsVaried(out, project, *table);
+    if (sections.m_bProbsVaried)
+        if (const CVarResults* table = TableForProbsVaried(project))
+            AppendProbsVaried(out, project, *table);
+    if (sections.m_bGraphs)
+        AppendGraphs(out, folderText, listing);
+    out += kPageEnd;
+    return out;
+}
+
+std::string BuildReportPage(const CProject& project, const CReportSections& sections,
+                            const std::string& folderText) {
+    return BuildReportPage(project, sections, folderText, CFileSystemListing());
+}
+
+bool WriteReportFile(const std::filesystem::path& path, std::string_view page, std::error_code* error) {
+    auto fail = [error]() {
+        if (error)
+            *error = std::error_code(errno != 0 ? errno : EIO, std::generic_category());
+        return false;
+    };
+    errno = 0;
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    if (!file.is_open())
+        return fail();
+    file.write(page.data(), static_cast<std::streamsize>(page.size()));
+    file.close();
+    if (file.fail())
+        return fail();
+    if (error)
+        error->clear();
+    return true;
+}
+
+bool WriteReport(const CProject& project, const CReportSections& sections, const std::string& folderText,
+                 const std::filesystem::path& path, std::error_code* error) {
+    return WriteReportFile(path, BuildReportPage(project, sections, folderText), error);
+}
