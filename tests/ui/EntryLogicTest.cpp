@@ -19,10 +19,27 @@ std::string Printf(const char* format, float value) {
 // The fast formatter must give printf's bytes, including its rounding of ties and of values that
 // only look like ties in binary.
 TEST(EntryLogic, FormatsMatchPrintf) {
-    const float values[] = {0.0f, -0.0f, 1.5f, 0.125f, 2.0f, 0.00005f, 0.00015f, 0.99995f, 1.00005f,
-                            -0.00004f, -3.25f, 12345.678f, 1e-10f, 3.4e38f, -3.4e38f, 0.1f, 2.0f / 3,
-                            std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
-                            std::numeric_limits<float>::denorm_min(), 999999.99995f};
+    const float values[] = {0.0f,
+                            -0.0f,
+                            1.5f,
+                            0.125f,
+                            2.0f,
+                            0.00005f,
+                            0.00015f,
+                            0.99995f,
+                            1.00005f,
+                            -0.00004f,
+                            -3.25f,
+                            12345.678f,
+                            1e-10f,
+                            3.4e38f,
+                            -3.4e38f,
+                            0.1f,
+                            2.0f / 3,
+                            std::numeric_limits<float>::infinity(),
+                            -std::numeric_limits<float>::infinity(),
+                            std::numeric_limits<float>::denorm_min(),
+                            999999.99995f};
     for (float v : values) {
         EXPECT_EQ(FormatValue(v), Printf("%6.4f", v)) << v;
         EXPECT_EQ(FormatResult(v), Printf("%.4f", v)) << v;

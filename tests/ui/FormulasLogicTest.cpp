@@ -46,8 +46,8 @@ TEST_F(CFormulasFixture, FillShowsNamesAndFormulaTexts) {
 
 TEST_F(CFormulasFixture, SaveStoresTextsAsTypedAndSetsTheFlags) {
     grid.Edit(1, 0, "Load");
-    grid.Edit(1, 1, "p0*(1");  // not checked here
-    grid.Edit(2, 1, "");        // an empty formula is accepted
+    grid.Edit(1, 1, "p0*(1"); // not checked here
+    grid.Edit(2, 1, "");      // an empty formula is accepted
     grid.Edit(2, 0, "Wait");
     CRecordingSink sink;
     EXPECT_TRUE(CFormulasLogic::Save(grid, project));
@@ -68,7 +68,9 @@ TEST(FormulasLogic, ARefusedNameStopsWithTheEarlierRowsWritten) {
     };
     const CCase cases[] = {
         {"2x", {BadName("2x")}},
-        {"", {std::string(CP("Ошибка в имени  \nИмя задано неверно или элемент с таким именем уже существует!"))}},
+        {"",
+         {std::string(
+             CP("Ошибка в имени  \nИмя задано неверно или элемент с таким именем уже существует!"))}},
         {"Load", {BadName("Load")}}, // the characteristic before it already has that name
         // A reserved name: the characteristic shows its own message first.
         {"p1", {std::string(texts::kReservedCharName), BadName("p1")}},

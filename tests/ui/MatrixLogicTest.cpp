@@ -144,7 +144,8 @@ TEST_F(CMatrixFixture, AZeroDiagonalEndsSavingAtOnce) {
     EXPECT_FALSE(logic.Save(grid, "", CCellPos{}, model).m_bClose);
     EXPECT_EQ(sink.Texts(),
               (std::vector<std::string>{CellError(0, 1), FillIn(CMatrixLogic::kZeroDiagonal, 1u, 1u)}));
-    EXPECT_EQ(sink.Texts()[1], std::string(CP("Значение диагонального элемента [1;1]\nне может быть нулевым")));
+    EXPECT_EQ(sink.Texts()[1],
+              std::string(CP("Значение диагонального элемента [1;1]\nне может быть нулевым")));
     EXPECT_EQ(model.GetRate(0, 0), -1.0f);
     EXPECT_EQ(model.GetRate(2, 2), 99.0f); // later rows keep their old diagonal
     EXPECT_FALSE(model.m_bMatrixEntered);
@@ -252,8 +253,8 @@ TEST_F(CMatrixFixture, CloseAsksAboutTheFirstModifiedCellInRowOrderOnly) {
     CRecordingSink sink;
     sink.m_bAnswer = false;
     EXPECT_FALSE(CMatrixLogic::Close(grid, model));
-    EXPECT_EQ(sink.m_Questions,
-              std::vector<std::string>{std::string(CP("Ячейка [0;2] была изменена\nВсе равно закрыть окно?"))});
+    EXPECT_EQ(sink.m_Questions, std::vector<std::string>{
+                                    std::string(CP("Ячейка [0;2] была изменена\nВсе равно закрыть окно?"))});
     sink.m_bAnswer = true;
     EXPECT_TRUE(CMatrixLogic::Close(grid, model));
     EXPECT_EQ(sink.m_Questions.size(), 2u);
@@ -276,7 +277,8 @@ TEST_F(CMatrixFixture, ResetAsksThenZeroesTheMatricesAndRefills) {
 
     sink.m_bAnswer = true;
     EXPECT_TRUE(CMatrixLogic::Reset(grid, model));
-    const std::string question = std::string(CP("Матрица будет заполнена нулевыми значениями.\nВсе равно продолжить?"));
+    const std::string question =
+        std::string(CP("Матрица будет заполнена нулевыми значениями.\nВсе равно продолжить?"));
     EXPECT_EQ(sink.m_Questions, (std::vector<std::string>{question, question}));
     for (std::uint16_t i = 0; i < 3; ++i)
         for (std::uint16_t j = 0; j < 3; ++j) {
@@ -292,7 +294,8 @@ TEST_F(CMatrixFixture, ResetAsksThenZeroesTheMatricesAndRefills) {
     // Cells edited before the reset are still modified, so closing asks.
     sink.m_bAnswer = false;
     EXPECT_FALSE(CMatrixLogic::Close(grid, model));
-    EXPECT_EQ(sink.m_Questions.back(), std::string(CP("Ячейка [0;1] была изменена\nВсе равно закрыть окно?")));
+    EXPECT_EQ(sink.m_Questions.back(),
+              std::string(CP("Ячейка [0;1] была изменена\nВсе равно закрыть окно?")));
 }
 
 // 2000 states: building, filling and saving through the in-memory table, timed for the record.

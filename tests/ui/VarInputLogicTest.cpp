@@ -16,7 +16,8 @@ std::string BadInitial(unsigned j) {
 std::string BadStep(unsigned j) {
     return FillIn(CVarInputLogic::kBadStep, j);
 }
-const std::string kRange2000 = std::string(CP("Значение количества шагов должно лежать в интервале от 1 до 2000"));
+const std::string kRange2000 =
+    std::string(CP("Значение количества шагов должно лежать в интервале от 1 до 2000"));
 
 // Elements a = 1, b = 2, ... as many as values are given.
 void WithElements(CProject& project, std::vector<float> values) {
@@ -132,10 +133,10 @@ TEST(VarInputLogic, ConfirmationChecksInOrder) {
         {"abc", "0", "0", "5", 5, NotANumber("abc")},
         {"1", "x", "0", "5", 5, NotANumber("x")},
         {"1", "-0", "0", "5", 5, NotANumber("-0")},
-        {"1", "-0.3", "0", "5", 5, BadStep(0)},  // 1 - 1.5 < 0
-        {"1", "-0.3", "0", "10", 3, ""},         // 1 - 0.9 >= 0 with the 3 steps in force
-        {"1", "-0.2", "0", "5", 5, ""},          // reaches exactly 0
-        {"1", "0", "-1", "5", 5, BadStep(1)},    // the second element is reported as 1
+        {"1", "-0.3", "0", "5", 5, BadStep(0)}, // 1 - 1.5 < 0
+        {"1", "-0.3", "0", "10", 3, ""},        // 1 - 0.9 >= 0 with the 3 steps in force
+        {"1", "-0.2", "0", "5", 5, ""},         // reaches exactly 0
+        {"1", "0", "-1", "5", 5, BadStep(1)},   // the second element is reported as 1
         {"1", "0", "0", "0", 5, kRange2000},
         {"1", "0", "0", "2001", 5, kRange2000},
         {"1", "0", "0", "", 5, kRange2000},

@@ -123,8 +123,10 @@ TEST(VarResultsLogic, FailuresShowTheirMessageAndLeaveTheValuesEmpty) {
     };
     const CCase cases[] = {
         // p0 = 0.5 at step 1
-        {"1/(p0-0.5)", {1.5f, 1.0f, 1.0f},
-         std::string(CP("Произошло деление на ноль при расчете характеристик")), true},
+        {"1/(p0-0.5)",
+         {1.5f, 1.0f, 1.0f},
+         std::string(CP("Произошло деление на ноль при расчете характеристик")),
+         true},
         // la reaches 0 at step 2: a zero diagonal
         {"1", {1.5f, 2.0f, -1.0f}, std::string(CP("Ошибка варьирования")), false},
         // a formula that does not parse

@@ -11,8 +11,8 @@ namespace {
 // rounds exactly as printf does, and is many times faster, which the matrix of 2000 x 2000 cells needs.
 std::string Fixed4(float value, std::size_t width) {
     char buffer[400]; // the widest double in fixed notation with four decimals fits
-    const std::to_chars_result r =
-        std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(value), std::chars_format::fixed, 4);
+    const std::to_chars_result r = std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(value),
+                                                 std::chars_format::fixed, 4);
     const std::size_t length = static_cast<std::size_t>(r.ptr - buffer);
     std::string text;
     if (length < width)

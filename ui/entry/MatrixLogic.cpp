@@ -95,8 +95,8 @@ bool CMatrixLogic::PickElement(ICellTable& grid, CCellPos focus, std::optional<s
     return true;
 }
 
-CMatrixLogic::CSaveOutcome CMatrixLogic::Save(const ICellTable& grid, std::string_view boxText, CCellPos focus,
-                                              CModel& model) {
+CMatrixLogic::CSaveOutcome CMatrixLogic::Save(const ICellTable& grid, std::string_view boxText,
+                                              CCellPos focus, CModel& model) {
     CSaveOutcome outcome;
     outcome.m_strCoefficient = OnGridPress(boxText, focus, model);
     bool failed = false;

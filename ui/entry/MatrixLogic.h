@@ -19,7 +19,7 @@ class CModel;
 // Wiring (one CMatrixLogic per window, the window holds a CEntryWindowFlag for its lifetime):
 //   creation             Build(grid, model); side bar left, menu 133
 //   first shown          list <- ElementListRows; box <- ShowCoefficient(focus); FillGrid
-//   size change          Layout(client height, bar width) places list, label, box and grid
+//   size change          Layout(client width, client height, bar width): list, label, box, grid
 //   GridLeftButtonDown   box <- OnGridPress(box text, focus cell after the press)
 //   list click/dblclick  if PickElement(...) redraw that cell
 //   Сохранить...         r = Save(grid, box text, focus); box <- r.m_strCoefficient; close if r.m_bClose
@@ -36,9 +36,9 @@ public:
     // Side bar 136 (100 x 136 dialog units, docked at the left).
     static constexpr int kBarWidth = 100, kBarHeight = 136;
     static constexpr int IDC_ELEMENT_LIST = 1012, IDC_COEFFICIENT = 1019, IDC_COEFFICIENT_LABEL = 1020;
-    static constexpr auto kListTitle = CP("Список элементов матрицы");  // static, centred, at 2,2, 94 x 17
-    static constexpr auto kListColumnName = CP("Имя");                  // 55 pixels
-    static constexpr auto kListColumnValue = CP("Значение");            // 65 pixels
+    static constexpr auto kListTitle = CP("Список элементов матрицы"); // static, centred, at 2,2, 94 x 17
+    static constexpr auto kListColumnName = CP("Имя");                 // 55 pixels
+    static constexpr auto kListColumnValue = CP("Значение");           // 65 pixels
     static constexpr int kListNameWidth = 55, kListValueWidth = 65;
     static constexpr auto kCoefficientLabel = CP("Коэффициент");
     static constexpr std::size_t kCoefficientBoxLength = 29; // characters read from the box
@@ -54,8 +54,10 @@ public:
     static constexpr auto kMenuHelp = CP("Справка");
 
     static constexpr auto kCellError = CP("Ошибка преобразования в ячейке [%u;%u]");
-    static constexpr auto kZeroDiagonal = CP("Значение диагонального элемента [%u;%u]\nне может быть нулевым");
-    static constexpr auto kResetQuestion = CP("Матрица будет заполнена нулевыми значениями.\nВсе равно продолжить?");
+    static constexpr auto kZeroDiagonal =
+        CP("Значение диагонального элемента [%u;%u]\nне может быть нулевым");
+    static constexpr auto kResetQuestion =
+        CP("Матрица будет заполнена нулевыми значениями.\nВсе равно продолжить?");
     static constexpr auto kCloseQuestion = CP("Ячейка [%u;%u] была изменена\nВсе равно закрыть окно?");
 
     struct CListRow {
@@ -68,7 +70,7 @@ public:
     };
 
     struct CSaveOutcome {
-        bool m_bClose = false;         // every cell and diagonal was written
+        bool m_bClose = false;        // every cell and diagonal was written
         std::string m_strCoefficient; // the box's new text
     };
 

@@ -28,7 +28,8 @@ public:
     static constexpr auto kBadInitial = CP("Ошибка при задании начального значения %u-го элемента!");
     static constexpr auto kBadStep = CP("Ошибка при задании шага %u-го элемента!");
     static constexpr auto kBadStepCount = CP("Ошибка при задании количества шагов");
-    static constexpr auto kStepCountRange = CP("Значение количества шагов должно лежать в интервале от 1 до %u");
+    static constexpr auto kStepCountRange =
+        CP("Значение количества шагов должно лежать в интервале от 1 до %u");
 
     // Shapes the grid (1 header row, 3 columns, E + 2 rows, element names read-only) and writes the
     // headers.

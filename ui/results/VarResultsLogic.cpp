@@ -70,7 +70,8 @@ void CVarResultsLogic::ShowOutcome(ICellTable& grid, CProject& project, EOutcome
     for (unsigned s = 1; s <= m_nSteps; ++s)
         for (unsigned r = 1; r <= m_nRows; ++r)
             if (table->Contains(r - 1, s - 1))
-                grid.SetCellText(static_cast<int>(r), static_cast<int>(s), FormatResult(table->At(r - 1, s - 1)));
+                grid.SetCellText(static_cast<int>(r), static_cast<int>(s),
+                                 FormatResult(table->At(r - 1, s - 1)));
 }
 
 void CVarResultsLogic::Accept(CProject& project) {
