@@ -1,0 +1,128 @@
+#include "entry/FormulasLogic.h"
+
+#include "Project.h"
+#include "RecordingSink.h"
+#include "Texts.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::string BadName(const std::string& name) {
+    return FillIn(CFormulasLogic::kBadName, {name});
+}
+
+// Two characteristics A = "1+1" and B = "A*2", the flags of a finished computation.
+struct CFormulasSetup {
+    CFormulasSetup() {
+        project.SetCharCount(2);
+        project.GetCharacteristic(0)->SetStoredName("A");
+        project.GetCharacteristic(0)->SetFormula("1+1");
+        project.GetCharacteristic(1)->SetStoredName("B");
+        project.GetCharacteristic(1)->SetFormula("A*2");
+        project.m_bCharsComputed = true;
+        project.m_bVarDone = true;
+        CFormulasLogic::Fill(grid, project);
+    }
+
+    CProject project;
+    CMemoryCellTable grid;
+};
+
+struct CFormulasFixture : ::testing::Test, CFormulasSetup {};
+
+} // namespace
+
+TEST_F(CFormulasFixture, FillShowsNamesAndFormulaTexts) {
+    EXPECT_EQ(grid.GetHeaderRowCount(), 1);
+    ASSERT_EQ(grid.GetGridRowCount(), 3);
+    ASSERT_EQ(grid.GetGridColumnCount(), 2);
+    EXPECT_EQ(grid.GetCellText(0, 0), std::string(CP("Характеристика")));
+    EXPECT_EQ(grid.GetCellText(0, 1), std::string(CP("Формула")));
+    EXPECT_EQ(grid.GetCellText(1, 0), "A");
+    EXPECT_EQ(grid.GetCellText(1, 1), "1+1");
+    EXPECT_EQ(grid.GetCellText(2, 1), "A*2");
+}
+
+TEST_F(CFormulasFixture, SaveStoresTextsAsTypedAndSetsTheFlags) {
+    grid.Edit(1, 0, "Load");
+    grid.Edit(1, 1, "p0*(1"); // not checked here
+    grid.Edit(2, 1, "");      // an empty formula is accepted
+    grid.Edit(2, 0, "Wait");
+    CRecordingSink sink;
+    EXPECT_TRUE(CFormulasLogic::Save(grid, project));
+    EXPECT_TRUE(sink.m_Messages.empty());
+    EXPECT_EQ(project.GetCharacteristic(0)->GetName(), "Load");
+    EXPECT_EQ(project.GetCharacteristic(0)->GetStoredFormula(), "p0*(1#");
+    EXPECT_EQ(project.GetCharacteristic(1)->GetName(), "Wait");
+    EXPECT_EQ(project.GetCharacteristic(1)->GetStoredFormula(), "#");
+    EXPECT_TRUE(project.m_bFormulasEntered);
+    EXPECT_FALSE(project.m_bCharsComputed);
+    EXPECT_FALSE(project.m_bVarDone);
+}
+
+TEST(FormulasLogic, ARefusedNameStopsWithTheEarlierRowsWritten) {
+    struct CCase {
+        std::string m_strName;
+        std::vector<std::string> m_Messages;
+    };
+    const CCase cases[] = {
+        {"2x", {BadName("2x")}},
+        {"",
+         {std::string(
+             CP("Ошибка в имени  \nИмя задано неверно или элемент с таким именем уже существует!"))}},
+        {"Load", {BadName("Load")}}, // the characteristic before it already has that name
+        // A reserved name: the characteristic shows its own message first.
+        {"p1", {std::string(texts::kReservedCharName), BadName("p1")}},
+    };
+    for (const CCase& c : cases) {
+        SCOPED_TRACE(c.m_strName);
+        CFormulasSetup fixture;
+        fixture.grid.Edit(1, 0, "Load");
+        fixture.grid.Edit(1, 1, "5");
+        fixture.grid.Edit(2, 0, c.m_strName);
+        fixture.grid.Edit(2, 1, "7");
+        CRecordingSink sink;
+        EXPECT_FALSE(CFormulasLogic::Save(fixture.grid, fixture.project));
+        EXPECT_EQ(sink.Texts(), c.m_Messages);
+        EXPECT_EQ(sink.m_Messages.back().first, IMessageSink::EKind::Error);
+        EXPECT_EQ(fixture.project.GetCharacteristic(0)->GetName(), "Load");
+        EXPECT_EQ(fixture.project.GetCharacteristic(0)->GetFormula(), "5");
+        EXPECT_EQ(fixture.project.GetCharacteristic(1)->GetName(), "B");
+        EXPECT_EQ(fixture.project.GetCharacteristic(1)->GetFormula(), "A*2");
+        EXPECT_FALSE(fixture.project.m_bFormulasEntered);
+        EXPECT_TRUE(fixture.project.m_bCharsComputed);
+        EXPECT_TRUE(fixture.project.m_bVarDone);
+    }
+}
+
+TEST_F(CFormulasFixture, TheCountInForceAtSavingDecides) {
+    project.SetCharCount(3); // raised after the window was filled: row 3 reads as empty
+    CRecordingSink sink;
+    EXPECT_FALSE(CFormulasLogic::Save(grid, project));
+    EXPECT_EQ(sink.Texts(), std::vector<std::string>{BadName("")});
+
+    project.SetCharCount(1); // lowered: only the remaining one is written
+    grid.Edit(1, 1, "3");
+    EXPECT_TRUE(CFormulasLogic::Save(grid, project));
+    EXPECT_EQ(project.GetCharacteristic(0)->GetFormula(), "3");
+}
+
+TEST(FormulasLogic, NoCharacteristicsStillSetTheFlags) {
+    CProject project;
+    project.SetCharCount(0);
+    project.m_bCharsComputed = project.m_bVarDone = true;
+    CMemoryCellTable grid;
+    CFormulasLogic::Fill(grid, project);
+    EXPECT_EQ(grid.GetGridRowCount(), 1);
+    EXPECT_TRUE(CFormulasLogic::Save(grid, project));
+    EXPECT_TRUE(project.m_bFormulasEntered);
+    EXPECT_FALSE(project.m_bCharsComputed);
+    EXPECT_FALSE(project.m_bVarDone);
+}
+
+TEST(FormulasLogic, WindowHeightStopsGrowingAtFourCharacteristics) {
+    EXPECT_EQ(CFormulasLogic::WindowHeight(0, 30, 26), 23 * 2 + 56);
+    EXPECT_EQ(CFormulasLogic::WindowHeight(4, 30, 26), 23 * 6 + 56);
+    EXPECT_EQ(CFormulasLogic::WindowHeight(7, 30, 26), 23 * 6 + 56);
+}

@@ -1,0 +1,46 @@
+#include "FormulasLogic.h"
+
+#include "MessageSink.h"
+#include "Project.h"
+
+#include <algorithm>
+
+void CFormulasLogic::Fill(ICellTable& grid, const CProject& project) {
+    const unsigned count = project.m_nCharCount;
+    grid.SetHeaderRowCount(1);
+    grid.SetGridColumnCount(2);
+    grid.SetGridRowCount(static_cast<int>(count) + 1);
+    grid.SetCellText(0, 0, kHeaderName);
+    grid.SetCellText(0, 1, kHeaderFormula);
+    for (unsigned i = 0; i < count; ++i) {
+        const CCharacteristic* characteristic = project.GetCharacteristic(i);
+        if (!characteristic)
+            break;
+        grid.SetCellText(static_cast<int>(i) + 1, 0, characteristic->GetName());
+        grid.SetCellText(static_cast<int>(i) + 1, 1, characteristic->GetFormula());
+    }
+}
+
+int CFormulasLogic::WindowHeight(unsigned charCount, int nonClientHeight, int barHeight) {
+    return 23 * (static_cast<int>(std::min(charCount, 4u)) + 2) + nonClientHeight + barHeight;
+}
+
+bool CFormulasLogic::Save(const ICellTable& grid, CProject& project) {
+    const unsigned count = project.m_nCharCount;
+    for (unsigned i = 0; i < count; ++i) {
+        CCharacteristic* characteristic = project.GetCharacteristic(i);
+        if (!characteristic)
+            break;
+        const int row = static_cast<int>(i) + 1;
+        const std::string name = grid.GetCellText(row, 0);
+        if (!characteristic->SetName(name)) {
+            MessageSink().Error(FillIn(kBadName, {name}));
+            return false;
+        }
+        characteristic->SetFormula(grid.GetCellText(row, 1));
+    }
+    project.m_bFormulasEntered = true;
+    project.m_bCharsComputed = false;
+    project.m_bVarDone = false;
+    return true;
+}

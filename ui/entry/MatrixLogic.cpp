@@ -1,0 +1,175 @@
+#include "MatrixLogic.h"
+
+#include "MessageSink.h"
+#include "Model.h"
+#include "NumberText.h"
+
+#include <string>
+
+namespace {
+
+std::uint16_t State(int gridIndex) {
+    // Grid row or column k + 1 is state k; anything before state 0 maps past every valid state, which
+    // the model ignores.
+    return gridIndex >= 1 ? static_cast<std::uint16_t>(gridIndex - 1) : std::uint16_t(0xFFFF);
+}
+
+} // namespace
+
+void CMatrixLogic::Build(ICellTable& grid, const CModel& model) {
+    const int n = model.GetSize();
+    grid.SetHeaderRowCount(1);
+    grid.SetHeaderColumnCount(1);
+    grid.SetGridColumnCount(n + 1);
+    grid.SetGridRowCount(n + 1);
+    for (int k = 0; k < n; ++k) {
+        const std::string label = std::to_string(k);
+        grid.SetCellText(0, k + 1, label);
+        grid.SetCellText(k + 1, 0, label);
+        grid.SetCellText(k + 1, k + 1, label);
+        grid.SetCellBackground(k + 1, k + 1, kDiagonalBackground);
+        grid.SetCellFlags(k + 1, k + 1, CELL_READONLY);
+    }
+}
+
+std::vector<CMatrixLogic::CListRow> CMatrixLogic::ElementListRows(const CModel& model) {
+    std::vector<CListRow> rows;
+    for (unsigned i = 0; i < model.GetElementCount(); ++i) {
+        const CElement* element = model.GetElement(static_cast<std::int32_t>(i));
+        if (!element)
+            break;
+        rows.push_back({element->GetName(), FormatValue(element->GetValue())});
+    }
+    return rows;
+}
+
+std::string CMatrixLogic::ShowCoefficient(CCellPos focus, const CModel& model) {
+    if (!focus.IsCell())
+        return FormatValue(model.GetCoefficient(0, 0));
+    m_CoefCell = focus;
+    return FormatValue(model.GetCoefficient(State(focus.m_nRow), State(focus.m_nCol)));
+}
+
+void CMatrixLogic::FillGrid(ICellTable& grid, const CModel& model) {
+    const std::uint16_t n = model.GetSize();
+    for (std::uint16_t i = 0; i < n; ++i)
+        for (std::uint16_t j = 0; j < n; ++j) {
+            if (i == j)
+                continue;
+            std::string name = model.GetCellElementName(i, j);
+            grid.SetCellText(i + 1, j + 1, name.empty() ? FormatValue(model.GetRate(i, j)) : name);
+        }
+}
+
+CMatrixLogic::CLayout CMatrixLogic::Layout(int clientWidth, int clientHeight, int barWidth) {
+    CLayout layout;
+    layout.m_List = {5, 40, barWidth - 15, clientHeight - 75};
+    layout.m_Label = {5, clientHeight - 28, 75, 18};
+    layout.m_Box = {80, clientHeight - 30, barWidth - 90, 20};
+    layout.m_Grid = {barWidth, 0, clientWidth - barWidth, clientHeight};
+    return layout;
+}
+
+std::string CMatrixLogic::OnGridPress(std::string_view boxText, CCellPos focus, CModel& model) {
+    if (m_CoefCell.IsCell() && m_CoefCell.m_nRow != m_CoefCell.m_nCol) {
+        // The box is read as typed, without a check: a text that is no number is 0.
+        const std::string_view text = boxText.substr(0, kCoefficientBoxLength);
+        model.SetCoefficient(State(m_CoefCell.m_nRow), State(m_CoefCell.m_nCol),
+                             static_cast<float>(DecimalToDouble(text)));
+    }
+    if (!focus.IsCell()) {
+        // No focus cell: the box shows state (0, 0)'s coefficient, and the corner cell it now stands
+        // for lies on the diagonal, so nothing typed there is ever stored.
+        m_CoefCell = {0, 0};
+        return FormatValue(model.GetCoefficient(0, 0));
+    }
+    m_CoefCell = focus;
+    return FormatValue(model.GetCoefficient(State(focus.m_nRow), State(focus.m_nCol)));
+}
+
+bool CMatrixLogic::PickElement(ICellTable& grid, CCellPos focus, std::optional<std::string_view> name) {
+    if (!name || !focus.IsCell())
+        return false;
+    grid.SetCellText(focus.m_nRow, focus.m_nCol, *name);
+    grid.SetCellModified(true, focus.m_nRow, focus.m_nCol);
+    return true;
+}
+
+CMatrixLogic::CSaveOutcome CMatrixLogic::Save(const ICellTable& grid, std::string_view boxText,
+                                              CCellPos focus, CModel& model) {
+    CSaveOutcome outcome;
+    outcome.m_strCoefficient = OnGridPress(boxText, focus, model);
+    bool failed = false;
+
+    for (std::uint16_t i = 0; i < model.GetSize(); ++i)
+        for (std::uint16_t j = 0; j < model.GetSize(); ++j) {
+            if (i == j)
+                continue;
+            const std::string text = grid.GetCellText(i + 1, j + 1);
+            float value = 0.0f;
+            bool written = false;
+            if (IsNumberText(text, &value)) {
+                written = model.SetRate(i, j, value);
+                if (written)
+                    model.SetCellElement(i, j, -1);
+            } else {
+                int index = -1;
+                if (const CElement* element = model.FindElement(text, &index)) {
+                    written = model.SetRate(i, j, element->GetValue());
+                    if (written)
+                        model.SetCellElement(i, j, index);
+                }
+            }
+            if (!written) {
+                MessageSink().Error(FillIn(kCellError, i, j));
+                failed = true;
+            }
+        }
+
+    for (std::uint16_t i = 0; i < model.GetSize(); ++i) {
+        float sum = 0.0f;
+        for (std::uint16_t j = 0; j < model.GetSize(); ++j)
+            if (j != i)
+                sum = sum + model.GetRate(i, j) * model.GetCoefficient(i, j);
+        const float diagonal = -sum;
+        if (diagonal == 0.0f) {
+            MessageSink().Error(FillIn(kZeroDiagonal, i, i));
+            model.m_bMatrixEntered = false;
+            return outcome;
+        }
+        if (!model.SetRate(i, i, diagonal)) {
+            MessageSink().Error(FillIn(kCellError, i, i));
+            failed = true;
+        }
+    }
+
+    if (failed) {
+        model.m_bMatrixEntered = false;
+        return outcome;
+    }
+    outcome.m_bClose = true;
+    return outcome;
+}
+
+bool CMatrixLogic::Reset(ICellTable& grid, CModel& model) {
+    if (!MessageSink().Ask(std::string(kResetQuestion)))
+        return false;
+    const std::uint16_t n = model.GetSize();
+    for (std::uint16_t i = 0; i < n; ++i)
+        for (std::uint16_t j = 0; j < n; ++j) {
+            model.SetRate(i, j, 0.0f);
+            model.SetCellElement(i, j, -1);
+            model.SetCoefficient(i, j, 1.0f);
+        }
+    FillGrid(grid, model);
+    return true;
+}
+
+bool CMatrixLogic::Close(const ICellTable& grid, const CModel& model) {
+    const unsigned n = model.GetSize();
+    for (unsigned i = 0; i < n; ++i)
+        for (unsigned j = 0; j < n; ++j)
+            if (grid.IsCellModified(static_cast<int>(i) + 1, static_cast<int>(j) + 1))
+                return MessageSink().Ask(FillIn(kCloseQuestion, i, j));
+    return true;
+}
