@@ -8,8 +8,11 @@
 #include <QClipboard>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QStyle>
+#include <QStyledItemDelegate>
 
 #include <algorithm>
 #include <climits>
@@ -166,10 +169,49 @@ private:
     int m_nCols = 0;
 };
 
+// Paints a cell as a filled rectangle and one clipped line of text: the style's general item painting
+// lays out every text anew and dominates a repaint of thousands of cells.
+class CGridDelegate final : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* pPainter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        const bool bSelected = (option.state & QStyle::State_Selected) != 0;
+        const QVariant background = index.data(Qt::BackgroundRole);
+        QColor fill = option.palette.color(QPalette::Base);
+        if (bSelected)
+            fill = option.palette.color(QPalette::Highlight);
+        else if (background.isValid())
+            fill = background.value<QBrush>().color();
+        pPainter->fillRect(option.rect, fill);
+        pPainter->setPen(option.palette.color(bSelected ? QPalette::HighlightedText : QPalette::Text));
+        const int alignment = index.data(Qt::TextAlignmentRole).toInt();
+        pPainter->drawText(option.rect.adjusted(TEXT_MARGIN, 0, -TEXT_MARGIN, 0), alignment | Qt::TextSingleLine,
+                           index.data(Qt::DisplayRole).toString());
+        if (option.state & QStyle::State_HasFocus) {
+            pPainter->setPen(QPen(option.palette.color(QPalette::Highlight), 2));
+            pPainter->setBrush(Qt::NoBrush);
+            pPainter->drawRect(QRectF(option.rect).adjusted(1, 1, -1, -1));
+        }
+    }
+
+    // A framed line edit over the cell, so that the cell being edited stands out.
+    QWidget* createEditor(QWidget* pParent, const QStyleOptionViewItem&, const QModelIndex&) const override {
+        auto* pEditor = new QLineEdit(pParent);
+        pEditor->setFrame(false);
+        pEditor->setStyleSheet(QStringLiteral("QLineEdit { border: 2px solid palette(highlight); padding-left: 1px; }"));
+        return pEditor;
+    }
+
+private:
+    static constexpr int TEXT_MARGIN = 3;
+};
+
 CGridCtrl::CGridCtrl(QWidget* pParent, int nControlId) : QTableView(pParent), m_nControlId(nControlId) {
     setObjectName(QStringLiteral("grid%1").arg(nControlId));
     m_pModel = new CGridModel(*this);
     setModel(m_pModel);
+    setItemDelegate(new CGridDelegate(this));
 
     const QFontMetrics metrics = fontMetrics();
     m_nDefaultRowHeight = metrics.height() + 8;
