@@ -56,7 +56,8 @@ void CGridCells::SetText(int row, int col, std::string_view text) {
     CCell& cell = At(row, col);
     Release(cell);
     if (text.size() <= std::size_t(INLINE_BYTES)) {
-        std::memcpy(cell.m_szText, text.data(), text.size());
+        if (!text.empty())
+            std::memcpy(cell.m_szText, text.data(), text.size());
         cell.m_nLength = std::uint8_t(text.size());
         return;
     }
