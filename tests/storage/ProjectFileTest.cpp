@@ -427,6 +427,31 @@ TEST(ProjectFile, EveryTruncationOfAnExampleFailsCleanly) {
     EXPECT_TRUE(LoadProject(built.m_Project, path, built.m_Axes.Axes()));
 }
 
+// Random damage to a real example: a load either succeeds or fails leaving the project as it was.
+TEST(ProjectFile, DamagedExamplesLoadOrFailCleanly) {
+    CTempDir dir;
+    const std::string example = ReadBytes(std::filesystem::path(QUANVEL_EXAMPLES) / "mm1k.qvl");
+    CBuilt built(2);
+    const std::string before = Snapshot(built.m_Project, built.m_Axes, dir);
+    const auto path = dir / "damaged.qvl";
+    std::mt19937 random(12345);
+    for (int round = 0; round < 500; ++round) {
+        std::string damaged = example;
+        const int flips = 1 + static_cast<int>(random() % 4);
+        for (int k = 0; k < flips; ++k)
+            damaged[random() % damaged.size()] = static_cast<char>(random() & 0xFF);
+        WriteBytes(path, damaged);
+        CProject project;
+        CTestAxes axes;
+        CRecordingSink sink;
+        if (!LoadProject(project, path, axes.Axes())) {
+            EXPECT_FALSE(sink.m_Messages.empty());
+            EXPECT_FALSE(LoadProject(built.m_Project, path, built.m_Axes.Axes()));
+        }
+    }
+    EXPECT_EQ(Snapshot(built.m_Project, built.m_Axes, dir), before);
+}
+
 std::vector<std::string> FolderNames(const std::filesystem::path& folder) {
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(folder))
