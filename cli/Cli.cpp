@@ -1,0 +1,450 @@
+#include "Cli.h"
+
+#include "AxisSettings.h"
+#include "CliTexts.h"
+#include "Cp1251.h"
+#include "MessageSink.h"
+#include "ProjectFile.h"
+#include "Project.h"
+#include "Texts.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <set>
+#include <sstream>
+
+namespace {
+
+// Prints the core's messages (cp1251) as UTF-8 lines; questions are answered No.
+class CStreamSink final : public IMessageSink {
+public:
+    explicit CStreamSink(std::ostream& err) : m_Err(err), m_pPrevious(SetMessageSink(this)) {}
+    ~CStreamSink() override { SetMessageSink(m_pPrevious); }
+    CStreamSink(const CStreamSink&) = delete;
+    CStreamSink& operator=(const CStreamSink&) = delete;
+
+    void Show(EKind, const std::string& text) override { m_Err << Cp1251ToUtf8(text) << '\n'; }
+    bool Ask(const std::string& text) override {
+        m_Err << Cp1251ToUtf8(text) << '\n';
+        return false;
+    }
+
+private:
+    std::ostream& m_Err;
+    IMessageSink* m_pPrevious;
+};
+
+struct COptions {
+    std::vector<std::string> m_Positional;
+    std::set<std::string> m_Flags;
+    std::map<std::string, std::string> m_Values;
+
+    bool Has(const std::string& flag) const { return m_Flags.count(flag) != 0; }
+};
+
+// Splits `args` into positional arguments, known flags and known options with a value. False with
+// `error` set on an unknown option or a missing value.
+bool ParseOptions(const std::vector<std::string>& args, std::initializer_list<std::string_view> flags,
+                  std::initializer_list<std::string_view> valued, COptions& options, std::string& error) {
+    auto contains = [](std::initializer_list<std::string_view> list, const std::string& arg) {
+        for (std::string_view item : list)
+            if (item == arg)
+                return true;
+        return false;
+    };
+    for (std::size_t k = 0; k < args.size(); ++k) {
+        const std::string& arg = args[k];
+        if (arg.size() > 1 && arg[0] == '-') {
+            if (contains(flags, arg)) {
+                options.m_Flags.insert(arg);
+            } else if (contains(valued, arg)) {
+                if (k + 1 >= args.size()) {
+                    error = "не указано значение параметра " + arg;
+                    return false;
+                }
+                options.m_Values[arg] = args[++k];
+            } else {
+                error = "неизвестный параметр " + arg;
+                return false;
+            }
+        } else {
+            options.m_Positional.push_back(arg);
+        }
+    }
+    return true;
+}
+
+const CCliCommand* FindCommand(std::string_view name) {
+    for (const CCliCommand& command : CliCommands())
+        if (command.m_Name == name)
+            return &command;
+    return nullptr;
+}
+
+int UsageError(CCliIo& io, std::string_view command, const std::string& error) {
+    io.m_Err << "quanvel-cli: " << error << '\n';
+    if (const CCliCommand* c = FindCommand(command))
+        io.m_Err << "использование: quanvel-cli " << c->m_Name << ' ' << c->m_Arguments << '\n';
+    else
+        io.m_Err << CliUsage();
+    return kExitUsage;
+}
+
+// Parses the options of `command`, which takes exactly one file argument.
+bool ParseFileCommand(const std::vector<std::string>& args, std::string_view command,
+                      std::initializer_list<std::string_view> flags, std::initializer_list<std::string_view> valued,
+                      COptions& options, CCliIo& io, int& status) {
+    std::string error;
+    if (!ParseOptions(args, flags, valued, options, error)) {
+        status = UsageError(io, command, error);
+        return false;
+    }
+    if (options.m_Positional.size() != 1) {
+        status = UsageError(io, command, options.m_Positional.empty() ? "не указан файл" : "лишние аргументы");
+        return false;
+    }
+    return true;
+}
+
+std::string Printf(const char* format, double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, format, value);
+    return text;
+}
+
+// A 32-bit model value as text: `format`, or C99 hexadecimal of the value widened to double.
+std::string Number(float value, const char* format, bool hex) {
+    return Printf(hex ? "%a" : format, static_cast<double>(value));
+}
+
+std::string Utf8(const std::string& cp1251) {
+    return Cp1251ToUtf8(cp1251);
+}
+
+std::string ColourText(std::uint32_t colour) {
+    char text[16];
+    std::snprintf(text, sizeof text, "#%02X%02X%02X", RedOf(colour), GreenOf(colour), BlueOf(colour));
+    return text;
+}
+
+const char* YesNo(bool value) {
+    return value ? "да" : "нет";
+}
+
+// A loaded project with the axes that came with it.
+struct CLoaded {
+    CProject m_Project;
+    CAxisSettings m_AxisY = CAxisSettings::DefaultY();
+    CAxisSettings m_AxisX = CAxisSettings::DefaultX();
+    double m_dYLabelWidth = 0.0;
+
+    CAxes Axes() { return {m_AxisY, m_AxisX, m_dYLabelWidth}; }
+};
+
+bool Load(const std::string& file, CLoaded& loaded) {
+    return LoadProject(loaded.m_Project, std::filesystem::path(file), loaded.Axes());
+}
+
+// Solves; on failure the solver's message goes to the sink.
+bool Solve(CProject& project) {
+    const std::uint8_t code = project.GetModel().Solve();
+    if (code == SOLVE_OK)
+        return true;
+    MessageSink().Error(std::string(texts::kSolveFailedPrefix) + std::string(SolveCodeText(code)));
+    return false;
+}
+
+void PrintAxis(std::ostream& out, const char* name, const CAxisSettings& axis) {
+    out << "  " << name << ": " << (axis.m_bManual ? "вручную" : "авто") << ", от " << Printf("%g", axis.m_dMin)
+        << " до " << Printf("%g", axis.m_dMax) << ", шаг " << Printf("%g", axis.m_dStep) << ", сетка "
+        << YesNo(axis.m_bGrid) << ", шрифт "
+        << (axis.m_bAutoFont ? std::string("авто") : std::to_string(axis.m_nFontSize)) << '\n';
+}
+
+std::string CsvField(const std::string& text) {
+    if (text.find_first_of(",\"\r\n") == std::string::npos)
+        return text;
+    std::string out = "\"";
+    for (char c : text) {
+        if (c == '"')
+            out += '"';
+        out += c;
+    }
+    return out + '"';
+}
+
+} // namespace
+
+const std::vector<CCliCommand>& CliCommands() {
+    static const std::vector<CCliCommand> commands = {
+        {"new", "OUT.qvl", "записать файл нового пустого проекта", CliNew},
+        {"info", "FILE.qvl", "сводка проекта: размеры, флаги, элементы, матрица, характеристики, варьирование, графики",
+         CliInfo},
+        {"solve", "FILE.qvl [--hex]", "рассчитать стационарные вероятности", CliSolve},
+        {"chars", "FILE.qvl [--solve] [--hex]", "вычислить характеристики", CliChars},
+        {"sweep", "FILE.qvl [--hex] [--csv] [-o OUT.qvl]", "выполнить варьирование", CliSweep},
+    };
+    return commands;
+}
+
+std::string CliUsage() {
+    std::ostringstream out;
+    out << "использование: quanvel-cli КОМАНДА АРГУМЕНТЫ\n\nкоманды:\n";
+    for (const CCliCommand& command : CliCommands())
+        out << "  " << command.m_Name << ' ' << command.m_Arguments << "\n      " << command.m_Summary << '\n';
+    out << "\nкоды завершения: 0 успех, 1 ошибка чтения или записи файла, 2 ошибка в командной строке,\n"
+           "3 ошибка расчета\n";
+    return out.str();
+}
+
+int RunCli(const std::vector<std::string>& args, CCliIo& io) {
+    CStreamSink sink(io.m_Err);
+    if (args.empty()) {
+        io.m_Err << CliUsage();
+        return kExitUsage;
+    }
+    if (args[0] == "-h" || args[0] == "--help" || args[0] == "help") {
+        io.m_Out << CliUsage();
+        return kExitOk;
+    }
+    const CCliCommand* command = FindCommand(args[0]);
+    if (!command)
+        return UsageError(io, "", "неизвестная команда " + args[0]);
+    return command->m_pHandler(std::vector<std::string>(args.begin() + 1, args.end()), io);
+}
+
+int CliNew(const std::vector<std::string>& args, CCliIo& io) {
+    COptions options;
+    int status = kExitOk;
+    if (!ParseFileCommand(args, "new", {}, {}, options, io, status))
+        return status;
+    CLoaded fresh;
+    fresh.m_Project.Reset();
+    return SaveProject(fresh.m_Project, options.m_Positional[0], fresh.Axes()) ? kExitOk : kExitFile;
+}
+
+int CliInfo(const std::vector<std::string>& args, CCliIo& io) {
+    COptions options;
+    int status = kExitOk;
+    if (!ParseFileCommand(args, "info", {}, {}, options, io, status))
+        return status;
+    CLoaded loaded;
+    if (!Load(options.m_Positional[0], loaded))
+        return kExitFile;
+    const CProject& project = loaded.m_Project;
+    const CModel& model = project.GetModel();
+    std::ostream& out = io.m_Out;
+    const std::uint16_t n = model.GetSize();
+
+    out << "Файл: " << options.m_Positional[0] << '\n';
+    out << "Студент: " << Utf8(project.m_strSurname) << ' ' << Utf8(project.m_strName) << ", группа "
+        << Utf8(project.m_strGroup) << ", дата " << Utf8(project.m_strDate) << '\n';
+    out << "Размеры: состояний " << n << ", элементов " << model.GetElementCount() << ", характеристик "
+        << project.m_nCharCount << ", графиков " << project.m_nGraphCount << ", шагов " << project.m_nSteps
+        << " (не более " << project.m_nMaxSteps << ")\n";
+    out << "Флаги: размер задан " << YesNo(model.m_bSizeSet) << ", число элементов задано "
+        << YesNo(model.m_bElementCountSet) << ", матрица введена " << YesNo(model.m_bMatrixEntered)
+        << ", вероятности рассчитаны " << YesNo(model.m_bSolved) << ",\n       число формул задано "
+        << YesNo(project.m_bCharCountSet) << ", формулы введены " << YesNo(project.m_bFormulasEntered)
+        << ", характеристики рассчитаны " << YesNo(project.m_bCharsComputed) << ",\n       варьирование задано "
+        << YesNo(project.m_bVarEntered) << ", варьирование принято " << YesNo(project.m_bVarDone)
+        << ", сбой характеристик при варьировании " << YesNo(project.m_bVarCharsFailed) << '\n';
+
+    out << "Элементы:\n";
+    for (std::uint16_t k = 0; k < model.GetElementCount(); ++k)
+        if (const CElement* element = model.GetElement(k))
+            out << "  " << Utf8(element->GetName()) << " = " << Number(element->GetValue(), "%6.4f", false) << '\n';
+
+    out << "Матрица интенсивностей (внедиагональные ячейки, кроме пустых; \"x\" - коэффициент):\n";
+    for (std::uint16_t i = 0; i < n; ++i) {
+        for (std::uint16_t j = 0; j < n; ++j) {
+            const std::int32_t tie = model.GetCellElement(i, j);
+            const float rate = model.GetRate(i, j);
+            if (i == j || (tie == -1 && rate == 0.0f))
+                continue;
+            out << "  " << i << " -> " << j << ": ";
+            if (tie == -1)
+                out << Number(rate, "%.4f", false);
+            else if (model.GetElement(tie))
+                out << Utf8(model.GetCellElementName(i, j));
+            else
+                out << "элемент " << tie << " (нет в списке)";
+            const float coefficient = model.GetCoefficient(i, j);
+            if (coefficient != 1.0f)
+                out << " x " << Printf("%g", coefficient);
+            out << '\n';
+        }
+    }
+
+    if (const float* p = model.GetProbabilities()) {
+        out << "Вероятности:\n";
+        for (std::uint16_t k = 0; k < n && k < model.m_pProbabilities.size(); ++k)
+            out << "  p" << k << " = " << Number(p[k], "%6.4f", false) << '\n';
+    } else {
+        out << "Вероятности: не рассчитаны\n";
+    }
+
+    out << "Характеристики (формула, значение):\n";
+    for (unsigned k = 0; k < project.m_nCharCount; ++k)
+        if (const CCharacteristic* c = project.GetCharacteristic(k))
+            out << "  " << Utf8(c->GetName()) << " = " << Utf8(c->GetFormula()) << "  [" << Number(c->GetValue(), "%6.4f", false)
+                << "]\n";
+
+    if (project.m_pVarSettings) {
+        out << "Варьирование (начальное значение, шаг, собственное значение):\n";
+        for (std::size_t j = 0; j < project.m_pVarSettings->size(); ++j) {
+            const CVarSetting& s = (*project.m_pVarSettings)[j];
+            const CElement* element = model.GetElement(static_cast<std::int32_t>(j));
+            out << "  " << (element ? Utf8(element->GetName()) : "элемент " + std::to_string(j)) << ": "
+                << Number(s.m_fInitial, "%.4f", false) << ", " << Number(s.m_fStep, "%.4f", false) << ", "
+                << Number(s.m_fSaved, "%.4f", false) << '\n';
+        }
+    } else {
+        out << "Варьирование: не задано\n";
+    }
+    if (project.m_pVarResults)
+        out << "Результаты варьирования: " << project.m_pVarResults->m_nRows << " строк x "
+            << project.m_pVarResults->m_nSteps << " шагов\n";
+    else
+        out << "Результаты варьирования: нет\n";
+
+    out << "Графики:\n";
+    for (int k = 0; k < project.m_nGraphCount; ++k) {
+        const CGraph* g = project.GetGraph(k);
+        if (!g)
+            continue;
+        out << "  " << Utf8(g->GetDisplayName());
+        if (g->m_pCharacteristic)
+            out << " (характеристика " << project.IndexOfCharacteristic(g->m_pCharacteristic) << ')';
+        out << ": линия " << ColourText(g->m_crLine) << " тип " << unsigned(g->m_nLineStyle) << " толщина "
+            << g->m_nLineWidth + 1 << ", маркер " << ColourText(g->m_crMarker) << " тип " << g->m_nMarkerType
+            << " размер " << g->m_nMarkerSize << '\n';
+    }
+    out << "Оси графиков:\n";
+    PrintAxis(out, "Y", loaded.m_AxisY);
+    PrintAxis(out, "X", loaded.m_AxisX);
+    out << "  ширина подписей оси Y: " << Printf("%g", loaded.m_dYLabelWidth) << '\n';
+    return kExitOk;
+}
+
+int CliSolve(const std::vector<std::string>& args, CCliIo& io) {
+    COptions options;
+    int status = kExitOk;
+    if (!ParseFileCommand(args, "solve", {"--hex"}, {}, options, io, status))
+        return status;
+    CLoaded loaded;
+    if (!Load(options.m_Positional[0], loaded))
+        return kExitFile;
+    CModel& model = loaded.m_Project.GetModel();
+    if (!Solve(loaded.m_Project))
+        return kExitComputation;
+    const float* p = model.GetProbabilities();
+    for (std::uint16_t k = 0; k < model.GetSize(); ++k)
+        io.m_Out << 'p' << k << " = " << Number(p[k], "%f", options.Has("--hex")) << '\n';
+    return kExitOk;
+}
+
+int CliChars(const std::vector<std::string>& args, CCliIo& io) {
+    COptions options;
+    int status = kExitOk;
+    if (!ParseFileCommand(args, "chars", {"--solve", "--hex"}, {}, options, io, status))
+        return status;
+    CLoaded loaded;
+    if (!Load(options.m_Positional[0], loaded))
+        return kExitFile;
+    CProject& project = loaded.m_Project;
+    if (options.Has("--solve") && !Solve(project))
+        return kExitComputation;
+    const bool hex = options.Has("--hex");
+    // In list order, each after the ones before it, stopping at the first failure.
+    for (unsigned k = 0; k < project.m_nCharCount; ++k) {
+        CCharacteristic* c = project.GetCharacteristic(k);
+        if (!c)
+            continue;
+        const std::string name = Utf8(c->GetName());
+        std::string failure;
+        try {
+            if (c->Evaluate()) {
+                io.m_Out << name << " = " << Number(c->GetValue(), "%6.4f", hex) << '\n';
+                continue;
+            }
+            failure = "Error";
+        } catch (const CEvalError& error) {
+            failure = error.m_nCode == EVAL_DIVISION_BY_ZERO ? "Division by zero"
+                      : error.m_nCode == EVAL_INDEFINITE     ? "Indefinite"
+                                                             : "";
+            project.m_bCharsComputed = true;
+        }
+        io.m_Out << name << " = " << failure << '\n';
+        io.m_Err << "quanvel-cli: характеристика " << name << " не вычислена: " << failure << '\n';
+        return kExitComputation;
+    }
+    project.m_bCharsComputed = true;
+    return kExitOk;
+}
+
+int CliSweep(const std::vector<std::string>& args, CCliIo& io) {
+    COptions options;
+    int status = kExitOk;
+    if (!ParseFileCommand(args, "sweep", {"--hex", "--csv"}, {"-o"}, options, io, status))
+        return status;
+    CLoaded loaded;
+    if (!Load(options.m_Positional[0], loaded))
+        return kExitFile;
+    CProject& project = loaded.m_Project;
+    const std::uint16_t n = project.GetModel().GetSize();
+    const unsigned rows = project.DerivedVarRows();
+    if (!project.m_pVarSettings) {
+        io.m_Err << "quanvel-cli: в проекте не задано варьирование\n";
+        return kExitComputation;
+    }
+
+    project.m_bVarCharsFailed = false;
+    const CVarResults* table = nullptr;
+    try {
+        table = project.RunSweep();
+    } catch (const CEvalError&) {
+        MessageSink().Error(std::string(texts::kVarCharsFailed));
+        project.m_bVarCharsFailed = true;
+        return kExitComputation;
+    }
+    if (!table) {
+        MessageSink().Error(std::string(texts::kVarFailed));
+        return kExitComputation;
+    }
+
+    const bool hex = options.Has("--hex");
+    const bool csv = options.Has("--csv");
+    const unsigned steps = table->m_nSteps;
+    auto label = [&](unsigned r) {
+        if (r < n)
+            return "p" + std::to_string(r);
+        const CCharacteristic* c = project.GetCharacteristic(r - n);
+        return c ? Utf8(c->GetName()) : std::string();
+    };
+    if (csv) {
+        io.m_Out << "Элемент";
+        for (unsigned s = 1; s <= steps; ++s)
+            io.m_Out << ',' << s;
+        io.m_Out << "\r\n";
+    }
+    for (unsigned r = 0; r < rows && r < table->m_nRows; ++r) {
+        if (csv)
+            io.m_Out << CsvField(label(r));
+        else
+            io.m_Out << label(r) << ':';
+        for (unsigned s = 0; s < steps; ++s)
+            io.m_Out << (csv ? ',' : ' ') << Number(table->At(r, s), csv ? "%.9g" : "%.4f", hex);
+        io.m_Out << (csv ? "\r\n" : "\n");
+    }
+
+    const auto output = options.m_Values.find("-o");
+    if (output != options.m_Values.end()) {
+        project.m_bVarDone = true;
+        if (!SaveProject(project, std::filesystem::path(output->second), loaded.Axes()))
+            return kExitFile;
+    }
+    return kExitOk;
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// quanvel-cli: batch work on .qvl files over the same core as the desktop program. Terminal text is
+// UTF-8; the core's messages go to the error stream.
+
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitFile = 1;        // a file cannot be read or written
+inline constexpr int kExitUsage = 2;       // bad command line
+inline constexpr int kExitComputation = 3; // the solve, a characteristic or the sweep failed
+
+// Where a command writes: its results to m_Out, messages and usage to m_Err.
+struct CCliIo {
+    std::ostream& m_Out;
+    std::ostream& m_Err;
+};
+
+// The arguments after the command name.
+using CliHandler = int (*)(const std::vector<std::string>& args, CCliIo& io);
+
+// One subcommand. The table (CliCommands) decides the usage text and the dispatch, so a new command is
+// one more row there.
+struct CCliCommand {
+    std::string_view m_Name;
+    std::string_view m_Arguments; // as shown in the usage text, after the name
+    std::string_view m_Summary;
+    CliHandler m_pHandler;
+};
+
+const std::vector<CCliCommand>& CliCommands();
+
+// Runs one command line (without the program name) and answers the exit status. The core's messages
+// are routed to io.m_Err while it runs.
+int RunCli(const std::vector<std::string>& args, CCliIo& io);
+
+// The usage text of all commands.
+std::string CliUsage();
+
+// The commands, callable on their own (arguments after the command name).
+int CliNew(const std::vector<std::string>& args, CCliIo& io);
+int CliInfo(const std::vector<std::string>& args, CCliIo& io);
+int CliSolve(const std::vector<std::string>& args, CCliIo& io);
+int CliChars(const std::vector<std::string>& args, CCliIo& io);
+int CliSweep(const std::vector<std::string>& args, CCliIo& io);

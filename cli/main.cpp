@@ -1,0 +1,11 @@
+#include "Cli.h"
+
+#include <iostream>
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    CCliIo io{std::cout, std::cerr};
+    const int status = RunCli(args, io);
+    std::cout.flush();
+    return status;
+}

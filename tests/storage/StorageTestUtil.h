@@ -1,0 +1,49 @@
+#pragma once
+
+#include "AxisSettings.h"
+#include "Project.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+
+// A fresh folder under the system's temporary folder, removed with everything in it at the end.
+class CTempDir {
+public:
+    CTempDir() {
+        std::random_device random;
+        m_Path = std::filesystem::temp_directory_path() / ("quanvel-test-" + std::to_string(random()));
+        std::filesystem::create_directories(m_Path);
+    }
+    ~CTempDir() {
+        std::error_code ec;
+        std::filesystem::permissions(m_Path, std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::add, ec);
+        std::filesystem::remove_all(m_Path, ec);
+    }
+    const std::filesystem::path& Path() const { return m_Path; }
+    std::filesystem::path operator/(const std::string& name) const { return m_Path / name; }
+
+private:
+    std::filesystem::path m_Path;
+};
+
+inline std::string ReadBytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+inline void WriteBytes(const std::filesystem::path& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// Axes owned by a test.
+struct CTestAxes {
+    CAxisSettings m_Y = CAxisSettings::DefaultY();
+    CAxisSettings m_X = CAxisSettings::DefaultX();
+    double m_dYLabelWidth = 0.0;
+    CAxes Axes() { return {m_Y, m_X, m_dYLabelWidth}; }
+};
