@@ -1,7 +1,7 @@
 #include "Cli.h"
 
 #include "AxisSettings.h"
-#include "CliTexts.h"
+#include "Texts.h"
 #include "Cp1251.h"
 #include "MessageSink.h"
 #include "ProjectFile.h"
@@ -406,12 +406,12 @@ int CliSweep(const std::vector<std::string>& args, CCliIo& io) {
     try {
         table = project.RunSweep();
     } catch (const CEvalError&) {
-        MessageSink().Error(std::string(texts::kVarCharsFailed));
+        MessageSink().Error(std::string(texts::kSweepArithmeticFailure));
         project.m_bVarCharsFailed = true;
         return kExitComputation;
     }
     if (!table) {
-        MessageSink().Error(std::string(texts::kVarFailed));
+        MessageSink().Error(std::string(texts::kSweepFailed));
         return kExitComputation;
     }
 

@@ -16,4 +16,8 @@ inline constexpr auto kSolveNegative = CP("Одна из полученных в
 inline constexpr auto kSolveSumNotOne = CP("Сумма рассчитанных вероятностей не равна 1");
 inline constexpr auto kSolveUpdateFailed = CP("Ошибка при обновлении матрицы");
 
+// Sweep failures, as the variation results window and the batch tool report them.
+inline constexpr auto kSweepFailed = CP("Ошибка варьирования");
+inline constexpr auto kSweepArithmeticFailure = CP("Произошло деление на ноль при расчете характеристик");
+
 } // namespace texts

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Texts.h"
+
 #include "entry/EntryLogic.h"
 
 #include "platform/CellTable.h"
@@ -34,8 +36,8 @@ public:
     static constexpr auto kHeaderStep = CP("Шаг%u");
     static constexpr auto kProbabilityLabel = CP("p%u");
 
-    static constexpr auto kSweepFailed = CP("Ошибка варьирования");
-    static constexpr auto kArithmeticFailure = CP("Произошло деление на ноль при расчете характеристик");
+    static constexpr auto kSweepFailed = texts::kSweepFailed;
+    static constexpr auto kArithmeticFailure = texts::kSweepArithmeticFailure;
 
     enum class EOutcome {
         Done,              // the table in m_pVarResults is complete
