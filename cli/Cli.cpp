@@ -1,11 +1,11 @@
 #include "Cli.h"
 
 #include "AxisSettings.h"
-#include "Texts.h"
 #include "Cp1251.h"
 #include "MessageSink.h"
 #include "ProjectFile.h"
 #include "Project.h"
+#include "ReportPage.h"
 #include "Texts.h"
 
 #include <cstdio>
@@ -175,6 +175,33 @@ std::string CsvField(const std::string& text) {
     return out + '"';
 }
 
+// Parses a comma-separated list of report section names; false on an unknown name.
+bool ParseSections(const std::string& list, CReportSections& sections, std::string& error) {
+    sections = CReportSections{};
+    const std::pair<std::string_view, bool CReportSections::*> names[] = {
+        {"matrix", &CReportSections::m_bMatrix},       {"chars", &CReportSections::m_bCharsAtPoint},
+        {"probs", &CReportSections::m_bProbsAtPoint},  {"charsvar", &CReportSections::m_bCharsVaried},
+        {"probsvar", &CReportSections::m_bProbsVaried}, {"graphs", &CReportSections::m_bGraphs},
+    };
+    std::size_t start = 0;
+    while (start <= list.size()) {
+        const std::size_t comma = std::min(list.find(',', start), list.size());
+        const std::string_view name(list.data() + start, comma - start);
+        bool known = false;
+        for (const auto& [text, member] : names)
+            if (name == text) {
+                sections.*member = true;
+                known = true;
+            }
+        if (!known && !name.empty()) {
+            error = "неизвестный раздел отчета " + std::string(name);
+            return false;
+        }
+        start = comma + 1;
+    }
+    return true;
+}
+
 } // namespace
 
 const std::vector<CCliCommand>& CliCommands() {
@@ -185,6 +212,8 @@ const std::vector<CCliCommand>& CliCommands() {
         {"solve", "FILE.qvl [--hex]", "рассчитать стационарные вероятности", CliSolve},
         {"chars", "FILE.qvl [--solve] [--hex]", "вычислить характеристики", CliChars},
         {"sweep", "FILE.qvl [--hex] [--csv] [-o OUT.qvl]", "выполнить варьирование", CliSweep},
+        {"report", "FILE.qvl -o OUT.html [--sections matrix,chars,probs,charsvar,probsvar,graphs] [--graphs DIR]",
+         "написать отчет HTML (без --sections: разделы, которые предложил бы диалог отчета)", CliReport},
     };
     return commands;
 }
@@ -445,6 +474,34 @@ int CliSweep(const std::vector<std::string>& args, CCliIo& io) {
         project.m_bVarDone = true;
         if (!SaveProject(project, std::filesystem::path(output->second), loaded.Axes()))
             return kExitFile;
+    }
+    return kExitOk;
+}
+
+int CliReport(const std::vector<std::string>& args, CCliIo& io) {
+    COptions options;
+    int status = kExitOk;
+    if (!ParseFileCommand(args, "report", {}, {"-o", "--sections", "--graphs"}, options, io, status))
+        return status;
+    if (!options.m_Values.count("-o"))
+        return UsageError(io, "report", "не указан файл отчета (-o)");
+    CLoaded loaded;
+    if (!Load(options.m_Positional[0], loaded))
+        return kExitFile;
+    const CProject& project = loaded.m_Project;
+    CReportSections sections = DefaultReportSections(project);
+    if (options.m_Values.count("--sections")) {
+        std::string error;
+        if (!ParseSections(options.m_Values["--sections"], sections, error))
+            return UsageError(io, "report", error);
+    }
+    // The folder is a model text like any other (cp1251); the page builder lists it on disk.
+    const std::string folder = options.m_Values.count("--graphs") ? Utf8ToCp1251(options.m_Values["--graphs"]) : "";
+    std::error_code error;
+    const std::string& out = options.m_Values["-o"];
+    if (!WriteReport(project, sections, folder, std::filesystem::path(out), &error)) {
+        io.m_Err << "quanvel-cli: не удалось записать отчет " << out << ": " << error.message() << '\n';
+        return kExitFile;
     }
     return kExitOk;
 }

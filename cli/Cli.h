@@ -46,3 +46,4 @@ int CliInfo(const std::vector<std::string>& args, CCliIo& io);
 int CliSolve(const std::vector<std::string>& args, CCliIo& io);
 int CliChars(const std::vector<std::string>& args, CCliIo& io);
 int CliSweep(const std::vector<std::string>& args, CCliIo& io);
+int CliReport(const std::vector<std::string>& args, CCliIo& io);

@@ -2,6 +2,7 @@
 
 #include "Examples.h"
 #include "ProjectFile.h"
+#include "ReportPage.h"
 #include "StorageTestUtil.h"
 
 #include <gtest/gtest.h>
@@ -253,3 +254,24 @@ TEST(Cli, TheBinaryReportsThroughItsExitStatus) {
 }
 
 } // namespace
+
+TEST(Cli, ReportWritesThePageTheBuilderMakes) {
+    CTempDir dir;
+    const std::string file = Example("mm1k.qvl");
+    const std::string out = (dir / "r.html").string();
+    ASSERT_EQ(RunArgs({"report", file, "-o", out}).m_nStatus, kExitOk);
+
+    CProject project;
+    CTestAxes axes;
+    ASSERT_TRUE(LoadProject(project, file, axes.Axes()));
+    EXPECT_EQ(ReadBytes(out), BuildReportPage(project, DefaultReportSections(project), ""));
+
+    CReportSections matrixOnly;
+    matrixOnly.m_bMatrix = true;
+    ASSERT_EQ(RunArgs({"report", file, "-o", out, "--sections", "matrix"}).m_nStatus, kExitOk);
+    EXPECT_EQ(ReadBytes(out), BuildReportPage(project, matrixOnly, ""));
+
+    EXPECT_EQ(RunArgs({"report", file, "-o", out, "--sections", "matrix,nope"}).m_nStatus, kExitUsage);
+    EXPECT_EQ(RunArgs({"report", file}).m_nStatus, kExitUsage);
+    EXPECT_EQ(RunArgs({"report", file, "-o", (dir / "missing" / "r.html").string()}).m_nStatus, kExitFile);
+}
