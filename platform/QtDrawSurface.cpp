@@ -18,7 +18,7 @@ QColor ToQColor(std::uint32_t color) {
     return QColor(int(RedOf(color)), int(GreenOf(color)), int(BlueOf(color)));
 }
 
-// The dash patterns of the original platform's 1-pixel pens, in pixels; wider pens scale them.
+// The dash patterns of classic 1-pixel raster pens, in pixels; wider pens scale them.
 QList<qreal> DashPattern(int style) {
     switch (style) {
     case PEN_DASH:

@@ -7,8 +7,8 @@
 
 class QPainter;
 
-// The plot's drawing surface over a QPainter, with the conventions of the original platform's 2-D
-// drawing: no antialiasing of lines and shapes; a 1-pixel line leaves its end point unpainted; the
+// The plot's drawing surface over a QPainter, with the classic raster conventions that the plot's
+// layout assumes: no antialiasing of lines and shapes; a 1-pixel line leaves its end point unpainted; the
 // right and bottom edges of a rectangle or ellipse are outside it; a positive font height is the
 // cell height (ascent + descent) and the average character width is the weighted average of a-z
 // and space. "Times New Roman" is drawn with Liberation Serif, which has its metrics.

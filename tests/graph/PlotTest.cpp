@@ -41,7 +41,7 @@ protected:
 
 } // namespace
 
-TEST_F(PlotTest, WorkedExamplePrimitiveByPrimitive) {
+TEST_F(PlotTest, FiveStepPlotPrimitiveByPrimitive) {
     SetTable(m_Project, {{0.12f, 0.5f, 0.87f, 0.3f, 0.2f}});
     m_Project.AddGraph(ProbabilityGraph(0));
     Draw();

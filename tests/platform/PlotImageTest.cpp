@@ -95,7 +95,7 @@ TEST(RenderPlot, AxesCurveAndMarkersAtTheirPixels) {
     CProject project;
     SmallProject(project);
     CTestAxes axes;
-    // The worked example's rectangle moved to x = 0: the Y axis at 30 + 20, X from 50 to 450.
+    // The five-step plot of the graph tests, its rectangle moved to x = 0: the Y axis at 30 + 20, X from 50 to 450.
     const QImage image = RenderPlot(project, 600, 500, axes.Axes());
     ASSERT_EQ(image.size(), QSize(600, 500));
     EXPECT_EQ(axes.m_dLabelWidth, 20.0);
