@@ -1,0 +1,265 @@
+#include "Plot.h"
+
+#include "Graph.h"
+#include "Project.h"
+#include "Scaling.h"
+#include "ValueRows.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int kLabelFontHeight = 15;
+constexpr int kTickHalf = 3;
+
+// Selects the Y label font, fitted to the spacing of the labels when automatic.
+void SelectYLabelFont(CFontSelection& selection, IDrawSurface& surface, const CPlotLayout& layout,
+                      const CAxisSettings& y) {
+    if (!y.m_bAutoFont)
+        return;
+    const double n = std::trunc((y.m_dMax - y.m_dMin) / y.m_dStep);
+    if (!(n >= 1))
+        return;
+    const double p = layout.PlotHeight() / n;
+    const double h = surface.GetTextMetrics().m_nHeight;
+    const double tenth = 0.1 * layout.Bottom();
+    if (h > p + 2 || h > tenth)
+        selection.Reselect(PlotFont(std::max(2, std::min(ToPixel(p), ToPixel(tenth)))));
+}
+
+// Selects the X label font, shrunk until the widest label fits between two ticks when automatic.
+void SelectXLabelFont(CFontSelection& selection, IDrawSurface& surface, const CPlotLayout& layout,
+                      const CAxes& axes) {
+    const CAxisSettings& x = axes.m_X;
+    if (!x.m_bAutoFont)
+        return;
+    std::size_t widest = 0;
+    ForEachAxisValue(x.m_dMin, x.m_dMax, x.m_dStep,
+                     [&](double v) { widest = std::max(widest, TrimNumber(v).size()); });
+    const double n = std::trunc((x.m_dMax - x.m_dMin) / x.m_dStep);
+    if (!(n > 0))
+        return;
+    const double p = layout.PlotWidth() / n;
+    int height = kLabelFontHeight;
+    CTextMetrics metrics = surface.GetTextMetrics();
+    while (double(widest + 2) * metrics.m_nAveCharWidth > p && height > 2) {
+        --height;
+        selection.Reselect(PlotFont(height));
+        metrics = surface.GetTextMetrics();
+    }
+    const double tenth = 0.1 * layout.Bottom();
+    if (axes.m_Y.m_dMin >= 0 && metrics.m_nHeight > tenth)
+        selection.Reselect(PlotFont(tenth > 2 ? ToPixel(tenth) : 2));
+}
+
+void HorizontalTick(IDrawSurface& surface, int xa, int right, int y) {
+    surface.MoveTo(xa - kTickHalf, y);
+    surface.LineTo(right, y);
+}
+
+void VerticalLine(IDrawSurface& surface, int x, int y1, int y2) {
+    surface.MoveTo(x, y1);
+    surface.LineTo(x, y2);
+}
+
+// Clips the segment (x1, y1)-(x2, y2) to the closed rectangle [xmin, xmax] x [ymin, ymax], moving each
+// end that lies outside along the segment onto the bound it crosses. False when no part is inside.
+bool ClipSegment(double& x1, double& y1, double& x2, double& y2, double xmin, double xmax, double ymin,
+                 double ymax) {
+    if (!(xmin <= xmax && ymin <= ymax))
+        return false;
+    enum { LEFT = 1, RIGHT = 2, BELOW = 4, ABOVE = 8 };
+    auto code = [&](double x, double y) {
+        return (x < xmin ? LEFT : 0) | (x > xmax ? RIGHT : 0) | (y < ymin ? BELOW : 0) | (y > ymax ? ABOVE : 0);
+    };
+    int c1 = code(x1, y1);
+    int c2 = code(x2, y2);
+    // Each pass puts one end onto a bound it was beyond, so four passes per end suffice.
+    for (int pass = 0; pass < 8; ++pass) {
+        if ((c1 | c2) == 0)
+            return true;
+        if (c1 & c2)
+            return false;
+        const bool first = c1 != 0;
+        double& x = first ? x1 : x2;
+        double& y = first ? y1 : y2;
+        const int c = first ? c1 : c2;
+        if (c & (LEFT | RIGHT)) {
+            const double bound = (c & LEFT) ? xmin : xmax;
+            y = y1 + (bound - x1) * (y2 - y1) / (x2 - x1);
+            x = bound;
+        } else {
+            const double bound = (c & BELOW) ? ymin : ymax;
+            x = x1 + (bound - y1) * (x2 - x1) / (y2 - y1);
+            y = bound;
+        }
+        (first ? c1 : c2) = code(x, y);
+    }
+    return (c1 | c2) == 0;
+}
+
+} // namespace
+
+void DrawAxes(IDrawSurface& surface, const CRect& rect, const float* values, std::size_t count, unsigned steps,
+              CAxes axes) {
+    CAxisSettings& y = axes.m_Y;
+    CAxisSettings& x = axes.m_X;
+    if (!y.m_bManual)
+        AutoScaleY(values, count, y);
+    if (!x.m_bManual)
+        AutoScaleX(steps, x);
+    const CPlotLayout layout(rect, axes);
+
+    const int labelLeft = ToPixel(layout.LabelColumnLeft());
+    const int ytop = ToPixel(layout.PlotTop());
+    const int ybot = ToPixel(layout.PlotBottom());
+
+    // Y labels, then the width of their column
+    {
+        CFontSelection font(surface, PlotFont(y.m_bAutoFont ? kLabelFontHeight : y.m_nFontSize));
+        SelectYLabelFont(font, surface, layout, y);
+        std::size_t widest = 0;
+        bool drawn = false;
+        double last = 0.0;
+        ForEachAxisValue(y.m_dMin, y.m_dMax, y.m_dStep, [&](double v) {
+            const std::string text = TrimNumber(v);
+            surface.TextOut(labelLeft, layout.YPixel(v) + 2, text);
+            widest = std::max(widest, text.size());
+            drawn = true;
+            last = v;
+        });
+        if (!drawn || last != y.m_dMax) {
+            const std::string text = TrimNumber(y.m_dMax);
+            surface.TextOut(labelLeft, ytop + 2, text);
+            widest = std::max(widest, text.size());
+        }
+        axes.m_dYLabelWidth = double(widest) * surface.GetTextMetrics().m_nAveCharWidth + 2;
+    }
+
+    const int xa = ToPixel(layout.AxisX());
+    const int plotRight = ToPixel(layout.PlotRight());
+
+    // Y axis, ticks and grid
+    VerticalLine(surface, xa, ytop, ToPixel(0.9 * layout.Bottom()));
+    auto yLines = [&](int right) {
+        HorizontalTick(surface, xa, right, ybot);
+        ForEachAxisValue(y.m_dMin + y.m_dStep, y.m_dMax, y.m_dStep,
+                         [&](double v) { HorizontalTick(surface, xa, right, layout.YPixel(v)); });
+        HorizontalTick(surface, xa, right, ytop);
+    };
+    yLines(xa + kTickHalf);
+    if (y.m_bGrid)
+        yLines(plotRight);
+
+    // X labels at the level of the X axis
+    const int yx = layout.XAxisLevel();
+    {
+        CFontSelection font(surface, PlotFont(x.m_bAutoFont ? kLabelFontHeight : x.m_nFontSize));
+        SelectXLabelFont(font, surface, layout, axes);
+        bool drawn = false;
+        double last = 0.0;
+        ForEachAxisValue(x.m_dMin, x.m_dMax, x.m_dStep, [&](double v) {
+            surface.TextOut(layout.XPixel(v) + 2, yx + 2, TrimNumber(v));
+            drawn = true;
+            last = v;
+        });
+        if (!drawn || last != x.m_dMax)
+            surface.TextOut(plotRight + 2, yx + 2, TrimNumber(x.m_dMax));
+    }
+
+    // X ticks, axis and grid
+    auto xLines = [&](int y1, int y2) {
+        VerticalLine(surface, xa, y1, y2);
+        ForEachAxisValue(x.m_dMin + x.m_dStep, x.m_dMax, x.m_dStep,
+                         [&](double v) { VerticalLine(surface, layout.XPixel(v), y1, y2); });
+        VerticalLine(surface, plotRight, y1, y2);
+    };
+    xLines(yx + kTickHalf, yx - kTickHalf);
+    surface.MoveTo(xa, yx);
+    surface.LineTo(plotRight, yx);
+    if (x.m_bGrid)
+        xLines(ybot, ytop);
+}
+
+void DrawSegment(const CGraph& graph, IDrawSurface& surface, int x1, int y1, int x2, int y2) {
+    CPenSelection pen(surface, CPen{graph.m_nLineStyle, graph.m_nLineWidth + 1, graph.m_crLine});
+    surface.MoveTo(x1, y1);
+    surface.LineTo(x2, y2);
+}
+
+void DrawMarker(const CGraph& graph, IDrawSurface& surface, int x, int y) {
+    const int h = graph.m_nMarkerSize / 2;
+    if (graph.m_nMarkerType > 3)
+        return;
+    CBrushSelection brush(surface, CBrush{graph.m_crMarker});
+    switch (graph.m_nMarkerType) {
+    case 0:
+        surface.Ellipse(x - h, y - h, x + h, y + h);
+        break;
+    case 1:
+        surface.Rectangle(x - h, y - h, x + h, y + h);
+        break;
+    case 2:
+        surface.Polygon({{x - h, y + h}, {x, y - h}, {x + h, y + h}});
+        break;
+    case 3:
+        surface.Polygon({{x, y + h}, {x - h, y - h}, {x + h, y - h}});
+        break;
+    }
+}
+
+void DrawCurve(const CGraph& graph, IDrawSurface& surface, const CRect& rect, const float* values,
+               std::size_t count, CAxes axes) {
+    const CPlotLayout layout(rect, axes);
+    const double xmin = axes.m_X.m_dMin, xmax = axes.m_X.m_dMax;
+    const double ymin = axes.m_Y.m_dMin, ymax = axes.m_Y.m_dMax;
+
+    for (std::size_t k = 1; k < count; ++k) {
+        double x1 = double(k), y1 = values[k - 1];
+        double x2 = double(k + 1), y2 = values[k];
+        // A value that is not a number has no place on the plot.
+        if (!std::isfinite(y1) || !std::isfinite(y2))
+            continue;
+        if ((x1 < xmin && x2 < xmin) || (x1 > xmax && x2 > xmax) || (y1 > ymax && y2 > ymax) ||
+            (y1 < ymin && y2 < ymin))
+            continue;
+        if (!ClipSegment(x1, y1, x2, y2, xmin, xmax, ymin, ymax))
+            continue;
+        DrawSegment(graph, surface, layout.XPixel(x1), layout.YPixel(y1), layout.XPixel(x2), layout.YPixel(y2));
+    }
+
+    for (std::size_t k = 1; k <= count; ++k) {
+        const double x = double(k);
+        const double y = values[k - 1];
+        if (xmin <= x && x <= xmax && ymin <= y && y <= ymax)
+            DrawMarker(graph, surface, layout.XPixel(x), layout.YPixel(y));
+    }
+}
+
+void DrawLegendEntry(const CGraph& graph, IDrawSurface& surface, const CRect& rect, int position) {
+    CFontSelection font(surface, PlotFont(kLabelFontHeight));
+    const int t = surface.GetTextMetrics().m_nHeight;
+    const double w = double(rect.right) - double(rect.left);
+    const double b = rect.bottom;
+    const double x0 = rect.left + 0.79 * w;
+    const double x1 = x0 + 0.05 * w;
+    const int y = ToPixel(2.0 * t * position + t / 2 + 0.05 * b);
+    DrawSegment(graph, surface, ToPixel(x0), y, ToPixel(x1), y);
+    DrawMarker(graph, surface, ToPixel(x0 + 0.025 * w), y);
+    surface.TextOut(ToPixel(x1 + 3), ToPixel(2.0 * t * position + 0.05 * b), graph.GetDisplayName());
+}
+
+void DrawGraphs(CProject& project, IDrawSurface& surface, const CRect& rect, CAxes axes) {
+    if (!project.m_pVarResults || project.m_Graphs.empty())
+        return;
+    const CValueRows rows = BuildValueRows(project);
+    if (rows.m_Graphs.empty() || rows.m_nSteps == 0)
+        return;
+    DrawAxes(surface, rect, rows.m_Values.data(), rows.m_Values.size(), rows.m_nSteps, axes);
+    for (std::size_t i = 0; i < rows.m_Graphs.size(); ++i) {
+        const float* row = rows.m_Values.data() + i * rows.m_nSteps;
+        DrawCurve(*rows.m_Graphs[i], surface, rect, row, rows.m_nSteps, axes);
+        DrawLegendEntry(*rows.m_Graphs[i], surface, rect, int(i));
+    }
+}

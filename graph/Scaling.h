@@ -1,0 +1,71 @@
+#pragma once
+
+#include "AxisSettings.h"
+#include "DrawSurface.h"
+
+#include <cstddef>
+#include <string>
+
+// The label text of a value: six decimals, then trailing zeros behind the point and a bare point
+// removed (-5, 0.25, 10).
+std::string TrimNumber(double value);
+
+// The automatic Y range of `count` values: rewrites the axis's minimum, maximum and major step with
+// round numbers that enclose the values. Values that are not finite take no part; with none left the
+// range is the one of a single value 0.
+void AutoScaleY(const float* values, std::size_t count, CAxisSettings& axis);
+
+// The automatic X range: the step numbers 1 to `steps` by 1.
+void AutoScaleX(unsigned steps, CAxisSettings& axis);
+
+// The plot's font: "Times New Roman" of the given cell height, normal weight, variable-pitch roman.
+CFontDesc PlotFont(int height);
+
+// A double truncated toward zero to a whole pixel, kept within the range of int.
+int ToPixel(double value);
+
+// Where things sit inside the drawing rectangle, and the mapping from values to pixels that the axes,
+// the curves and the markers share. Reads the axes as they are when asked, so it follows the scaling
+// and the measured label column.
+class CPlotLayout {
+public:
+    CPlotLayout(const CRect& rect, const CAxes& axes) : m_Rect(rect), m_Axes(axes) {}
+
+    double Width() const { return double(m_Rect.right) - double(m_Rect.left); }
+    double Bottom() const { return m_Rect.bottom; }
+    double LabelColumnLeft() const { return m_Rect.left + 0.05 * Width(); }
+    double AxisX() const { return m_Rect.left + 0.05 * Width() + m_Axes.m_dYLabelWidth; }
+    double PlotWidth() const { return 0.7 * Width() - m_Axes.m_dYLabelWidth; }
+    double PlotRight() const { return m_Rect.left + 0.75 * Width(); }
+    double PlotTop() const { return 0.05 * Bottom(); }
+    double PlotHeight() const { return 0.85 * Bottom(); }
+    double PlotBottom() const { return 0.05 * Bottom() + 0.85 * Bottom(); }
+    double LegendLeft() const { return m_Rect.left + 0.79 * Width(); }
+
+    // Pixels of an X value and of a Y value. An axis whose range is empty (minimum equal to maximum)
+    // puts every value at its minimum's pixel.
+    int XPixel(double x) const;
+    int YPixel(double y) const;
+    // The y pixel of the X axis: the level of 0 when Ymin < 0 <= Ymax, otherwise the plot bottom.
+    int XAxisLevel() const;
+
+private:
+    CRect m_Rect;
+    CAxes m_Axes;
+};
+
+// Calls `f` for min, min + step, min + 2 step ... (repeated addition) while the value is not above max.
+// Stops as well when adding the step no longer moves the value (a step that is 0, negative or lost in
+// rounding), so that no setting can keep it going forever. Returns the number of calls.
+template <class F> std::size_t ForEachAxisValue(double min, double max, double step, F&& f) {
+    std::size_t calls = 0;
+    for (double value = min; value <= max;) {
+        f(value);
+        ++calls;
+        const double next = value + step;
+        if (!(next > value))
+            break;
+        value = next;
+    }
+    return calls;
+}
