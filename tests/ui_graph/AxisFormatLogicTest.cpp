@@ -99,10 +99,21 @@ TEST(AxisFormat, NumberCheck) {
         double value;
     };
     const Case cases[] = {
-        {"1e2", true, 100},   {"1,5", false, 0},  {"", false, 0},        {"-1", true, -1},
-        {" +.5", true, 0.5},  {"3.", true, 3},    {"5 ", false, 0},      {".", false, 0},
-        {"1e", false, 0},     {"abc", false, 0},  {"0x10", false, 0},    {"inf", false, 0},
-        {"nan", false, 0},    {"1e999", false, 0}, {"123456789x", true, 123456789},
+        {"1e2", true, 100},
+        {"1,5", false, 0},
+        {"", false, 0},
+        {"-1", true, -1},
+        {" +.5", true, 0.5},
+        {"3.", true, 3},
+        {"5 ", false, 0},
+        {".", false, 0},
+        {"1e", false, 0},
+        {"abc", false, 0},
+        {"0x10", false, 0},
+        {"inf", false, 0},
+        {"nan", false, 0},
+        {"1e999", false, 0},
+        {"123456789x", true, 123456789},
         {"1234567890", true, 123456789},
     };
     for (const Case& c : cases) {
@@ -125,30 +136,74 @@ TEST(AxisFormat, ChecksRunInOrderAndFocusTheirEdit) {
         EAxisEdit edit;
     };
     const Case cases[] = {
-        {"1 Y minimum not a number", [](CAxisFormatState& s) { s.m_Y.m_strMin = "a"; s.m_Y.m_strMax = ""; },
+        {"1 Y minimum not a number",
+         [](CAxisFormatState& s) {
+             s.m_Y.m_strMin = "a";
+             s.m_Y.m_strMax = "";
+         },
          kNotNumber, EAxis::Y, EAxisEdit::Min},
-        {"2 Y maximum not a number", [](CAxisFormatState& s) { s.m_Y.m_strMax = ""; s.m_Y.m_strStep = "x"; },
+        {"2 Y maximum not a number",
+         [](CAxisFormatState& s) {
+             s.m_Y.m_strMax = "";
+             s.m_Y.m_strStep = "x";
+         },
          kNotNumber, EAxis::Y, EAxisEdit::Max},
-        {"3 Y step empty", [](CAxisFormatState& s) { s.m_Y.m_strStep = ""; s.m_Y.m_strMin = "9"; },
+        {"3 Y step empty",
+         [](CAxisFormatState& s) {
+             s.m_Y.m_strStep = "";
+             s.m_Y.m_strMin = "9";
+         },
          kNotNumber, EAxis::Y, EAxisEdit::Step},
-        {"4 Y minimum not below maximum", [](CAxisFormatState& s) { s.m_Y.m_strMin = "1"; s.m_Y.m_strStep = "0"; },
+        {"4 Y minimum not below maximum",
+         [](CAxisFormatState& s) {
+             s.m_Y.m_strMin = "1";
+             s.m_Y.m_strStep = "0";
+         },
          kMaxNotAboveMin, EAxis::Y, EAxisEdit::Max},
-        {"5 Y step zero", [](CAxisFormatState& s) { s.m_Y.m_strStep = "0"; s.m_X.m_strMin = "?"; },
+        {"5 Y step zero",
+         [](CAxisFormatState& s) {
+             s.m_Y.m_strStep = "0";
+             s.m_X.m_strMin = "?";
+         },
          kStepNotPositive, EAxis::Y, EAxisEdit::Step},
-        {"6 X minimum not a number", [](CAxisFormatState& s) { s.m_X.m_strMin = "1,5"; s.m_X.m_strMax = "9"; },
+        {"6 X minimum not a number",
+         [](CAxisFormatState& s) {
+             s.m_X.m_strMin = "1,5";
+             s.m_X.m_strMax = "9";
+         },
          kNotNumber, EAxis::X, EAxisEdit::Min},
-        {"7 X maximum not a number", [](CAxisFormatState& s) { s.m_X.m_strMax = "-"; s.m_X.m_strStep = ""; },
+        {"7 X maximum not a number",
+         [](CAxisFormatState& s) {
+             s.m_X.m_strMax = "-";
+             s.m_X.m_strStep = "";
+         },
          kNotNumber, EAxis::X, EAxisEdit::Max},
-        {"8 X step not a number", [](CAxisFormatState& s) { s.m_X.m_strStep = "e1"; s.m_X.m_strMax = "6"; },
+        {"8 X step not a number",
+         [](CAxisFormatState& s) {
+             s.m_X.m_strStep = "e1";
+             s.m_X.m_strMax = "6";
+         },
          kNotNumber, EAxis::X, EAxisEdit::Step},
-        {"9 X maximum beyond the steps", [](CAxisFormatState& s) { s.m_X.m_strMax = "6"; s.m_X.m_strMin = "-1"; },
+        {"9 X maximum beyond the steps",
+         [](CAxisFormatState& s) {
+             s.m_X.m_strMax = "6";
+             s.m_X.m_strMin = "-1";
+         },
          kXMaxIs5, EAxis::X, EAxisEdit::Max},
-        {"10 X minimum negative", [](CAxisFormatState& s) { s.m_X.m_strMin = "-1"; s.m_X.m_strStep = "0"; },
+        {"10 X minimum negative",
+         [](CAxisFormatState& s) {
+             s.m_X.m_strMin = "-1";
+             s.m_X.m_strStep = "0";
+         },
          kXMinNegative, EAxis::X, EAxisEdit::Min},
-        {"11 X minimum not below maximum", [](CAxisFormatState& s) { s.m_X.m_strMin = "5"; s.m_X.m_strStep = "-1"; },
+        {"11 X minimum not below maximum",
+         [](CAxisFormatState& s) {
+             s.m_X.m_strMin = "5";
+             s.m_X.m_strStep = "-1";
+         },
          kMaxNotAboveMin, EAxis::X, EAxisEdit::Max},
-        {"12 X step negative", [](CAxisFormatState& s) { s.m_X.m_strStep = "-1"; },
-         kStepNotPositive, EAxis::X, EAxisEdit::Step},
+        {"12 X step negative", [](CAxisFormatState& s) { s.m_X.m_strStep = "-1"; }, kStepNotPositive,
+         EAxis::X, EAxisEdit::Step},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -174,7 +229,7 @@ TEST(AxisFormat, ChecksRunInOrderAndFocusTheirEdit) {
 TEST(AxisFormat, BoundaryValuesPass) {
     CRecordingSink sink;
     CAxisFormatState state = ValidManual();
-    state.m_Y.m_strMin = "-1e2"; // a negative Y minimum is fine
+    state.m_Y.m_strMin = "-1e2";                         // a negative Y minimum is fine
     state.m_X = {true, "0", "5", "2.5", true, true, -1}; // X maximum equal to the steps, minimum 0
     const CAxisFormatOk ok = AxisFormatOk(state, 5);
     EXPECT_TRUE(ok.m_bAccepted);

@@ -35,13 +35,11 @@ CAddGraphResult Look(std::string name) {
     return look;
 }
 
-CGraph& AddProbability(CProject& project, const std::string& name, unsigned markerType) {
+void AddProbability(CProject& project, const std::string& name, unsigned markerType) {
     auto graph = std::make_unique<CGraph>();
     graph->SetGraphName(name);
     graph->SetMarkerType(markerType);
-    CGraph& added = *graph;
     project.AddGraph(std::move(graph));
-    return added;
 }
 
 } // namespace
@@ -193,28 +191,31 @@ TEST(AddGraphDlg, DropDownFitsTheWidestName) {
     EXPECT_EQ(NameDropDownWidth({}, width, 17, 2), 21);
 }
 
-TEST(RemoveGraphDlg, RemovesTheFirstOfTwoGraphsShowingTheSameName) {
+TEST(RemoveGraphDlg, RemovesTheFirstOfTheGraphsShowingTheSameName) {
     CProject project;
     CRecordingSink sink;
-    // A probability graph named like a characteristic can only come from a file; both show "L".
+    // Probability graphs named like a characteristic can only come from a file; three show "L".
     AddProbability(project, "p0", 0);
-    CGraph& first = AddProbability(project, "L", 1);
+    AddProbability(project, "L", 1);
     AddProbability(project, "L", 2);
+    AddProbability(project, "L", 3);
     CRemoveGraphDlgState state = InitRemoveGraphDlg(project);
-    EXPECT_EQ(state.m_Names, (Names{"p0", "L", "L"}));
+    EXPECT_EQ(state.m_Names, (Names{"p0", "L", "L", "L"}));
     EXPECT_EQ(state.m_nSelection, -1);
 
     EXPECT_FALSE(RemoveSelectedGraph(project, state));
     EXPECT_EQ(sink.Texts(), (Names{kChooseName}));
-    EXPECT_EQ(project.m_nGraphCount, 3);
+    EXPECT_EQ(project.m_nGraphCount, 4);
 
-    state.m_nSelection = 2;
+    state.m_nSelection = 3;
     EXPECT_TRUE(RemoveSelectedGraph(project, state));
-    EXPECT_EQ(state.m_Names, (Names{"p0", "L"}));
+    EXPECT_EQ(state.m_Names, (Names{"p0", "L", "L"}));
     EXPECT_EQ(state.m_nSelection, -1);
-    ASSERT_EQ(project.m_nGraphCount, 2);
-    EXPECT_NE(project.GetGraph(1), &first);
-    EXPECT_EQ(project.GetGraph(1)->m_nMarkerType, 2);
+    std::vector<unsigned> markers;
+    for (const auto& graph : project.m_Graphs)
+        markers.push_back(graph->m_nMarkerType);
+    EXPECT_EQ(markers, (std::vector<unsigned>{0, 2, 3}));
+    EXPECT_EQ(project.m_nGraphCount, 3);
     EXPECT_EQ(sink.m_Messages.size(), 1u);
 }
 

@@ -44,7 +44,8 @@ TEST(VarList, ColumnsAreTheVariedElementsWidenedByTheirIndex) {
     ThreeElements(project, {{7, 2, 1}, {8, 1, 0}, {9, 1, 0.5f}}, 2);
     ASSERT_EQ(RefreshVarList(project, list), EVarListRefresh::Rebuilt);
     EXPECT_EQ(list.m_Columns, (std::vector<CVarListColumn>{{kStep, 55}, {"a", 65}, {"c", 85}}));
-    EXPECT_EQ(list.m_Rows, (std::vector<std::vector<std::string>>{{"1", "2.0000", "1.0000"}, {"2", "3.0000", "1.5000"}}));
+    EXPECT_EQ(list.m_Rows,
+              (std::vector<std::vector<std::string>>{{"1", "2.0000", "1.0000"}, {"2", "3.0000", "1.5000"}}));
 }
 
 TEST(VarList, RefusedNegativeStepsShowTheValueHeldBefore) {

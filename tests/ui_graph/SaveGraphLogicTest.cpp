@@ -17,7 +17,9 @@ public:
         return m_Path;
     }
     void SetWaitCursor(bool wait) override { m_Calls.push_back(wait ? "wait cursor" : "arrow cursor"); }
-    void SetMinimizeBox(bool shown) override { m_Calls.push_back(shown ? "minimize box" : "no minimize box"); }
+    void SetMinimizeBox(bool shown) override {
+        m_Calls.push_back(shown ? "minimize box" : "no minimize box");
+    }
     void StartSaveTimer() override { m_Calls.push_back("start timer"); }
     void StopSaveTimer() override { m_Calls.push_back("stop timer"); }
     void Activate() override { m_Calls.push_back("activate"); }
@@ -34,12 +36,16 @@ public:
         code = 12;
         return m_Capture;
     }
-    std::vector<std::string> EncoderExtensions() override { return {"*.BMP;*.bmp", "*.TIF;*.TIFF;*.tif", "*.PNG"}; }
+    std::vector<std::string> EncoderExtensions() override {
+        return {"*.BMP;*.bmp", "*.TIF;*.TIFF;*.tif", "*.PNG"};
+    }
     bool EncodeImage(int encoder, const std::string& path) override {
         m_Calls.push_back("encode " + std::to_string(encoder) + " " + path);
         return m_bEncodes;
     }
-    void ShowSystemError(std::uint32_t code) override { m_Calls.push_back("system error " + std::to_string(code)); }
+    void ShowSystemError(std::uint32_t code) override {
+        m_Calls.push_back("system error " + std::to_string(code));
+    }
 
     std::optional<std::string> m_Path = "/tmp/Graph0.PNG";
     int m_nClientWidth = 550;
@@ -53,8 +59,9 @@ public:
 
 TEST(SaveGraph, DialogSettings) {
     const std::vector<std::pair<std::string, std::string>> expected = {
-        {CP("Файл BMP (*.BMP)"), "*.BMP"}, {CP("Файл GIF (*.GIF)"), "*.GIF"}, {CP("Файл JPEG (*.JPG)"), "*.JPG"},
-        {CP("Файл PNG (*.PNG)"), "*.PNG"}, {CP("Файл TIFF (*.TIFF)"), "*.TIFF"},
+        {CP("Файл BMP (*.BMP)"), "*.BMP"},    {CP("Файл GIF (*.GIF)"), "*.GIF"},
+        {CP("Файл JPEG (*.JPG)"), "*.JPG"},   {CP("Файл PNG (*.PNG)"), "*.PNG"},
+        {CP("Файл TIFF (*.TIFF)"), "*.TIFF"},
     };
     EXPECT_EQ(SaveImageFilters(), expected);
     EXPECT_EQ(std::string(graphtexts::kSaveProposedName), "Graph0");
@@ -85,9 +92,9 @@ TEST(SaveGraph, WritesAtOnceAndAgainWhenTheTimerFires) {
                                    "activate", "capture 400x300", "encode 2 /tmp/Graph0.PNG", "end"}));
     host.m_Calls.clear();
     command.OnSaveTimer(host);
-    EXPECT_EQ(host.m_Calls, (Texts{"activate", "start library", "activate", "capture 400x300",
-                                   "encode 2 /tmp/Graph0.PNG", "end", "arrow cursor", "minimize box",
-                                   "stop timer"}));
+    EXPECT_EQ(host.m_Calls,
+              (Texts{"activate", "start library", "activate", "capture 400x300", "encode 2 /tmp/Graph0.PNG",
+                     "end", "arrow cursor", "minimize box", "stop timer"}));
     EXPECT_TRUE(sink.m_Messages.empty());
 }
 
@@ -108,16 +115,25 @@ TEST(SaveGraph, EachFailureShowsItsMessageAndEndsTheAttempt) {
         std::string lastCall;
     };
     const Case cases[] = {
-        {"library", [](CFakeHost& h) { h.m_bStarts = false; }, {std::string(graphtexts::kSaveStartupFailed)},
+        {"library",
+         [](CFakeHost& h) { h.m_bStarts = false; },
+         {std::string(graphtexts::kSaveStartupFailed)},
          "start library"},
         {"narrower than the bar", [](CFakeHost& h) { h.m_nClientWidth = 150; }, {}, "end"},
         {"no image", [](CFakeHost& h) { h.m_Capture = ISaveGraphHost::ECapture::SystemError; }, {}, "end"},
-        {"select", [](CFakeHost& h) { h.m_Capture = ISaveGraphHost::ECapture::SelectFailed; },
-         {std::string(graphtexts::kSaveSelectFailed)}, "end"},
-        {"copy", [](CFakeHost& h) { h.m_Capture = ISaveGraphHost::ECapture::CopyFailed; },
-         {std::string(graphtexts::kSaveCopyFailed)}, "end"},
+        {"select",
+         [](CFakeHost& h) { h.m_Capture = ISaveGraphHost::ECapture::SelectFailed; },
+         {std::string(graphtexts::kSaveSelectFailed)},
+         "end"},
+        {"copy",
+         [](CFakeHost& h) { h.m_Capture = ISaveGraphHost::ECapture::CopyFailed; },
+         {std::string(graphtexts::kSaveCopyFailed)},
+         "end"},
         {"lower-case extension", [](CFakeHost& h) { h.m_Path = "/tmp/graph.png"; }, {noEncoder}, "end"},
-        {"encode", [](CFakeHost& h) { h.m_bEncodes = false; }, {std::string(graphtexts::kSaveEncodeFailed)}, "end"},
+        {"encode",
+         [](CFakeHost& h) { h.m_bEncodes = false; },
+         {std::string(graphtexts::kSaveEncodeFailed)},
+         "end"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

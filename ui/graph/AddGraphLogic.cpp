@@ -58,8 +58,9 @@ std::vector<std::string> MarkerSizeTexts() {
     return texts;
 }
 
-int NameDropDownWidth(const std::vector<std::string>& names, const std::function<int(const std::string&)>& textWidth,
-                      int scrollBarWidth, int edgeWidth) {
+int NameDropDownWidth(const std::vector<std::string>& names,
+                      const std::function<int(const std::string&)>& textWidth, int scrollBarWidth,
+                      int edgeWidth) {
     int widest = 0;
     for (const std::string& name : names)
         widest = std::max(widest, textWidth(name));
@@ -67,7 +68,8 @@ int NameDropDownWidth(const std::vector<std::string>& names, const std::function
 }
 
 std::optional<CAddGraphResult> AddGraphDlgOk(const CAddGraphDlgState& state) {
-    if (state.m_nNameSelection < 0 || static_cast<std::size_t>(state.m_nNameSelection) >= state.m_Names.size()) {
+    if (state.m_nNameSelection < 0 ||
+        static_cast<std::size_t>(state.m_nNameSelection) >= state.m_Names.size()) {
         MessageSink().Error(std::string(graphtexts::kChooseGraphName));
         return std::nullopt;
     }

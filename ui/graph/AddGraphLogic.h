@@ -13,11 +13,11 @@ class CProject;
 struct CAddGraphDlgState {
     std::vector<std::string> m_Names; // cp1251, in list order
     int m_nNameSelection = -1;
-    unsigned m_nLineColor = 0;  // position in g_Palette
-    unsigned m_nLineStyle = 0;  // 0..4
-    unsigned m_nLineWidth = 0;  // 0..3, drawn position + 1 pixels wide
-    unsigned m_nMarkerType = 0; // 0..3
-    unsigned m_nMarkerColor = 0; // position in g_Palette
+    unsigned m_nLineColor = 0;          // position in g_Palette
+    unsigned m_nLineStyle = 0;          // 0..4
+    unsigned m_nLineWidth = 0;          // 0..3, drawn position + 1 pixels wide
+    unsigned m_nMarkerType = 0;         // 0..3
+    unsigned m_nMarkerColor = 0;        // position in g_Palette
     unsigned m_nMarkerSizePosition = 3; // 0..35, size 2 * position + 2
 };
 
@@ -32,8 +32,9 @@ std::vector<std::string> MarkerSizeTexts();
 
 // The width of the name list's drop-down part: the widest name's width (by `textWidth`) plus a
 // vertical scroll bar and two edges.
-int NameDropDownWidth(const std::vector<std::string>& names, const std::function<int(const std::string&)>& textWidth,
-                      int scrollBarWidth, int edgeWidth);
+int NameDropDownWidth(const std::vector<std::string>& names,
+                      const std::function<int(const std::string&)>& textWidth, int scrollBarWidth,
+                      int edgeWidth);
 
 // What OK hands to the graph window: the chosen name and the look as stored in a graph.
 struct CAddGraphResult {

@@ -128,7 +128,8 @@ bool CheckX(const CAxisFormatFields& fields, unsigned sweepSteps, CAxisFormatVal
         return false;
     if (static_cast<double>(sweepSteps) < values.m_dMax) {
         char text[160];
-        std::snprintf(text, sizeof text, graphtexts::kAxisXMaxAboveSteps.c_str(), static_cast<unsigned long>(sweepSteps));
+        std::snprintf(text, sizeof text, graphtexts::kAxisXMaxAboveSteps.c_str(),
+                      static_cast<unsigned long>(sweepSteps));
         return check.Fail(text, EAxis::X, EAxisEdit::Max);
     }
     if (values.m_dMin < 0.0)

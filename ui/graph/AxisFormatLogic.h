@@ -8,12 +8,12 @@ struct CAxes;
 
 // The axis format dialog's state, one set of fields per axis, as the controls hold them.
 struct CAxisFormatFields {
-    bool m_bManual = false;  // the radio pair: "Авто" (false) or "Вручную" (true)
-    std::string m_strMin;    // edit texts, cp1251
+    bool m_bManual = false; // the radio pair: "Авто" (false) or "Вручную" (true)
+    std::string m_strMin;   // edit texts, cp1251
     std::string m_strMax;
     std::string m_strStep;
-    bool m_bGrid = false;     // "Линии сетки"
-    bool m_bAutoFont = true;  // "Размер шрифта": checked means the font height is chosen automatically
+    bool m_bGrid = false; // "Линии сетки"
+    bool m_bAutoFont = true; // "Размер шрифта": checked means the font height is chosen automatically
     int m_nFontSelection = -1; // position in the font size list ("1" is position 0), -1 for none
 };
 
@@ -28,7 +28,7 @@ struct CAxisFormatState {
     const CAxisFormatFields& Fields(EAxis axis) const { return axis == EAxis::Y ? m_Y : m_X; }
 };
 
-inline constexpr std::size_t kAxisEditMaxLength = 6; // what the user can type into an edit
+inline constexpr std::size_t kAxisEditMaxLength = 6;  // what the user can type into an edit
 inline constexpr std::size_t kAxisEditReadLength = 9; // what the number check reads of it
 
 // The label text of an axis value (the plot's own label formatter is passed in).

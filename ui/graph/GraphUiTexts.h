@@ -54,15 +54,17 @@ inline constexpr auto kAxisGrid = CP("Линии сетки");
 inline constexpr auto kAxisFontAutoLabel = CP("Авто");
 inline constexpr auto kAxisFontSize = CP("Размер шрифта");
 inline constexpr auto kAxisNotNumber = CP("Введено недопустимое значение. Следует ввести число.");
-inline constexpr auto kAxisMaxNotAboveMin = CP("Введенные значения не могут быть использованы, потому что максимальное "
-                                               "значение оси должно быть больше минимального");
+inline constexpr auto kAxisMaxNotAboveMin =
+    CP("Введенные значения не могут быть использованы, потому что максимальное "
+       "значение оси должно быть больше минимального");
 inline constexpr auto kAxisStepNotPositive = CP("Цена деления должна быть больше нуля");
 inline constexpr auto kAxisXMaxAboveSteps = CP("Максимальное значение по оси 0X равно %lu");
 inline constexpr auto kAxisXMinNegative = CP("Минимальное значение не может быть меньше нуля");
 
 // Saving a graph as an image.
-inline constexpr auto kSaveFilter = CP("Файл BMP (*.BMP)|*.BMP|Файл GIF (*.GIF)|*.GIF|Файл JPEG (*.JPG)|*.JPG|"
-                                       "Файл PNG (*.PNG)|*.PNG|Файл TIFF (*.TIFF)|*.TIFF||");
+inline constexpr auto kSaveFilter =
+    CP("Файл BMP (*.BMP)|*.BMP|Файл GIF (*.GIF)|*.GIF|Файл JPEG (*.JPG)|*.JPG|"
+       "Файл PNG (*.PNG)|*.PNG|Файл TIFF (*.TIFF)|*.TIFF||");
 inline constexpr auto kSaveProposedName = CP("Graph0");
 inline constexpr auto kSaveDefaultExtension = CP("*.jpg");
 inline constexpr auto kSaveStartupFailed = CP("Ошибка при инициализации GDI+!");

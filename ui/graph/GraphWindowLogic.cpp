@@ -40,7 +40,8 @@ bool ListMatches(const CProject& project, const std::vector<unsigned>& varied, c
             return false;
         const double first = DecimalToDouble(list.CellText(0, j));
         const double second = DecimalToDouble(list.CellText(1, j));
-        if (first != static_cast<double>(setting.m_fInitial) || second - first != static_cast<double>(setting.m_fStep))
+        if (first != static_cast<double>(setting.m_fInitial) ||
+            second - first != static_cast<double>(setting.m_fStep))
             return false;
     }
     return true;
@@ -78,7 +79,8 @@ EVarListRefresh RefreshVarList(CProject& project, CVarList& list) {
     CVarList rebuilt;
     rebuilt.m_Columns.push_back({std::string(graphtexts::kStepColumnHeader), kStepColumnWidth});
     for (unsigned e : varied)
-        rebuilt.m_Columns.push_back({model.GetElement(static_cast<std::int32_t>(e))->GetName(), VarColumnWidth(e)});
+        rebuilt.m_Columns.push_back(
+            {model.GetElement(static_cast<std::int32_t>(e))->GetName(), VarColumnWidth(e)});
 
     // Each text is what the element holds after the step's value was offered to its setter.
     std::vector<float> held;

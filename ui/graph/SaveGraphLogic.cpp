@@ -23,7 +23,8 @@ std::vector<std::pair<std::string, std::string>> SaveImageFilters() {
         const std::size_t end = text.find('|', bar + 1);
         if (end == std::string_view::npos)
             break;
-        filters.emplace_back(std::string(text.substr(at, bar - at)), std::string(text.substr(bar + 1, end - bar - 1)));
+        filters.emplace_back(std::string(text.substr(at, bar - at)),
+                             std::string(text.substr(bar + 1, end - bar - 1)));
         at = end + 1;
     }
     return filters;
