@@ -1,0 +1,70 @@
+#pragma once
+
+#include "ArchiveStream.h"
+#include "Characteristic.h"
+#include "Graph.h"
+#include "Model.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The records of the data file as plain data. A load decodes the whole file into these first and
+// builds the project from them only when everything decoded, so that a bad file changes nothing.
+
+struct CElementRecord {
+    std::string m_strName;
+    float m_fValue = 0.0f;
+    std::uint32_t m_dwReserved1 = 0;
+    std::uint32_t m_dwReserved2 = 0;
+};
+
+struct CModelRecord {
+    std::vector<CElementRecord> m_Elements;
+    std::uint16_t m_nSize = 0;
+    std::vector<float> m_Rates;              // N x N, row-major
+    std::vector<std::int32_t> m_CellElement; // N x N, -1 untied
+    std::vector<float> m_Coefficients;       // N x N
+    std::vector<float> m_Probabilities;      // N
+    bool m_bSizeSet = false;
+    bool m_bSolved = false;
+    bool m_bElementCountSet = false;
+    bool m_bMatrixEntered = false;
+};
+
+struct CCharacteristicRecord {
+    std::string m_strFormula; // as held, with its end marker
+    std::string m_strName;
+    float m_fValue = 0.0f;
+};
+
+struct CGraphRecord {
+    std::uint32_t m_crLine = 0;
+    std::uint16_t m_nLineWidth = 0;
+    std::uint8_t m_nLineStyle = 0;
+    std::string m_strGraphName;
+    std::uint32_t m_crMarker = 0;
+    std::uint16_t m_nMarkerSize = 0;
+    std::uint16_t m_nMarkerType = 0;
+    std::int16_t m_nCharacteristic = -1; // position in the characteristic list; -1 for a probability
+};
+
+// The model section. Storing: false when an element below the element count is missing from the list
+// (the section is then incomplete). Loading: false when N is 0 or above the limit; a short file throws
+// CArchiveError. Every count is checked against the bytes left before anything is allocated.
+bool SerializeModel(CArchiveStream& ar, const CModel& model);
+bool SerializeModel(CArchiveStream& ar, CModelRecord& record);
+
+// One characteristic record: the formula as held, the name, the value.
+bool SerializeCharacteristic(CArchiveStream& ar, const CCharacteristic& characteristic);
+bool SerializeCharacteristic(CArchiveStream& ar, CCharacteristicRecord& record);
+
+// One graph record; `number` is the position of its characteristic in the list, or -1.
+bool SerializeGraph(CArchiveStream& ar, const CGraph& graph, std::int16_t number);
+bool SerializeGraph(CArchiveStream& ar, CGraphRecord& record);
+
+// The smallest number of bytes a record can take, for checking counts before reading.
+inline constexpr std::uint64_t kMinElementRecordBytes = 1 + 4 + 4 + 4;
+inline constexpr std::uint64_t kMinCharacteristicRecordBytes = 1 + 1 + 4;
+inline constexpr std::uint64_t kMinGraphRecordBytes = 4 + 2 + 1 + 1 + 4 + 2 + 2 + 2;
+inline constexpr std::uint64_t kVarSettingRecordBytes = 3 * 4;
