@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -58,9 +59,13 @@ CMainFrame::CMainFrame(CProject& project) : m_Project(project), m_pView(new QFra
     CreateStatusBar();
     resize(800, 560);
 
-    // Idle update: whenever the event loop is about to wait, the commands follow the flags.
+    // Idle update: whenever the event loop is about to wait, and at least every tenth of a second, the
+    // commands follow the flags (changes made inside nested loops included).
     if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())
         connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, &CMainFrame::UpdateCommandUI);
+    auto* idle = new QTimer(this);
+    connect(idle, &QTimer::timeout, this, &CMainFrame::UpdateCommandUI);
+    idle->start(kIdleUpdateMs);
     UpdateCommandUI();
 }
 
@@ -71,8 +76,11 @@ void CMainFrame::CreateActions() {
         auto* action = new QAction(Utf8(command.m_pszMenuText), this);
         if (command.m_pszStatusPrompt)
             action->setStatusTip(Utf8(command.m_pszStatusPrompt));
-        if (command.m_pszToolTip)
+        if (command.m_pszToolTip) {
             action->setToolTip(Utf8(command.m_pszToolTip));
+            // A button without its picture shows this short name instead.
+            action->setIconText(Utf8(command.m_pszToolTip));
+        }
         if (command.m_pszIcon) {
             const QString picture = QStringLiteral(":/icons/") + Utf8(command.m_pszIcon) + QStringLiteral(".png");
             if (QFile::exists(picture))

@@ -20,6 +20,9 @@ class QToolBar;
 // first: for elements, matrix and formulas nothing happens while a window with the command's title is
 // open; for the graph the open window is activated and restored instead; the variation windows open
 // anew each time. Unbound, such a command does nothing.
+// The longest time the commands' states may lag behind the project's flags.
+inline constexpr int kIdleUpdateMs = 100;
+
 class CMainFrame final : public QMainWindow {
     Q_OBJECT
 public:
@@ -33,7 +36,7 @@ public:
     void RunCommand(int id);
     QAction* Action(int id) const;
     QToolBar* ToolBar() const { return m_pToolBar; }
-    QWidget* View() const { return m_pView; }
+    QFrame* View() const { return m_pView; }
 
     // Enables and checks every command from the project's flags now.
     void UpdateCommandUI();

@@ -71,7 +71,7 @@ std::optional<unsigned> TakeField(QLineEdit* edit, unsigned min, unsigned max) {
 }
 
 // Shows a refusal of an OK step, when there is one; true when the dialog may close.
-bool Accepted(const std::string& message) {
+bool StepSucceeded(const std::string& message) {
     if (message.empty())
         return true;
     MessageSink().Error(message);
@@ -147,7 +147,7 @@ void CDataDlg::accept() {
     const auto size = TakeField(m_pSize, kMatrixSizeMin, kMatrixSizeMax);
     if (!size)
         return;
-    if (Accepted(ApplyDataDialog(m_Project, *elements, *size, m_nOldSize)))
+    if (StepSucceeded(ApplyDataDialog(m_Project, *elements, *size, m_nOldSize)))
         QDialog::accept();
 }
 
@@ -179,7 +179,7 @@ void CFormulaCountDlg::accept() {
     const auto count = TakeField(m_pCount, kFormulaCountMin, kFormulaCountMax);
     if (!count)
         return;
-    if (Accepted(ApplyFormulaCount(m_Project, *count)))
+    if (StepSucceeded(ApplyFormulaCount(m_Project, *count)))
         QDialog::accept();
 }
 
@@ -220,7 +220,7 @@ CUserInfoDlg::CUserInfoDlg(CProject& project, QWidget* parent)
 }
 
 void CUserInfoDlg::accept() {
-    if (Accepted(ApplyUserInfo(m_Project, ModelText(m_pSurname->text()), ModelText(m_pName->text()),
+    if (StepSucceeded(ApplyUserInfo(m_Project, ModelText(m_pSurname->text()), ModelText(m_pName->text()),
                                ModelText(m_pGroup->text()), ModelText(m_pDate->text()))))
         QDialog::accept();
 }
