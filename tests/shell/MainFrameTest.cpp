@@ -514,6 +514,14 @@ TEST_F(MainFrameTest, ToolbarButtonsTooltipsAndPrompts) {
                                     Screen("Варьирование"), Screen("Число формул"), Screen("Формулы"),
                                     QStringLiteral("|"), Screen("График"), Screen("Справка")}));
     EXPECT_EQ(frame->ToolBar()->iconSize(), QSize(32, 32));
+    // Each button wears the picture of its name from resources/icons once that picture exists.
+    for (const CCommandInfo& command : CommandTable()) {
+        if (!command.m_pszIcon)
+            continue;
+        const bool drawn = QFileInfo::exists(QStringLiteral(QUANVEL_ICON_DIR "/") + Screen(command.m_pszIcon) +
+                                             QStringLiteral(".png"));
+        EXPECT_EQ(!frame->Action(command.m_nId)->icon().isNull(), drawn) << command.m_pszIcon;
+    }
     EXPECT_EQ(frame->Action(ID_FILE_LOAD)->statusTip(), Screen("Загружает ранее сохраненный файл с данными"));
     EXPECT_EQ(frame->Action(ID_REPORT)->statusTip(), QString());
 

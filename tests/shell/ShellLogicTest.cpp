@@ -2,6 +2,7 @@
 #include "DialogLogic.h"
 #include "MainFrame.h"
 #include "Project.h"
+#include "RecordingSink.h"
 #include "SystemError.h"
 #include "Texts.h"
 #include "ValueRows.h"
@@ -76,6 +77,15 @@ TEST(ShellMessages, SolveFailureNamesTheCode) {
     EXPECT_EQ(SolveFailureMessage(SOLVE_SUM_NOT_ONE), prefix + Cp(texts::kSolveSumNotOne));
     EXPECT_EQ(SolveFailureMessage(SOLVE_UPDATE_FAILED), prefix + Cp(texts::kSolveUpdateFailed));
     EXPECT_EQ(SolveFailureMessage(3), prefix); // a code not in the table adds nothing
+}
+
+TEST(ShellMessages, ShowSystemError) {
+    CRecordingSink sink;
+    ShowSystemError(0);
+    EXPECT_TRUE(sink.m_Messages.empty());
+    ShowSystemError(99999);
+    EXPECT_EQ(sink.m_Messages, (std::vector<std::pair<IMessageSink::EKind, std::string>>{
+                                   {IMessageSink::EKind::Error, Cp(CP("Неизвестная ошибка"))}}));
 }
 
 TEST(ShellMessages, SystemErrorText) {
