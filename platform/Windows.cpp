@@ -1,15 +1,22 @@
 #include "Windows.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QTimer>
 #include <QWidget>
 
 QWidget* FindTopLevelWindow(const QString& title) {
+    // Message boxes carry the program's title as their caption; a frame window of that title wins.
+    QWidget* dialog = nullptr;
     for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (widget->isWindow() && !widget->isHidden() && widget->windowTitle() == title)
+        if (!widget->isWindow() || widget->isHidden() || widget->windowTitle() != title)
+            continue;
+        if (!qobject_cast<QDialog*>(widget))
             return widget;
+        if (!dialog)
+            dialog = widget;
     }
-    return nullptr;
+    return dialog;
 }
 
 void ActivateMainWindow() {

@@ -8,7 +8,8 @@ class QWidget;
 inline const QString kMainWindowTitle = QStringLiteral("Quanvel");
 
 // The open top-level window whose title is exactly `title`, or null. A window counts while it is
-// shown (minimised included); one that was closed or never shown does not.
+// shown (minimised included); one that was closed or never shown does not. A frame window is preferred
+// to a dialog or message box of the same title.
 QWidget* FindTopLevelWindow(const QString& title);
 
 // Makes the window titled "Quanvel", when there is one, the active window.

@@ -1,6 +1,7 @@
 // The desktop program as the single-instance test runs it: every message box it shows is printed on
 // stdout ("message|caption|icon|text") and answered, and "ready" is printed once the main window is up.
 #include <QApplication>
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QTimer>
 
@@ -26,7 +27,7 @@ int main(int argc, char** argv) {
                 box->done(QMessageBox::Ok);
             }
         }
-        if (!ready && FindTopLevelWindow(kMainWindowTitle)) {
+        if (!ready && qobject_cast<QMainWindow*>(FindTopLevelWindow(kMainWindowTitle))) {
             ready = true;
             std::fputs("ready\n", stdout);
             std::fflush(stdout);

@@ -16,6 +16,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -481,6 +482,16 @@ TEST_F(MainFrameTest, SaveAndLoadThroughTheCommands) {
     frame->RunCommand(ID_FILE_SAVE);
     EXPECT_TRUE(sink.m_Messages.empty());
     EXPECT_EQ(project.m_strSurname, Cp(CP("Сидоров")));
+}
+
+TEST_F(MainFrameTest, MainWindowIsFoundByTitleBeforeAMessageBoxOfTheSameCaption) {
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Quanvel"), QStringLiteral("text"));
+    box.show();
+    EXPECT_EQ(FindTopLevelWindow(kMainWindowTitle), frame.get());
+    frame->hide();
+    EXPECT_EQ(FindTopLevelWindow(kMainWindowTitle), &box);
+    box.close();
+    EXPECT_EQ(FindTopLevelWindow(kMainWindowTitle), nullptr); // closed windows are not found
 }
 
 TEST_F(MainFrameTest, MenusCarryEveryCommandInOrder) {
