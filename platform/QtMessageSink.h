@@ -1,0 +1,17 @@
+#pragma once
+
+#include "MessageSink.h"
+
+class QWidget;
+
+// The desktop program's message sink: a message box owned by the active modal dialog or the active
+// window. Errors carry the caption "Ошибка" and the error icon, exclamations and information the
+// caption "Quanvel", questions the caption "Подтверждение", the warning icon and Yes/No.
+class CQtMessageSink final : public IMessageSink {
+public:
+    void Show(EKind kind, const std::string& text) override;
+    bool Ask(const std::string& text) override;
+};
+
+// The window that owns a message box shown now: the active modal dialog, else the active window.
+QWidget* MessageOwner();

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QApplication>
+#include <QTimer>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+// One QApplication for the whole test program.
+class CQtEnvironment final : public ::testing::Environment {
+public:
+    void SetUp() override {
+        static int argc = 1;
+        static char name[] = "quanvel-test";
+        static char* argv[] = {name, nullptr};
+        m_pApp = new QApplication(argc, argv);
+        QApplication::setQuitOnLastWindowClosed(false);
+    }
+    void TearDown() override {
+        delete m_pApp;
+        m_pApp = nullptr;
+    }
+
+private:
+    QApplication* m_pApp = nullptr;
+};
+
+// Runs `act` on the next modal dialog once it is up; `act` must close it. For code that calls exec().
+inline void WhenModal(std::function<void(QWidget*)> act) {
+    auto* timer = new QTimer;
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, [timer, act] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            timer->stop();
+            timer->deleteLater();
+            act(modal);
+        }
+    });
+    timer->start();
+}
+
+// Sends `text` to `widget` key by key (Cyrillic included) as typed characters.
+void TypeText(QWidget* widget, const QString& text);

@@ -1,0 +1,127 @@
+#include "Commands.h"
+
+#include <array>
+
+#include "Project.h"
+
+bool g_bEntryWindowsClosed = true;
+
+namespace {
+
+constexpr std::array<CCommandInfo, 19> kCommands = {{
+    {ID_FILE_LOAD, "&Загрузить...", "Загружает ранее сохраненный файл с данными", "Загрузить", "load"},
+    {ID_FILE_SAVE, "&Сохранить...", "Сохраняет текущий файл с данными", "Сохранить", "save"},
+    {ID_REPORT, "&Отчет...", nullptr, nullptr, nullptr},
+    {ID_APP_EXIT, "В&ыход", "Выход из приложения с запросом на сохранение данных", "Exit", nullptr},
+    {ID_DATA, "&Ввод данных...", "Задание максимального числа элементов и размера матрицы", "Данные", "data"},
+    {ID_USER_INFO, "&Пользователь...", "Задает информацию о пользователе", "Пользователь", "user"},
+    {ID_ELEMENTS, "&Ввод элементов...", "Ввод возможных элементов матрицы интенсивности переходов", "Элементы",
+     "elements"},
+    {ID_MATRIX, "&Ввод матрицы...", "Заполнение матрицы интенсивностей переходов", "Матрица", "matrix"},
+    {ID_VARIED_ELEMENTS, "&Варьируемые элементы...", "Выбор элементов для варьирования",
+     "Варьируемые элементы", "varied"},
+    {ID_FORMULA_COUNT, "&Количество формул...", "Задание числа формул для вычисления характеристик СМО",
+     "Число формул", "formula_count"},
+    {ID_FORMULAS, "&Ввод формул...", "Ввод формул для расчета характеристик СМО", "Формулы", "formulas"},
+    {ID_PROBABILITIES, "&Вероятности...", "Расчет стационарных вероятностей", "Расчет вероятностей",
+     "probabilities"},
+    {ID_CHARACTERISTICS, "&Формулы...", "Расчет характеристик СМО по заданным формулам", "Расчет характеристик",
+     "characteristics"},
+    {ID_VARIATION, "&Варьирование...", "Варьирование выбранных элементов", "Варьирование", "variation"},
+    {ID_GRAPH, "&График", "Построить график", "График", "graph"},
+    {ID_VIEW_TOOLBAR, "&Панель инструментов", "Показать/спрятать панель инструментов", "Toggle ToolBar", nullptr},
+    {ID_VIEW_STATUS_BAR, "&Строка состояния", "Показать/спрятать строку состояния", "Toggle StatusBar", nullptr},
+    {ID_HELP_CONTENTS, "&Справка", "Вызов справки", "Справка", "help"},
+    {ID_APP_ABOUT, "&О программе...", "Показать информацию о программе,версию и авторские права", "About",
+     nullptr},
+}};
+
+constexpr std::array<int, 17> kToolbar = {
+    ID_FILE_LOAD, ID_FILE_SAVE, 0, ID_USER_INFO, 0, ID_DATA, ID_ELEMENTS, ID_MATRIX, ID_VARIED_ELEMENTS,
+    ID_PROBABILITIES, ID_CHARACTERISTICS, ID_VARIATION, ID_FORMULA_COUNT, ID_FORMULAS, 0, ID_GRAPH,
+    ID_HELP_CONTENTS,
+};
+
+constexpr std::array<int, 5> kFileMenu = {ID_FILE_LOAD, ID_FILE_SAVE, ID_REPORT, 0, ID_APP_EXIT};
+constexpr std::array<int, 5> kDataMenu = {ID_DATA, ID_USER_INFO, ID_ELEMENTS, ID_MATRIX, ID_VARIED_ELEMENTS};
+constexpr std::array<int, 2> kFormulaMenu = {ID_FORMULA_COUNT, ID_FORMULAS};
+constexpr std::array<int, 3> kComputeMenu = {ID_PROBABILITIES, ID_CHARACTERISTICS, ID_VARIATION};
+constexpr std::array<int, 1> kGraphMenu = {ID_GRAPH};
+constexpr std::array<int, 2> kViewMenu = {ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR};
+constexpr std::array<int, 3> kHelpMenu = {ID_HELP_CONTENTS, 0, ID_APP_ABOUT};
+
+const std::array<CMenuInfo, 7> kMenus = {{
+    {"&Файл", kFileMenu},
+    {"&Данные", kDataMenu},
+    {"Формулы", kFormulaMenu},
+    {"Расчет", kComputeMenu},
+    {"Графики", kGraphMenu},
+    {"&Вид", kViewMenu},
+    {"&Справка", kHelpMenu},
+}};
+
+} // namespace
+
+std::span<const CCommandInfo> CommandTable() {
+    return kCommands;
+}
+
+const CCommandInfo* FindCommand(int id) {
+    for (const CCommandInfo& command : kCommands) {
+        if (command.m_nId == id)
+            return &command;
+    }
+    return nullptr;
+}
+
+std::span<const int> ToolbarLayout() {
+    return kToolbar;
+}
+
+std::span<const CMenuInfo> MenuLayout() {
+    return kMenus;
+}
+
+bool IsCommandEnabled(int id, const CProject& project, bool entryWindowsClosed) {
+    const CModel& model = project.GetModel();
+    switch (id) {
+    case ID_DATA:
+        return entryWindowsClosed;
+    case ID_ELEMENTS:
+        return model.m_bElementCountSet && model.m_nElementCount > 0 && entryWindowsClosed;
+    case ID_MATRIX:
+        return model.m_bSizeSet && entryWindowsClosed;
+    case ID_VARIED_ELEMENTS:
+    case ID_FORMULA_COUNT:
+        return model.m_bElementCountSet && model.m_bMatrixEntered;
+    case ID_FORMULAS:
+        return project.m_bCharCountSet && model.m_bMatrixEntered;
+    case ID_PROBABILITIES:
+        return model.m_bSizeSet && model.m_bElementCountSet && model.m_bMatrixEntered;
+    case ID_CHARACTERISTICS:
+        return project.m_bFormulasEntered && model.m_bSolved;
+    case ID_VARIATION:
+        return project.m_bVarEntered && model.m_bSolved;
+    default:
+        return true;
+    }
+}
+
+CWindowCommand WindowCommandOf(int id) {
+    switch (id) {
+    case ID_ELEMENTS:
+        return {EWindowRule::KeepExisting, "Ввод элементов"};
+    case ID_MATRIX:
+        return {EWindowRule::KeepExisting, "Ввод матрицы интенсивностей переходов"};
+    case ID_FORMULAS:
+        return {EWindowRule::KeepExisting, "Ввод формул для расчета характеристик СМО"};
+    case ID_VARIED_ELEMENTS:
+        return {EWindowRule::AlwaysNew, "Ввод параметров варьирования"};
+    case ID_VARIATION:
+        return {EWindowRule::AlwaysNew, "Результаты варьирования"};
+    case ID_GRAPH:
+        return {EWindowRule::BringForward, "Графики характеристик"};
+    default:
+        return {EWindowRule::None, nullptr};
+    }
+}

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <span>
+
+class CProject;
+
+// Command ids of the main frame's menu bar and toolbar.
+enum ECommand : int {
+    ID_FILE_LOAD = 32771,
+    ID_FILE_SAVE = 32772,
+    ID_USER_INFO = 32773,
+    ID_ELEMENTS = 32775,
+    ID_VARIED_ELEMENTS = 32777,
+    ID_FORMULA_COUNT = 32778,
+    ID_FORMULAS = 32779,
+    ID_PROBABILITIES = 32780,
+    ID_CHARACTERISTICS = 32781,
+    ID_VARIATION = 32782,
+    ID_GRAPH = 32783,
+    ID_DATA = 32785,
+    ID_MATRIX = 32786,
+    ID_REPORT = 32801,
+    ID_APP_ABOUT = 57664,
+    ID_APP_EXIT = 57665,
+    ID_HELP_CONTENTS = 57667,
+    ID_HELP = 57670, // F1 help: routed nowhere
+    ID_VIEW_TOOLBAR = 59392,
+    ID_VIEW_STATUS_BAR = 59393,
+};
+
+// True while neither an elements window nor a matrix window exists. The main frame sets it when it is
+// created; those two windows clear it while they live.
+extern bool g_bEntryWindowsClosed;
+
+// One command: its menu text, its prompt (status bar line and tooltip, or none) and its toolbar picture
+// (":/icons/<name>.png"; none when the command has no button). Texts are UTF-8.
+struct CCommandInfo {
+    int m_nId;
+    const char* m_pszMenuText;
+    const char* m_pszStatusPrompt;
+    const char* m_pszToolTip;
+    const char* m_pszIcon;
+};
+
+std::span<const CCommandInfo> CommandTable();
+const CCommandInfo* FindCommand(int id);
+
+// The toolbar's buttons in order; 0 stands for a separator.
+std::span<const int> ToolbarLayout();
+
+// One menu of the menu bar: its title and its items in order, 0 standing for a separator.
+struct CMenuInfo {
+    const char* m_pszTitle;
+    std::span<const int> m_Items;
+};
+std::span<const CMenuInfo> MenuLayout();
+
+// Whether command `id` is available now; evaluated afresh on every interface update. Commands without
+// a rule (load, save, report, exit, user, graph, help, about, the view toggles) are always available.
+bool IsCommandEnabled(int id, const CProject& project, bool entryWindowsClosed);
+
+// How a window command treats a window already open with the command's title.
+enum class EWindowRule {
+    None,          // the command opens no window of its own
+    KeepExisting,  // nothing happens while the window exists
+    AlwaysNew,     // every use opens another window
+    BringForward,  // the existing window is activated and restored
+};
+struct CWindowCommand {
+    EWindowRule m_eRule;
+    const char* m_pszTitle; // UTF-8; null when m_eRule is None
+};
+CWindowCommand WindowCommandOf(int id);

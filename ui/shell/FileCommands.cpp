@@ -1,0 +1,62 @@
+#include "FileCommands.h"
+
+#include <QFile>
+#include <QFileDialog>
+
+#include <filesystem>
+
+#include "AxisSettings.h"
+#include "ProjectFile.h"
+
+namespace {
+
+FileNameChooser g_Chooser;
+
+const QString kFilter = QStringLiteral("Quanvel Files (*.qvl)");
+
+QString RunFileDialog(QWidget* owner, bool save) {
+    QFileDialog dialog(owner);
+    dialog.setNameFilter(kFilter);
+    dialog.setDefaultSuffix(QStringLiteral("qvl"));
+    if (save) {
+        dialog.setWindowTitle(QStringLiteral("Сохранить"));
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        dialog.selectFile(QStringLiteral("Безымянный"));
+    } else {
+        dialog.setWindowTitle(QStringLiteral("Загрузить"));
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(QFileDialog::ExistingFile);
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
+}
+
+std::filesystem::path FilePath(const QString& name) {
+    return std::filesystem::path(QFile::encodeName(name).toStdString());
+}
+
+} // namespace
+
+void SetFileNameChooser(FileNameChooser chooser) {
+    g_Chooser = std::move(chooser);
+}
+
+QString ChooseDataFile(QWidget* owner, bool save) {
+    return g_Chooser ? g_Chooser(owner, save) : RunFileDialog(owner, save);
+}
+
+bool SaveCommand(CProject& project, QWidget* owner) {
+    const QString name = ChooseDataFile(owner, true);
+    if (name.isEmpty())
+        return false;
+    return SaveProject(project, FilePath(name), GlobalAxes());
+}
+
+bool LoadCommand(CProject& project, QWidget* owner) {
+    const QString name = ChooseDataFile(owner, false);
+    if (name.isEmpty())
+        return false;
+    return LoadProject(project, FilePath(name), GlobalAxes());
+}

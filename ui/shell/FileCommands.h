@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class CProject;
+class QWidget;
+
+// Asks the user for a data file to save to (`save`) or load from; empty when cancelled.
+using FileNameChooser = std::function<QString(QWidget* owner, bool save)>;
+// Replaces the file dialogs (tests script the answers); null restores them.
+void SetFileNameChooser(FileNameChooser chooser);
+QString ChooseDataFile(QWidget* owner, bool save);
+
+// "Сохранить...": asks for a name ("Безымянный" proposed, .qvl added, overwriting asked) and writes
+// the project and the axes there. False when cancelled or when the save failed (already reported).
+bool SaveCommand(CProject& project, QWidget* owner);
+
+// "Загрузить...": asks for a file and reads it. True only when the project was replaced; a failed load
+// has reported itself and left the project as it was.
+bool LoadCommand(CProject& project, QWidget* owner);

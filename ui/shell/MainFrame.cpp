@@ -1,0 +1,288 @@
+#include "MainFrame.h"
+
+#include <QAbstractEventDispatcher>
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include "Commands.h"
+#include "FileCommands.h"
+#include "Help.h"
+#include "MessageSink.h"
+#include "Project.h"
+#include "ShellDialogs.h"
+#include "Texts.h"
+#include "Windows.h"
+
+namespace {
+
+const QString kIdleMessage = QStringLiteral("Готово");
+
+QString Utf8(const char* text) {
+    return QString::fromUtf8(text);
+}
+
+} // namespace
+
+std::string SolveFailureMessage(std::uint8_t code) {
+    return std::string(texts::kSolveFailedPrefix.View()) + std::string(SolveCodeText(code));
+}
+
+CMainFrame::CMainFrame(CProject& project) : m_Project(project), m_pView(new QFrame(this)) {
+    g_bEntryWindowsClosed = true;
+    setWindowTitle(kMainWindowTitle);
+    if (QFile::exists(QStringLiteral(":/icons/graph.png")))
+        setWindowIcon(QIcon(QStringLiteral(":/icons/graph.png")));
+
+    // The view pane paints nothing: a sunken area in the window colour.
+    m_pView->setObjectName(QStringLiteral("view"));
+    m_pView->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    m_pView->setBackgroundRole(QPalette::Base);
+    m_pView->setAutoFillBackground(true);
+    m_pView->setFocusPolicy(Qt::StrongFocus);
+    setCentralWidget(m_pView);
+    setFocusProxy(m_pView);
+
+    CreateActions();
+    CreateMenus();
+    CreateToolBar();
+    CreateStatusBar();
+    resize(800, 560);
+
+    // Idle update: whenever the event loop is about to wait, and at least every tenth of a second, the
+    // commands follow the flags (changes made inside nested loops included).
+    if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())
+        connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, &CMainFrame::UpdateCommandUI);
+    auto* idle = new QTimer(this);
+    connect(idle, &QTimer::timeout, this, &CMainFrame::UpdateCommandUI);
+    idle->start(kIdleUpdateMs);
+    UpdateCommandUI();
+}
+
+CMainFrame::~CMainFrame() = default;
+
+void CMainFrame::CreateActions() {
+    for (const CCommandInfo& command : CommandTable()) {
+        auto* action = new QAction(Utf8(command.m_pszMenuText), this);
+        if (command.m_pszStatusPrompt)
+            action->setStatusTip(Utf8(command.m_pszStatusPrompt));
+        if (command.m_pszToolTip) {
+            action->setToolTip(Utf8(command.m_pszToolTip));
+            // A button without its picture shows this short name instead.
+            action->setIconText(Utf8(command.m_pszToolTip));
+        }
+        if (command.m_pszIcon) {
+            const QString picture = QStringLiteral(":/icons/") + Utf8(command.m_pszIcon) + QStringLiteral(".png");
+            if (QFile::exists(picture))
+                action->setIcon(QIcon(picture));
+        }
+        action->setData(command.m_nId);
+        action->setIconVisibleInMenu(false);
+        const int id = command.m_nId;
+        connect(action, &QAction::triggered, this, [this, id] { RunCommand(id); });
+        m_Actions[id] = action;
+    }
+    Action(ID_VIEW_TOOLBAR)->setCheckable(true);
+    Action(ID_VIEW_STATUS_BAR)->setCheckable(true);
+}
+
+void CMainFrame::CreateMenus() {
+    for (const CMenuInfo& info : MenuLayout()) {
+        QMenu* menu = menuBar()->addMenu(Utf8(info.m_pszTitle));
+        for (int id : info.m_Items) {
+            if (id == 0)
+                menu->addSeparator();
+            else
+                menu->addAction(Action(id));
+        }
+        connect(menu, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandUI);
+    }
+}
+
+void CMainFrame::CreateToolBar() {
+    m_pToolBar = new QToolBar(QStringLiteral("Панель инструментов"), this);
+    m_pToolBar->setObjectName(QStringLiteral("toolbar"));
+    m_pToolBar->setIconSize(QSize(32, 32));
+    m_pToolBar->setMovable(true);
+    m_pToolBar->setFloatable(true);
+    m_pToolBar->setAllowedAreas(Qt::AllToolBarAreas);
+    for (int id : ToolbarLayout()) {
+        if (id == 0)
+            m_pToolBar->addSeparator();
+        else
+            m_pToolBar->addAction(Action(id));
+    }
+    addToolBar(Qt::TopToolBarArea, m_pToolBar);
+}
+
+void CMainFrame::CreateStatusBar() {
+    QStatusBar* bar = statusBar();
+    // The lock-key indicators; their state is not read on this platform, so they stay greyed.
+    for (const QString& text : {QStringLiteral("CAP"), QStringLiteral("NUM"), QStringLiteral("SCRL")}) {
+        auto* indicator = new QLabel(text, bar);
+        indicator->setEnabled(false);
+        indicator->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        indicator->setAlignment(Qt::AlignCenter);
+        indicator->setMinimumWidth(indicator->fontMetrics().horizontalAdvance(QStringLiteral("SCRL")) + 12);
+        bar->addPermanentWidget(indicator);
+    }
+    // The message pane shows the highlighted command's prompt, and the idle text otherwise.
+    connect(bar, &QStatusBar::messageChanged, this, [bar](const QString& message) {
+        if (message.isEmpty())
+            bar->showMessage(kIdleMessage);
+    });
+    bar->showMessage(kIdleMessage);
+}
+
+QAction* CMainFrame::Action(int id) const {
+    const auto found = m_Actions.find(id);
+    return found == m_Actions.end() ? nullptr : found->second;
+}
+
+void CMainFrame::SetCommandHandler(int id, std::function<void()> handler) {
+    m_Handlers[id] = std::move(handler);
+}
+
+void CMainFrame::UpdateCommandUI() {
+    for (const auto& [id, action] : m_Actions)
+        action->setEnabled(IsCommandEnabled(id, m_Project, g_bEntryWindowsClosed));
+    Action(ID_VIEW_TOOLBAR)->setChecked(m_pToolBar && !m_pToolBar->isHidden());
+    Action(ID_VIEW_STATUS_BAR)->setChecked(!statusBar()->isHidden());
+}
+
+void CMainFrame::RunCommand(int id) {
+    Dispatch(id);
+    UpdateCommandUI();
+}
+
+void CMainFrame::Dispatch(int id) {
+    const CWindowCommand window = WindowCommandOf(id);
+    if (window.m_eRule != EWindowRule::None) {
+        if (QWidget* open = FindTopLevelWindow(Utf8(window.m_pszTitle))) {
+            if (window.m_eRule == EWindowRule::KeepExisting)
+                return;
+            if (window.m_eRule == EWindowRule::BringForward) {
+                RestoreAndActivate(open);
+                return;
+            }
+        }
+    }
+    switch (id) {
+    case ID_FILE_LOAD:
+        OnLoad();
+        return;
+    case ID_FILE_SAVE:
+        SaveCommand(m_Project, this);
+        return;
+    case ID_APP_EXIT:
+        close();
+        return;
+    case ID_DATA: {
+        CDataDlg dialog(m_Project, this);
+        dialog.exec();
+        return;
+    }
+    case ID_USER_INFO: {
+        CUserInfoDlg dialog(m_Project, this);
+        dialog.exec();
+        return;
+    }
+    case ID_FORMULA_COUNT: {
+        CFormulaCountDlg dialog(m_Project, this);
+        dialog.exec();
+        return;
+    }
+    case ID_PROBABILITIES:
+        OnProbabilities();
+        return;
+    case ID_CHARACTERISTICS: {
+        CCharValuesDlg dialog(m_Project, this);
+        dialog.exec();
+        return;
+    }
+    case ID_VIEW_TOOLBAR:
+        m_pToolBar->setVisible(m_pToolBar->isHidden());
+        return;
+    case ID_VIEW_STATUS_BAR:
+        statusBar()->setVisible(statusBar()->isHidden());
+        return;
+    case ID_HELP_CONTENTS:
+        ShowHelpTopic(this, nullptr);
+        return;
+    case ID_APP_ABOUT:
+        ShowAboutBox(this);
+        return;
+    default:
+        break;
+    }
+    const auto handler = m_Handlers.find(id);
+    if (handler != m_Handlers.end() && handler->second)
+        handler->second();
+}
+
+void CMainFrame::OnLoad() {
+    if (!LoadCommand(m_Project, this))
+        return;
+    emit ProjectReplaced();
+    // The graph window repaints from the loaded graphs and axes; no other window is touched.
+    if (QWidget* graph = FindTopLevelWindow(Utf8(WindowCommandOf(ID_GRAPH).m_pszTitle))) {
+        RestoreAndActivate(graph);
+        graph->update();
+    }
+}
+
+void CMainFrame::OnProbabilities() {
+    const std::uint8_t code = m_Project.GetModel().Solve();
+    if (code != SOLVE_OK) {
+        MessageSink().Error(SolveFailureMessage(code));
+        return;
+    }
+    CProbabilitiesDlg dialog(m_Project, this);
+    dialog.exec();
+}
+
+void CMainFrame::focusInEvent(QFocusEvent* event) {
+    QMainWindow::focusInEvent(event);
+    m_pView->setFocus();
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event) {
+    QMainWindow::closeEvent(event);
+    emit Closed();
+}
+
+void ShowAboutBox(QWidget* parent) {
+    QDialog box(parent);
+    box.setWindowTitle(QStringLiteral("О программе Quanvel"));
+    auto* picture = new QLabel(&box);
+    if (QFile::exists(QStringLiteral(":/icons/graph.png")))
+        picture->setPixmap(QPixmap(QStringLiteral(":/icons/graph.png")));
+    auto* title = new QLabel(QStringLiteral("<b>Quanvel</b>, версия 1.0"), &box);
+    auto* about = new QLabel(QStringLiteral("Исследование систем массового обслуживания,\n"
+                                            "заданных цепями Маркова с непрерывным временем:\n"
+                                            "стационарные вероятности, характеристики,\n"
+                                            "варьирование элементов, графики и отчет."),
+                             &box);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, &box);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &box, &QDialog::accept);
+    auto* texts = new QVBoxLayout;
+    texts->addWidget(title);
+    texts->addWidget(about);
+    auto* top = new QHBoxLayout;
+    top->addWidget(picture, 0, Qt::AlignTop);
+    top->addLayout(texts);
+    auto* layout = new QVBoxLayout(&box);
+    layout->addLayout(top);
+    layout->addWidget(buttons);
+    box.exec();
+}

@@ -1,0 +1,48 @@
+#include "ValueRows.h"
+
+#include <cstdio>
+
+#include "Project.h"
+
+std::string FormatViewValue(float value) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%6.4f", static_cast<double>(value));
+    return text;
+}
+
+std::vector<CValueRow> ProbabilityRows(const CModel& model) {
+    std::vector<CValueRow> rows;
+    const float* probabilities = model.GetProbabilities();
+    if (!probabilities)
+        return rows;
+    for (unsigned k = 0; k < model.m_nSize && k < model.m_pProbabilities.size(); ++k)
+        rows.emplace_back("p" + std::to_string(k), FormatViewValue(probabilities[k]));
+    return rows;
+}
+
+std::vector<CValueRow> EvaluateCharacteristicRows(CProject& project) {
+    std::vector<CValueRow> rows;
+    for (unsigned i = 0; i < project.m_nCharCount; ++i) {
+        CCharacteristic* characteristic = project.GetCharacteristic(i);
+        if (!characteristic)
+            continue;
+        rows.emplace_back(characteristic->GetName(), std::string());
+        std::string& value = rows.back().second;
+        try {
+            if (!characteristic->Evaluate()) {
+                value = "Error";
+                return rows;
+            }
+        } catch (const CEvalError& error) {
+            if (error.m_nCode == EVAL_DIVISION_BY_ZERO)
+                value = "Division by zero";
+            else if (error.m_nCode == EVAL_INDEFINITE)
+                value = "Indefinite";
+            project.m_bCharsComputed = true;
+            return rows;
+        }
+        value = FormatViewValue(characteristic->GetValue());
+    }
+    project.m_bCharsComputed = true;
+    return rows;
+}
