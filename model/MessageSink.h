@@ -10,6 +10,7 @@ class IMessageSink {
 public:
     enum class EKind {
         Error,       // caption "Ошибка", error icon
+        Warning,     // caption "Ошибка", warning icon
         Exclamation, // caption "Quanvel", exclamation icon
         Information, // caption "Quanvel", information icon
     };

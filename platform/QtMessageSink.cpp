@@ -18,6 +18,9 @@ void CQtMessageSink::Show(EKind kind, const std::string& text) {
     switch (kind) {
     case EKind::Error:
         break;
+    case EKind::Warning:
+        icon = QMessageBox::Warning;
+        break;
     case EKind::Exclamation:
         icon = QMessageBox::Warning;
         caption = QStringLiteral("Quanvel");

@@ -81,7 +81,7 @@ TEST(AddGraphDlg, WithoutANameOkRefusesAndAddsNothing) {
     ASSERT_TRUE(state.m_Names.empty());
     EXPECT_FALSE(AddGraphDlgOk(state));
     ASSERT_EQ(sink.m_Messages.size(), 1u);
-    EXPECT_EQ(sink.m_Messages[0].first, IMessageSink::EKind::Error);
+    EXPECT_EQ(sink.m_Messages[0].first, IMessageSink::EKind::Warning);
     EXPECT_EQ(sink.m_Messages[0].second, kChooseName);
 }
 

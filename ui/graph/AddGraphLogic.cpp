@@ -70,7 +70,7 @@ int NameDropDownWidth(const std::vector<std::string>& names,
 std::optional<CAddGraphResult> AddGraphDlgOk(const CAddGraphDlgState& state) {
     if (state.m_nNameSelection < 0 ||
         static_cast<std::size_t>(state.m_nNameSelection) >= state.m_Names.size()) {
-        MessageSink().Error(std::string(graphtexts::kChooseGraphName));
+        MessageSink().Show(IMessageSink::EKind::Warning, std::string(graphtexts::kChooseGraphName));
         return std::nullopt;
     }
     CAddGraphResult result;

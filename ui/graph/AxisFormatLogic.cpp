@@ -211,7 +211,7 @@ CAxisFormatOk AxisFormatOk(const CAxisFormatState& state, unsigned sweepSteps) {
     const bool passed = (!state.m_Y.m_bManual || CheckY(state.m_Y, result.m_Y, check)) &&
                         (!state.m_X.m_bManual || CheckX(state.m_X, sweepSteps, result.m_X, check));
     if (!passed) {
-        MessageSink().Error(result.m_strMessage);
+        MessageSink().Show(IMessageSink::EKind::Warning, result.m_strMessage);
         return result;
     }
     result.m_bAccepted = true;

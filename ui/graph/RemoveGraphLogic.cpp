@@ -13,7 +13,7 @@ CRemoveGraphDlgState InitRemoveGraphDlg(const CProject& project) {
 
 bool RemoveSelectedGraph(CProject& project, CRemoveGraphDlgState& state) {
     if (state.m_nSelection < 0 || static_cast<std::size_t>(state.m_nSelection) >= state.m_Names.size()) {
-        MessageSink().Error(std::string(graphtexts::kChooseGraphName));
+        MessageSink().Show(IMessageSink::EKind::Warning, std::string(graphtexts::kChooseGraphName));
         return false;
     }
     const std::string name = state.m_Names[static_cast<std::size_t>(state.m_nSelection)];
