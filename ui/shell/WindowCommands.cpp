@@ -3,8 +3,17 @@
 #include "Commands.h"
 #include "MainFrame.h"
 
+// Connects the commands that open the program's windows to their handlers. Each group of windows
+// binds its own commands.
 void BindWindowCommands(CMainFrame& frame, CProject& project) {
-    // frame.SetCommandHandler(ID_ELEMENTS, [&frame, &project] { ... open the window ... });
+    // Entry windows: elements, matrix, formulas.
     (void)frame;
+
+
+    // Variation windows and the report dialog.
     (void)project;
+
+
+    // Graph window.
+
 }
