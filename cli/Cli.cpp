@@ -1,4 +1,5 @@
 #include "Cli.h"
+#include "CliLoad.h"
 
 #include "AxisSettings.h"
 #include "Cp1251.h"
@@ -34,14 +35,6 @@ public:
 private:
     std::ostream& m_Err;
     IMessageSink* m_pPrevious;
-};
-
-struct COptions {
-    std::vector<std::string> m_Positional;
-    std::set<std::string> m_Flags;
-    std::map<std::string, std::string> m_Values;
-
-    bool Has(const std::string& flag) const { return m_Flags.count(flag) != 0; }
 };
 
 // Splits `args` into positional arguments, known flags and known options with a value. False with
@@ -83,6 +76,8 @@ const CCliCommand* FindCommand(std::string_view name) {
     return nullptr;
 }
 
+} // namespace
+
 int UsageError(CCliIo& io, std::string_view command, const std::string& error) {
     io.m_Err << "quanvel-cli: " << error << '\n';
     if (const CCliCommand* c = FindCommand(command))
@@ -107,6 +102,8 @@ bool ParseFileCommand(const std::vector<std::string>& args, std::string_view com
     }
     return true;
 }
+
+namespace {
 
 std::string Printf(const char* format, double value) {
     char text[64];
@@ -133,19 +130,13 @@ const char* YesNo(bool value) {
     return value ? "да" : "нет";
 }
 
-// A loaded project with the axes that came with it.
-struct CLoaded {
-    CProject m_Project;
-    CAxisSettings m_AxisY = CAxisSettings::DefaultY();
-    CAxisSettings m_AxisX = CAxisSettings::DefaultX();
-    double m_dYLabelWidth = 0.0;
-
-    CAxes Axes() { return {m_AxisY, m_AxisX, m_dYLabelWidth}; }
-};
+} // namespace
 
 bool Load(const std::string& file, CLoaded& loaded) {
     return LoadProject(loaded.m_Project, std::filesystem::path(file), loaded.Axes());
 }
+
+namespace {
 
 // Solves; on failure the solver's message goes to the sink.
 bool Solve(CProject& project) {
@@ -214,6 +205,11 @@ const std::vector<CCliCommand>& CliCommands() {
         {"sweep", "FILE.qvl [--hex] [--csv] [-o OUT.qvl]", "выполнить варьирование", CliSweep},
         {"report", "FILE.qvl -o OUT.html [--sections matrix,chars,probs,charsvar,probsvar,graphs] [--graphs DIR]",
          "написать отчет HTML (без --sections: разделы, которые предложил бы диалог отчета)", CliReport},
+#ifdef QUANVEL_HAVE_PLOT
+        {"plot", "FILE.qvl -o OUT.(bmp|gif|jpg|png|tif|svg|pdf) [--size WxH]",
+         "нарисовать графики принятого варьирования, как их показывает окно графиков (по умолчанию 800x600)",
+         CliPlot},
+#endif
     };
     return commands;
 }

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "AxisSettings.h"
+#include "Cli.h"
+#include "Project.h"
+
+#include <initializer_list>
+#include <map>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// What the commands share: their option parsing, usage errors and loading.
+
+struct COptions {
+    std::vector<std::string> m_Positional;
+    std::set<std::string> m_Flags;
+    std::map<std::string, std::string> m_Values;
+
+    bool Has(const std::string& flag) const { return m_Flags.count(flag) != 0; }
+};
+
+// A loaded project with the axes that came with it.
+struct CLoaded {
+    CProject m_Project;
+    CAxisSettings m_AxisY = CAxisSettings::DefaultY();
+    CAxisSettings m_AxisX = CAxisSettings::DefaultX();
+    double m_dYLabelWidth = 0.0;
+
+    CAxes Axes() { return {m_AxisY, m_AxisX, m_dYLabelWidth}; }
+};
+
+// Reports a command line error with the command's usage line; answers kExitUsage.
+int UsageError(CCliIo& io, std::string_view command, const std::string& error);
+
+// Parses the options of `command`, which takes exactly one file argument; false with `status` set.
+bool ParseFileCommand(const std::vector<std::string>& args, std::string_view command,
+                      std::initializer_list<std::string_view> flags, std::initializer_list<std::string_view> valued,
+                      COptions& options, CCliIo& io, int& status);
+
+// Loads `file` with its axes; the load's own messages go to the sink.
+bool Load(const std::string& file, CLoaded& loaded);

@@ -1,0 +1,63 @@
+// quanvel-cli plot: the graph window's plot area drawn off-screen and encoded by the file's extension.
+#include "Cli.h"
+#include "CliLoad.h"
+
+#include "PlotImage.h"
+
+#include <QGuiApplication>
+
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+// Text metrics and painting need a GUI application; the batch tool draws off-screen only.
+void EnsureGuiApplication() {
+    if (QGuiApplication::instance())
+        return;
+    if (!std::getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    // Qt's own diagnostics (a missing runtime folder and the like) are no business of a batch run.
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+    static int argc = 1;
+    static char name[] = "quanvel-cli";
+    static char* argv[] = {name, nullptr};
+    static std::unique_ptr<QGuiApplication> app = std::make_unique<QGuiApplication>(argc, argv);
+}
+
+// "WxH" with both sides from 1 to 16384; false otherwise.
+bool ParseSize(const std::string& text, int& width, int& height) {
+    const std::size_t x = text.find('x');
+    if (x == std::string::npos || x == 0 || x + 1 >= text.size())
+        return false;
+    for (std::size_t k = 0; k < text.size(); ++k)
+        if (k != x && (text[k] < '0' || text[k] > '9'))
+            return false;
+    if (x > 5 || text.size() - x - 1 > 5)
+        return false;
+    width = std::stoi(text.substr(0, x));
+    height = std::stoi(text.substr(x + 1));
+    return width >= 1 && height >= 1 && width <= 16384 && height <= 16384;
+}
+
+} // namespace
+
+int CliPlot(const std::vector<std::string>& args, CCliIo& io) {
+    COptions options;
+    int status = kExitOk;
+    if (!ParseFileCommand(args, "plot", {}, {"-o", "--size"}, options, io, status))
+        return status;
+    if (!options.m_Values.count("-o"))
+        return UsageError(io, "plot", "не указан файл изображения (-o)");
+    int width = 800, height = 600;
+    if (options.m_Values.count("--size") && !ParseSize(options.m_Values["--size"], width, height))
+        return UsageError(io, "plot", "размер задается как ШИРИНАxВЫСОТА, например 800x600");
+    CLoaded loaded;
+    if (!Load(options.m_Positional[0], loaded))
+        return kExitFile;
+    EnsureGuiApplication();
+    return RenderPlotToFile(loaded.m_Project, std::filesystem::path(options.m_Values["-o"]), width, height,
+                            loaded.Axes())
+               ? kExitOk
+               : kExitFile;
+}
