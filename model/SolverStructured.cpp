@@ -14,6 +14,8 @@
 // side stays the unit vector e(N-1) under it. In the back substitution the accumulator starts at +0 and
 // can never become -0, and a zero term subtracts +-0 only, provided every p(j) is finite. Whenever one
 // of these conditions fails the structured path gives up and the dense kernel solves the system.
+// The normalisation row (the last) is the exception: it is never a pivot row, so it may hold infinities
+// and NaN until one of them becomes its multiplier, which floods the result with NaN.
 namespace solver::detail {
 
 namespace {
@@ -159,6 +161,7 @@ bool SolveStructured(const SLeafKernels& leaves, const float* rates, const float
     }
     w.m_Active.clear();
     w.m_Position.assign(N, ~0u);
+    float flood = 1.0f; // b(N-1)
     for (std::size_t k = 0; k + 1 < N; ++k) {
         if (w.m_Position[k] != ~0u) {
             const unsigned at = w.m_Position[k];
@@ -184,6 +187,18 @@ bool SolveStructured(const SLeafKernels& leaves, const float* rates, const float
             if (a == 0.0f)
                 continue;
             const double m = static_cast<double>(a) / pivot;
+            if (i == N - 1) {
+                // The normalisation row is never a pivot row, so infinities in it do no harm until one
+                // becomes its multiplier: then b(N-1) turns into NaN (infinity times the zero b(k)), and
+                // with it every probability.
+                if (!std::isfinite(m)) {
+                    flood = static_cast<float>(1.0 - m * 0.0);
+                    break;
+                }
+                for (std::size_t j = k + 1; j < reach; ++j)
+                    row[j] = static_cast<float>(static_cast<double>(row[j]) - m * static_cast<double>(pivotRow[j]));
+                continue;
+            }
             bool bad = false;
             for (std::size_t j = k + 1; j < reach; ++j) {
                 const float x = static_cast<float>(static_cast<double>(row[j]) - m * static_cast<double>(pivotRow[j]));
@@ -193,13 +208,27 @@ bool SolveStructured(const SLeafKernels& leaves, const float* rates, const float
             if (bad)
                 return false;
         }
+        if (std::isnan(flood))
+            break;
     }
 
     // Back substitution over each row's extent; b is e(N-1).
+    if (std::isnan(flood)) {
+        // p(N-1) = NaN / A(N-1,N-1) passes the NaN on, and every other sum takes it from p(N-1).
+        const float nan = flood / 1.0f;
+        for (std::size_t i = 0; i < N; ++i)
+            p[i] = nan;
+        return true;
+    }
     const float last = Row(N - 1)[N - 1];
     if (last == 0.0f)
         return false;
     p[N - 1] = 1.0f / last;
+    if (std::isnan(p[N - 1])) {
+        for (std::size_t i = 0; i + 1 < N; ++i)
+            p[i] = p[N - 1];
+        return true;
+    }
     if (!std::isfinite(p[N - 1]))
         return false;
     for (std::size_t i = N - 1; i-- > 0;) {

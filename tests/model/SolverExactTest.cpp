@@ -292,6 +292,17 @@ TEST(SolverExact, StructuredPathRunsWhereItIsExactAndOnlyThere) {
     EXPECT_EQ(ExpectAllPathsExact(Make(EShape::ZeroPivot, 40, 8), "zero pivot"), ESolvedBy::Dense);
     EXPECT_EQ(ExpectAllPathsExact(Make(EShape::Specials, 30, 9), "NaN"), ESolvedBy::Reference);
     EXPECT_EQ(ExpectAllPathsExact(Make(EShape::Huge, 30, 12), "overflow"), ESolvedBy::Dense);
+    // M/M/1/K with la/mu = 0.8: the normalisation row grows past the float range and the result is NaN,
+    // which the structured path reproduces.
+    for (const std::uint16_t n : {300, 600}) {
+        SSystem queue = Empty(n);
+        for (int k = 0; k + 1 < n; ++k) {
+            queue.Rate(k, k + 1) = 1.0f;
+            queue.Rate(k + 1, k) = 1.25f;
+        }
+        FormDiagonal(queue);
+        EXPECT_EQ(ExpectAllPathsExact(queue, "M/M/1/K n " + std::to_string(n)), ESolvedBy::Structured);
+    }
 
     const SSystem chain = Make(EShape::BirthDeath, 300, 10);
     std::vector<float> p(chain.n);
