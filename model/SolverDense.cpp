@@ -60,6 +60,7 @@ struct SWorkspace {
     CBuffer<float> m_W;      // the augmented matrix, N rows of ld floats (column N is b)
     CBuffer<double> m_U;     // the panel's rows over the trailing columns, widened
     CBuffer<double> m_M;     // multipliers inside the diagonal block
+    CBuffer<double> m_D;     // the diagonal block's rows on the panel's columns, widened
 };
 
 // The multipliers of one task's rows; each thread has its own.
@@ -94,6 +95,7 @@ bool SolveDense(const SLeafKernels& leaves, CThreadPool& pool, unsigned threads,
     float* const W = ws.m_W.Get(N * ld);
     double* const M = ws.m_M.Get(kPanel * kPanel);
     double* const U = ws.m_U.Get(kPanel * ld);
+    double* const D = ws.m_D.Get(kPanel * kPanel);
 
     // W(r, c) = generator(c, r): the transposed generator, the normalisation as the last row, b as
     // column N. Built in square blocks so that the transposing reads stay in cache.
@@ -151,6 +153,9 @@ bool SolveDense(const SLeafKernels& leaves, CThreadPool& pool, unsigned threads,
             }
         }
 
+        for (std::size_t r = 0; r < width; ++r)
+            leaves.m_pWiden(W + (k0 + r) * ld + k0, D + r * kPanel, width);
+
         // The block's rows over the trailing columns, row after row, each widened once it is final.
         const std::size_t trailing = RoundUp(Nc - k1, 8);
         const std::size_t columnTasks = (trailing + kColumnTask - 1) / kColumnTask;
@@ -178,11 +183,10 @@ bool SolveDense(const SLeafKernels& leaves, CThreadPool& pool, unsigned threads,
                 float* row = W + (r0 + r) * ld;
                 double* m = L + r * kPanel;
                 for (std::size_t k = k0; k < k1; ++k) {
-                    const float* pivotRow = W + k * ld;
-                    const double mk = static_cast<double>(row[k]) / static_cast<double>(pivotRow[k]);
+                    const double* pivotRow = D + (k - k0) * kPanel - k0;
+                    const double mk = static_cast<double>(row[k]) / pivotRow[k];
                     m[k - k0] = mk;
-                    for (std::size_t j = k + 1; j < k1; ++j)
-                        row[j] = Update(row[j], mk, pivotRow[j]);
+                    leaves.m_pRowUpdate(row + k + 1, pivotRow + k + 1, mk, k1 - k - 1);
                 }
             }
             leaves.m_pTileUpdate(W + r0 * ld + k1, ld, L, kPanel, U, ld, rows, trailing, width);

@@ -15,6 +15,8 @@ struct SLeafKernels {
     //   a[r*lda + j] = float(double(a[r*lda + j]) - l[r*ldl + t] * u[t*ldu + j]).
     void (*m_pTileUpdate)(float* a, std::size_t lda, const double* l, std::size_t ldl, const double* u,
                           std::size_t ldu, std::size_t rows, std::size_t cols, std::size_t depth);
+    // a[j] = float(double(a[j]) - m * u[j]) for j < count.
+    void (*m_pRowUpdate)(float* a, const double* u, double m, std::size_t count);
     // u[j] = double(a[j]) for j < count.
     void (*m_pWiden)(const float* a, double* u, std::size_t count);
     // Row c of the generator, as far as the structure-aware path needs it: for j < count, g = coef[j] *

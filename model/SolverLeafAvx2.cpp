@@ -56,6 +56,17 @@ void TileUpdate(float* a, std::size_t lda, const double* l, std::size_t ldl, con
     }
 }
 
+void RowUpdate(float* a, const double* u, double m, std::size_t count) {
+    const __m256d mm = _mm256_set1_pd(m);
+    std::size_t j = 0;
+    for (; j + 4 <= count; j += 4) {
+        const __m256d x = _mm256_sub_pd(_mm256_cvtps_pd(_mm_loadu_ps(a + j)), _mm256_mul_pd(mm, _mm256_loadu_pd(u + j)));
+        _mm_storeu_ps(a + j, _mm256_cvtpd_ps(x));
+    }
+    for (; j < count; ++j)
+        a[j] = static_cast<float>(static_cast<double>(a[j]) - m * u[j]);
+}
+
 void Widen(const float* a, double* u, std::size_t count) {
     std::size_t j = 0;
     for (; j + 4 <= count; j += 4)
@@ -113,7 +124,7 @@ std::size_t ScanRow(const float* rate, const float* coef, std::size_t count, uns
     return found;
 }
 
-const SLeafKernels kAvx2 = {"avx2", TileUpdate, Widen, ScanRow};
+const SLeafKernels kAvx2 = {"avx2", TileUpdate, RowUpdate, Widen, ScanRow};
 
 } // namespace
 

@@ -81,6 +81,17 @@ void TileUpdate(float* a, std::size_t lda, const double* l, std::size_t ldl, con
         Columns<1>(a + j, lda, l, ldl, u + j, ldu, rows, depth);
 }
 
+void RowUpdate(float* a, const double* u, double m, std::size_t count) {
+    const __m512d mm = _mm512_set1_pd(m);
+    std::size_t j = 0;
+    for (; j + 8 <= count; j += 8) {
+        const __m512d x = _mm512_sub_pd(Up(_mm256_loadu_ps(a + j)), _mm512_mul_pd(mm, _mm512_loadu_pd(u + j)));
+        _mm256_storeu_ps(a + j, Down(x));
+    }
+    for (; j < count; ++j)
+        a[j] = static_cast<float>(static_cast<double>(a[j]) - m * u[j]);
+}
+
 void Widen(const float* a, double* u, std::size_t count) {
     std::size_t j = 0;
     for (; j + 8 <= count; j += 8)
@@ -134,7 +145,7 @@ std::size_t ScanRow(const float* rate, const float* coef, std::size_t count, uns
     return found;
 }
 
-const SLeafKernels kAvx512 = {"avx512", TileUpdate, Widen, ScanRow};
+const SLeafKernels kAvx512 = {"avx512", TileUpdate, RowUpdate, Widen, ScanRow};
 
 } // namespace
 

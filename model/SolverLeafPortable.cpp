@@ -27,6 +27,11 @@ void TileUpdate(float* a, std::size_t lda, const double* l, std::size_t ldl, con
     }
 }
 
+void RowUpdate(float* a, const double* u, double m, std::size_t count) {
+    for (std::size_t j = 0; j < count; ++j)
+        a[j] = static_cast<float>(static_cast<double>(a[j]) - m * u[j]);
+}
+
 void Widen(const float* a, double* u, std::size_t count) {
     for (std::size_t j = 0; j < count; ++j)
         u[j] = static_cast<double>(a[j]);
@@ -53,7 +58,7 @@ std::size_t ScanRow(const float* rate, const float* coef, std::size_t count, uns
     return found;
 }
 
-const SLeafKernels kPortable = {"portable", TileUpdate, Widen, ScanRow};
+const SLeafKernels kPortable = {"portable", TileUpdate, RowUpdate, Widen, ScanRow};
 
 } // namespace
 
