@@ -17,6 +17,7 @@ namespace {
 // Panel width: every element of the trailing matrix takes this many updates per visit while it sits
 // in a register.
 constexpr std::size_t kPanel = 64;
+constexpr std::size_t kNarrowPanelBelow = 600;
 // Rows of one task of the trailing update, and columns of one task of the panel's own rows.
 constexpr std::size_t kRowTask = 16;
 constexpr std::size_t kColumnTask = 256;
@@ -134,10 +135,12 @@ bool SolveDense(const SLeafKernels& leaves, CThreadPool& pool, unsigned threads,
     }
     *byReference = false;
 
-    for (std::size_t k0 = 0; k0 + 1 < N; k0 += kPanel) {
+    // Narrower panels suit small systems, where the panel's own work weighs more.
+    const std::size_t panel = N < kNarrowPanelBelow ? kPanel / 2 : kPanel;
+    for (std::size_t k0 = 0; k0 + 1 < N; k0 += panel) {
         if (cancel && cancel->load(std::memory_order_relaxed))
             return false;
-        const std::size_t k1 = std::min(N, k0 + kPanel);
+        const std::size_t k1 = std::min(N, k0 + panel);
         const std::size_t width = k1 - k0;
 
         // The diagonal block on its own columns; its multipliers are kept for the block's other columns.
