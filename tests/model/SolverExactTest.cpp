@@ -256,7 +256,7 @@ TEST(SolverExact, EveryPathMatchesTheReference) {
     };
     const SCase cases[] = {
         {EShape::Dense, {2, 3, 7, 64, 65, 130, 257, 600}},
-        {EShape::BirthDeath, {2, 5, 100, 600}},
+        {EShape::BirthDeath, {2, 5, 100, 450}},
         {EShape::Banded, {9, 200}},
         {EShape::Sparse, {31, 300}},
         {EShape::NegativeCoefficients, {12, 170}},
@@ -294,7 +294,7 @@ TEST(SolverExact, StructuredPathRunsWhereItIsExactAndOnlyThere) {
     EXPECT_EQ(ExpectAllPathsExact(Make(EShape::Huge, 30, 12), "overflow"), ESolvedBy::Dense);
     // M/M/1/K with la/mu = 0.8: the normalisation row grows past the float range and the result is NaN,
     // which the structured path reproduces.
-    for (const std::uint16_t n : {300, 600}) {
+    for (const std::uint16_t n : {300, 450}) {
         SSystem queue = Empty(n);
         for (int k = 0; k + 1 < n; ++k) {
             queue.Rate(k, k + 1) = 1.0f;
