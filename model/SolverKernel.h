@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 // The numeric heart of the stationary solver, behind one entry so that faster kernels can stand in for
@@ -12,7 +13,42 @@ namespace solver {
 // multiplier, the back-substitution accumulator and all products are double.
 void SolveGeneratorReference(const float* rates, const float* coefficients, std::uint16_t n, float* p);
 
-// The kernel the solver uses.
+// The kernel the solver uses: the fastest exact path for the input on this machine.
 void SolveGenerator(const float* rates, const float* coefficients, std::uint16_t n, float* p);
+
+// Instruction sets of the dense kernel. Auto picks the widest one the processor has.
+enum class EKernelIsa : std::uint8_t { Auto, Portable, Avx2, Avx512 };
+
+// Which elimination to use. Structured tries the structure-aware elimination on every input, however
+// dense, and falls back to the dense kernel only where exactness demands it; Auto uses it where the
+// matrix is sparse enough to gain.
+enum class EKernelPath : std::uint8_t { Auto, Dense, Structured };
+
+// What actually solved a system.
+enum class ESolvedBy : std::uint8_t { Reference, Dense, Structured };
+
+struct SKernelOptions {
+    EKernelIsa m_eIsa = EKernelIsa::Auto;
+    EKernelPath m_ePath = EKernelPath::Auto;
+    unsigned m_nThreads = 0;                     // threads of the dense kernel; 0: the shared pool's size
+    const std::atomic<bool>* m_pCancel = nullptr; // checked between the panels of the dense elimination
+};
+
+// Whether this build and this processor can run `isa` (Auto and Portable always can).
+bool IsaAvailable(EKernelIsa isa);
+
+// SolveGenerator with explicit choices. False only when cancelled; `p` then holds no result. An
+// unavailable instruction set is replaced by the portable one.
+bool SolveGeneratorWith(const SKernelOptions& options, const float* rates, const float* coefficients,
+                        std::uint16_t n, float* p, ESolvedBy* solvedBy = nullptr);
+
+// Solve's work after UpdateMatrix on a formed rate matrix: the zero-diagonal test (probabilities all
+// zero), the kernel, and the plausibility tests. Returns the SOLVE_ code, or 0xff when cancelled.
+inline constexpr std::uint8_t kSolveCancelled = 0xff;
+std::uint8_t SolveFormed(const SKernelOptions& options, const float* rates, const float* coefficients,
+                         std::uint16_t n, float* p);
+
+// The plausibility tests on computed probabilities: SOLVE_NEGATIVE, SOLVE_SUM_NOT_ONE or SOLVE_OK.
+std::uint8_t CheckProbabilities(const float* p, std::uint16_t n);
 
 } // namespace solver

@@ -46,8 +46,9 @@ void SolveGeneratorReference(const float* rates, const float* coefficients, std:
     }
 }
 
+// The fastest exact path for the input on this machine (see SolveGeneratorWith in Solver.cpp).
 void SolveGenerator(const float* rates, const float* coefficients, std::uint16_t n, float* p) {
-    SolveGeneratorReference(rates, coefficients, n, p);
+    SolveGeneratorWith(SKernelOptions{}, rates, coefficients, n, p);
 }
 
 } // namespace solver

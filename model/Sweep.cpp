@@ -1,34 +1,72 @@
 #include "Project.h"
 
 #include "MessageSink.h"
+#include "SolverKernel.h"
+#include "SweepRestore.h"
+#include "SweepSequential.h"
+#include "ThreadPool.h"
 
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
 #include <new>
 
+// The steps of a sweep are independent solves: the element values of every step follow from the
+// settings alone, and so does each step's rate matrix. The steps are therefore solved ahead on the pool,
+// while the calling thread walks through them in order and does everything else exactly as the
+// one-step-after-another sweep does: it sets the elements, takes the step's probabilities and flags
+// into the model, evaluates the characteristics, writes the table, reports progress and stops at the
+// first failure. The table, the exceptions and the final state of the project are those of the
+// sequential sweep (sweep::RunSequential), bit for bit.
 namespace {
 
-// Puts the elements' own values and the characteristics' values from before the sweep back, and
-// solves once more so that the probabilities belong to the restored elements again.
-class CSweepRestore {
-public:
-    explicit CSweepRestore(CProject& project) : m_Project(project) {
-        for (const auto& characteristic : project.m_Characteristics)
-            m_CharValues.push_back(characteristic->GetValue());
-    }
-    ~CSweepRestore() {
-        CModel& model = m_Project.GetModel();
-        const std::vector<CVarSetting>& settings = *m_Project.m_pVarSettings;
-        for (std::size_t j = 0; j < settings.size(); ++j)
-            if (CElement* element = model.GetElement(static_cast<std::int32_t>(j)))
-                element->SetValue(settings[j].m_fSaved);
-        for (std::size_t q = 0; q < m_CharValues.size() && q < m_Project.m_Characteristics.size(); ++q)
-            m_Project.m_Characteristics[q]->SetValue(m_CharValues[q]);
-        model.Solve();
-    }
+// Systems below this size are solved one per thread; larger ones use the threads inside each solve
+// unless there are enough steps to keep every thread busy.
+constexpr std::uint16_t kSmallSystem = 400;
 
-private:
-    CProject& m_Project;
-    std::vector<float> m_CharValues;
+struct SStepResult {
+    std::uint8_t m_nCode = 0;
+    bool m_bDone = false; // guarded by the pipeline's mutex
 };
+
+// What the steps are solved from: the model's matrices, the cells tied to elements, and the element
+// values of every step.
+struct SSweepInput {
+    std::uint16_t m_nSize = 0;
+    std::size_t m_nElements = 0;
+    const float* m_pRates = nullptr;
+    const float* m_pCoefficients = nullptr;
+    std::vector<std::uint32_t> m_TiedCells;
+    std::vector<std::int32_t> m_Ties;
+    std::vector<float> m_StepValues; // steps x elements
+};
+
+// Forms step s's rate matrix exactly as CModel::UpdateMatrix does: tied cells take their element's
+// value, then every diagonal becomes minus the coefficient-weighted sum of its row, rounded to float
+// after each addition.
+void FormRates(const SSweepInput& input, unsigned s, float* rates) {
+    const std::size_t n = input.m_nSize;
+    std::memcpy(rates, input.m_pRates, n * n * sizeof(float));
+    const float* values = input.m_StepValues.data() + std::size_t(s) * input.m_nElements;
+    for (std::size_t t = 0; t < input.m_TiedCells.size(); ++t)
+        rates[input.m_TiedCells[t]] = values[input.m_Ties[t]];
+    for (std::size_t i = 0; i < n; ++i) {
+        const float* row = rates + i * n;
+        const float* coefficients = input.m_pCoefficients + i * n;
+        float sum = 0.0f;
+        for (std::size_t j = 0; j < n; ++j) {
+            if (j == i)
+                continue;
+            sum = static_cast<float>(static_cast<double>(sum) +
+                                     static_cast<double>(coefficients[j]) * static_cast<double>(row[j]));
+        }
+        rates[i * n + i] = -sum;
+    }
+}
+
+thread_local std::vector<float> t_StepRates;
 
 } // namespace
 
@@ -36,41 +74,153 @@ const CVarResults* CProject::RunSweep(const CSweepControl* control) {
     CModel& model = GetModel();
     const std::uint16_t n = model.GetSize();
     const std::uint16_t steps = m_nSteps;
+    const std::size_t elements = model.m_Elements.size();
+    // A tie past the end of the element list makes every solve fail part-way through UpdateMatrix; the
+    // sequential sweep keeps exactly what that leaves behind.
+    for (const std::int32_t tie : model.m_pCellElement)
+        if (tie != -1 && !model.GetElement(tie))
+            return sweep::RunSequential(*this, control);
+    if (!m_pVarSettings || steps < 2)
+        return sweep::RunSequential(*this, control);
+
     const bool withChars = m_bCharsComputed && m_nCharCount > 0;
     m_pVarResults.reset();
+    SSweepInput input;
+    std::vector<float> probabilities;
+    std::vector<SStepResult> results;
     try {
         m_pVarResults = std::make_unique<CVarResults>(DerivedVarRows(), steps);
+        input.m_StepValues.resize(std::size_t(steps) * elements);
+        probabilities.resize(std::size_t(steps) * n);
+        results.resize(steps);
     } catch (const std::bad_alloc&) {
         FailOutOfMemory();
     }
-    if (!m_pVarSettings)
-        return nullptr;
 
-    CSweepRestore restore(*this);
-    CVarResults& table = *m_pVarResults;
+    sweep::CSweepRestore restore(*this);
     const std::vector<CVarSetting>& settings = *m_pVarSettings;
+    // Every step's element values, by the setters themselves: a refused value keeps the previous one.
     for (unsigned s = 0; s < steps; ++s) {
-        if (control && control->m_pCancel && control->m_pCancel->load())
-            return nullptr;
         for (std::size_t j = 0; j < settings.size(); ++j)
             if (CElement* element = model.GetElement(static_cast<std::int32_t>(j)))
-                element->SetValue(SweepValue(settings[j], s)); // a refused negative keeps the last value
-        if (model.Solve() != SOLVE_OK)
-            return nullptr;
-        const float* p = model.GetProbabilities();
-        if (!p)
-            return nullptr;
-        for (unsigned k = 0; k < n; ++k)
-            table.At(k, s) = p[k];
-        if (withChars) {
-            for (unsigned q = 0; q < m_nCharCount && q < m_Characteristics.size(); ++q) {
-                if (!m_Characteristics[q]->Evaluate())
-                    return nullptr;
-                table.At(n + q, s) = m_Characteristics[q]->GetValue();
-            }
-        }
-        if (control && control->m_OnProgress)
-            control->m_OnProgress(s + 1, steps);
+                element->SetValue(SweepValue(settings[j], s));
+        for (std::size_t j = 0; j < elements; ++j)
+            input.m_StepValues[s * elements + j] = model.m_Elements[j]->GetValue();
     }
-    return m_pVarResults.get();
+    input.m_nSize = n;
+    input.m_nElements = elements;
+    input.m_pRates = model.m_pRates.data();
+    input.m_pCoefficients = model.m_pCoefficients.data();
+    for (std::size_t cell = 0; cell < model.m_pCellElement.size(); ++cell) {
+        if (model.m_pCellElement[cell] != -1) {
+            input.m_TiedCells.push_back(static_cast<std::uint32_t>(cell));
+            input.m_Ties.push_back(model.m_pCellElement[cell]);
+        }
+    }
+
+    CThreadPool& pool = SharedThreadPool();
+    const unsigned solvers =
+        (n < kSmallSystem || steps >= pool.Size()) ? std::min<unsigned>(pool.Size(), steps) : 1;
+    const std::atomic<bool>* cancel = control ? control->m_pCancel : nullptr;
+    solver::SKernelOptions options;
+    options.m_nThreads = solvers > 1 ? 1 : 0;
+    options.m_pCancel = cancel;
+
+    std::atomic<unsigned> nextStep{0};
+    std::atomic<bool> stop{false};
+    std::mutex mutex;
+    std::condition_variable stepDone;
+    const auto solveStep = [&](unsigned s) {
+        std::vector<float>& rates = t_StepRates;
+        std::uint8_t code;
+        try {
+            rates.resize(std::size_t(n) * n);
+            FormRates(input, s, rates.data());
+            code = solver::SolveFormed(options, rates.data(), input.m_pCoefficients, n,
+                                       probabilities.data() + std::size_t(s) * n);
+        } catch (const std::bad_alloc&) {
+            FailOutOfMemory();
+        }
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            results[s].m_nCode = code;
+            results[s].m_bDone = true;
+        }
+        stepDone.notify_all();
+    };
+    // Takes the next unsolved step; false when every step is taken or the sweep is over.
+    const auto solveNext = [&]() {
+        if (stop.load() || (cancel && cancel->load()))
+            return false;
+        const unsigned s = nextStep.fetch_add(1);
+        if (s >= steps)
+            return false;
+        solveStep(s);
+        return true;
+    };
+
+    const CVarResults* outcome = nullptr;
+    const auto walk = [&]() {
+        // Whatever way the walk ends, the solvers stop taking steps.
+        struct CStopGuard {
+            std::atomic<bool>& m_Stop;
+            ~CStopGuard() { m_Stop = true; }
+        } stopGuard{stop};
+        CVarResults& table = *m_pVarResults;
+        for (unsigned s = 0; s < steps; ++s) {
+            if (cancel && cancel->load())
+                return;
+            for (;;) {
+                {
+                    std::unique_lock<std::mutex> lock(mutex);
+                    if (results[s].m_bDone)
+                        break;
+                    if (nextStep.load() >= steps || (cancel && cancel->load())) {
+                        stepDone.wait(lock, [&] { return results[s].m_bDone; });
+                        break;
+                    }
+                }
+                solveNext();
+            }
+            const std::uint8_t code = results[s].m_nCode;
+            if (code == solver::kSolveCancelled)
+                return;
+            for (std::size_t j = 0; j < elements; ++j)
+                model.m_Elements[j]->SetValue(input.m_StepValues[s * elements + j]);
+            const float* p = probabilities.data() + std::size_t(s) * n;
+            // The model as the step's own Solve leaves it.
+            model.m_pProbabilities.assign(p, p + n);
+            if (code == SOLVE_ZERO_DIAGONAL)
+                model.m_bMatrixEntered = false;
+            if (code != SOLVE_OK)
+                return;
+            model.m_bSolved = true;
+            for (unsigned k = 0; k < n; ++k)
+                table.At(k, s) = p[k];
+            if (withChars) {
+                for (unsigned q = 0; q < m_nCharCount && q < m_Characteristics.size(); ++q) {
+                    if (!m_Characteristics[q]->Evaluate())
+                        return;
+                    table.At(n + q, s) = m_Characteristics[q]->GetValue();
+                }
+            }
+            if (control && control->m_OnProgress)
+                control->m_OnProgress(s + 1, steps);
+        }
+        outcome = m_pVarResults.get();
+    };
+
+    if (solvers <= 1) {
+        walk();
+    } else {
+        pool.Run(solvers, [&](unsigned part) {
+            if (part == 0) {
+                walk();
+                return;
+            }
+            while (solveNext()) {
+            }
+        });
+    }
+    return outcome;
 }

@@ -1,0 +1,211 @@
+#include "SolverDetail.h"
+#include "SolverKernel.h"
+#include "ThreadPool.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <new>
+
+namespace solver::detail {
+
+namespace {
+
+// Panel width: every element of the trailing matrix takes this many updates per visit while it sits
+// in a register.
+constexpr std::size_t kPanel = 64;
+constexpr std::size_t kNarrowPanelBelow = 600;
+// Rows of one task of the trailing update, and columns of one task of the panel's own rows.
+constexpr std::size_t kRowTask = 16;
+constexpr std::size_t kColumnTask = 256;
+// Below this size the threads cost more than they bring.
+constexpr std::size_t kMinThreadedSize = 160;
+
+std::size_t RoundUp(std::size_t x, std::size_t to) {
+    return (x + to - 1) / to * to;
+}
+
+// One update of the elimination, exactly as defined.
+inline float Update(float a, double m, float c) {
+    return static_cast<float>(static_cast<double>(a) - m * static_cast<double>(c));
+}
+
+// An aligned buffer that keeps its storage between solves on the same thread.
+template <class T>
+class CBuffer {
+public:
+    ~CBuffer() { std::free(m_pData); }
+    T* Get(std::size_t count) {
+        if (count > m_nCapacity) {
+            std::free(m_pData);
+            m_pData = nullptr;
+            m_nCapacity = 0;
+            const std::size_t bytes = RoundUp(count * sizeof(T), 64);
+            m_pData = static_cast<T*>(std::aligned_alloc(64, bytes));
+            if (!m_pData)
+                throw std::bad_alloc();
+            m_nCapacity = count;
+        }
+        return m_pData;
+    }
+
+private:
+    T* m_pData = nullptr;
+    std::size_t m_nCapacity = 0;
+};
+
+struct SWorkspace {
+    CBuffer<float> m_W;      // the augmented matrix, N rows of ld floats (column N is b)
+    CBuffer<double> m_U;     // the panel's rows over the trailing columns, widened
+    CBuffer<double> m_M;     // multipliers inside the diagonal block
+    CBuffer<double> m_D;     // the diagonal block's rows on the panel's columns, widened
+};
+
+// The multipliers of one task's rows; each thread has its own.
+thread_local CBuffer<double> t_TaskMultipliers;
+thread_local SWorkspace t_Workspace;
+
+// Runs task(index) for index < count on the pool's threads, or on the caller alone.
+void ForTasks(CThreadPool& pool, unsigned threads, std::size_t count, const std::function<void(std::size_t)>& task) {
+    if (threads <= 1 || count <= 1) {
+        for (std::size_t t = 0; t < count; ++t)
+            task(t);
+        return;
+    }
+    std::atomic<std::size_t> next{0};
+    const unsigned parts = static_cast<unsigned>(std::min<std::size_t>(threads, count));
+    pool.Run(parts, [&](unsigned) {
+        for (std::size_t t = next.fetch_add(1); t < count; t = next.fetch_add(1))
+            task(t);
+    });
+}
+
+} // namespace
+
+bool SolveDense(const SLeafKernels& leaves, CThreadPool& pool, unsigned threads, const std::atomic<bool>* cancel,
+                const float* rates, const float* coefficients, std::uint16_t n, float* p, bool* byReference) {
+    const std::size_t N = n;
+    const std::size_t Nc = N + 1;
+    const std::size_t ld = RoundUp(Nc, 16) + 16;
+    if (N < kMinThreadedSize)
+        threads = 1;
+    SWorkspace& ws = t_Workspace;
+    float* const W = ws.m_W.Get(N * ld);
+    double* const M = ws.m_M.Get(kPanel * kPanel);
+    double* const U = ws.m_U.Get(kPanel * ld);
+    double* const D = ws.m_D.Get(kPanel * kPanel);
+
+    // W(r, c) = generator(c, r): the transposed generator, the normalisation as the last row, b as
+    // column N. Built in square blocks so that the transposing reads stay in cache.
+    constexpr std::size_t kBlock = 32;
+    std::atomic<bool> hasNaN{false};
+    const std::size_t blockRows = (N + kBlock - 1) / kBlock;
+    ForTasks(pool, threads, blockRows, [&](std::size_t task) {
+        const std::size_t r0 = task * kBlock, r1 = std::min(N, r0 + kBlock);
+        bool nan = false;
+        for (std::size_t c0 = 0; c0 < N; c0 += kBlock) {
+            const std::size_t c1 = std::min(N, c0 + kBlock);
+            for (std::size_t r = r0; r < std::min(r1, N - 1); ++r) {
+                float* row = W + r * ld;
+                for (std::size_t c = c0; c < c1; ++c) {
+                    const std::size_t cell = c * N + r;
+                    const float g = c == r ? rates[cell] : coefficients[cell] * rates[cell];
+                    nan |= std::isnan(g);
+                    row[c] = g;
+                }
+            }
+        }
+        for (std::size_t r = r0; r < r1; ++r) {
+            float* row = W + r * ld;
+            if (r == N - 1)
+                std::fill(row, row + N, 1.0f);
+            row[N] = r == N - 1 ? 1.0f : 0.0f;
+            std::fill(row + Nc, row + ld, 0.0f);
+        }
+        if (nan)
+            hasNaN = true;
+    });
+    if (hasNaN) {
+        *byReference = true;
+        SolveGeneratorReference(rates, coefficients, n, p);
+        return true;
+    }
+    *byReference = false;
+
+    // Narrower panels suit small systems, where the panel's own work weighs more.
+    const std::size_t panel = N < kNarrowPanelBelow ? kPanel / 2 : kPanel;
+    for (std::size_t k0 = 0; k0 + 1 < N; k0 += panel) {
+        if (cancel && cancel->load(std::memory_order_relaxed))
+            return false;
+        const std::size_t k1 = std::min(N, k0 + panel);
+        const std::size_t width = k1 - k0;
+
+        // The diagonal block on its own columns; its multipliers are kept for the block's other columns.
+        for (std::size_t k = k0; k < k1 && k + 1 < N; ++k) {
+            const float* pivotRow = W + k * ld;
+            const double pivot = static_cast<double>(pivotRow[k]);
+            for (std::size_t i = k + 1; i < k1; ++i) {
+                float* row = W + i * ld;
+                const double m = static_cast<double>(row[k]) / pivot;
+                M[(i - k0) * kPanel + (k - k0)] = m;
+                for (std::size_t j = k + 1; j < k1; ++j)
+                    row[j] = Update(row[j], m, pivotRow[j]);
+            }
+        }
+
+        for (std::size_t r = 0; r < width; ++r)
+            leaves.m_pWiden(W + (k0 + r) * ld + k0, D + r * kPanel, width);
+
+        // The block's rows over the trailing columns, row after row, each widened once it is final.
+        const std::size_t trailing = RoundUp(Nc - k1, 8);
+        const std::size_t columnTasks = (trailing + kColumnTask - 1) / kColumnTask;
+        ForTasks(pool, threads, columnTasks, [&](std::size_t task) {
+            const std::size_t j0 = task * kColumnTask;
+            const std::size_t count = std::min(kColumnTask, trailing - j0);
+            for (std::size_t r = 0; r < width; ++r) {
+                float* a = W + (k0 + r) * ld + k1 + j0;
+                if (r > 0)
+                    leaves.m_pTileUpdate(a, ld, M + r * kPanel, kPanel, U + j0, ld, 1, count, r);
+                leaves.m_pWiden(a, U + r * ld + j0, count);
+            }
+        });
+
+        // The rows below the block: their multipliers on the panel's columns, then the trailing update.
+        if (k1 >= N)
+            continue;
+        const std::size_t below = N - k1;
+        const std::size_t rowTasks = (below + kRowTask - 1) / kRowTask;
+        ForTasks(pool, threads, rowTasks, [&](std::size_t task) {
+            const std::size_t r0 = k1 + task * kRowTask;
+            const std::size_t rows = std::min(kRowTask, N - r0);
+            double* L = t_TaskMultipliers.Get(kRowTask * kPanel);
+            for (std::size_t r = 0; r < rows; ++r) {
+                float* row = W + (r0 + r) * ld;
+                double* m = L + r * kPanel;
+                for (std::size_t k = k0; k < k1; ++k) {
+                    const double* pivotRow = D + (k - k0) * kPanel - k0;
+                    const double mk = static_cast<double>(row[k]) / pivotRow[k];
+                    m[k - k0] = mk;
+                    leaves.m_pRowUpdate(row + k + 1, pivotRow + k + 1, mk, k1 - k - 1);
+                }
+            }
+            leaves.m_pTileUpdate(W + r0 * ld + k1, ld, L, kPanel, U, ld, rows, trailing, width);
+        });
+    }
+
+    // Back substitution, each sum in increasing column order.
+    p[N - 1] = W[(N - 1) * ld + N] / W[(N - 1) * ld + (N - 1)];
+    for (std::size_t i = N - 1; i-- > 0;) {
+        const float* row = W + i * ld;
+        double s = 0.0;
+        for (std::size_t j = i + 1; j < N; ++j)
+            s -= static_cast<double>(row[j]) * static_cast<double>(p[j]);
+        p[i] = static_cast<float>((s + static_cast<double>(row[N])) / static_cast<double>(row[i]));
+    }
+    return true;
+}
+
+} // namespace solver::detail

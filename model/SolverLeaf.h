@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstddef>
+
+// The innermost loops of the dense elimination, one set per instruction set. The sets live in
+// translation units of their own, compiled for their instruction set; they use no standard-library
+// templates, so that no out-of-line copy compiled for a wider instruction set can be picked up by the
+// rest of the program. Every set gives the same bits: each element is updated in the given order, with
+// a double product, a double subtraction (never fused) and a rounding to float after every update.
+namespace solver::detail {
+
+struct SLeafKernels {
+    const char* m_pName;
+    // For r < rows and j < cols (cols a multiple of 8), for t = 0 .. depth-1 in order:
+    //   a[r*lda + j] = float(double(a[r*lda + j]) - l[r*ldl + t] * u[t*ldu + j]).
+    void (*m_pTileUpdate)(float* a, std::size_t lda, const double* l, std::size_t ldl, const double* u,
+                          std::size_t ldu, std::size_t rows, std::size_t cols, std::size_t depth);
+    // a[j] = float(double(a[j]) - m * u[j]) for j < count.
+    void (*m_pRowUpdate)(float* a, const double* u, double m, std::size_t count);
+    // u[j] = double(a[j]) for j < count.
+    void (*m_pWiden)(const float* a, double* u, std::size_t count);
+    // Row c of the generator, as far as the structure-aware path needs it: for j < count, g = coef[j] *
+    // rate[j] rounded to float. Writes the positions and values of the non-zero g (any sign, infinities
+    // and NaN included) to index/value while there is room (at most `room` of them) and returns how many
+    // there are, or `room + 1` when there are more. Sets *negativeZero when some g is -0.0.
+    std::size_t (*m_pScanRow)(const float* rate, const float* coef, std::size_t count, unsigned base,
+                              unsigned* index, float* value, std::size_t room, bool* negativeZero);
+};
+
+const SLeafKernels& PortableLeaves();
+// Null when the program was built without that set.
+const SLeafKernels* Avx2Leaves();
+const SLeafKernels* Avx512Leaves();
+
+} // namespace solver::detail

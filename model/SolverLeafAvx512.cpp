@@ -1,0 +1,156 @@
+// Compiled with -mavx512f. The kernels use separate multiply and subtract intrinsics; with contraction
+// off the compiler keeps them apart, so every update rounds twice as the elimination requires.
+#include "SolverLeaf.h"
+
+#include <immintrin.h>
+
+namespace solver::detail {
+
+namespace {
+
+// Conversions through their zero-masked forms: the plain intrinsics start from an undefined register,
+// which this compiler warns about.
+inline __m512d Up(__m256 x) {
+    return _mm512_maskz_cvtps_pd(0xff, x);
+}
+inline __m256 Down(__m512d x) {
+    return _mm512_maskz_cvtpd_ps(0xff, x);
+}
+
+// R rows by 8*V columns, widened to double in registers through the whole depth.
+template <int R, int V>
+inline void Tile(float* a, std::size_t lda, const double* l, std::size_t ldl, const double* u, std::size_t ldu,
+                 std::size_t depth) {
+    __m512d acc[R][V];
+#pragma GCC unroll 8
+    for (int r = 0; r < R; ++r)
+#pragma GCC unroll 2
+        for (int v = 0; v < V; ++v)
+            acc[r][v] = Up(_mm256_loadu_ps(a + r * lda + 8 * v));
+    for (std::size_t t = 0; t < depth; ++t) {
+        __m512d c[V];
+#pragma GCC unroll 2
+        for (int v = 0; v < V; ++v)
+            c[v] = _mm512_loadu_pd(u + t * ldu + 8 * v);
+#pragma GCC unroll 8
+        for (int r = 0; r < R; ++r) {
+            const __m512d m = _mm512_set1_pd(l[r * ldl + t]);
+#pragma GCC unroll 2
+            for (int v = 0; v < V; ++v)
+                acc[r][v] = Up(Down(_mm512_sub_pd(acc[r][v], _mm512_mul_pd(m, c[v]))));
+        }
+    }
+#pragma GCC unroll 8
+    for (int r = 0; r < R; ++r)
+#pragma GCC unroll 2
+        for (int v = 0; v < V; ++v)
+            _mm256_storeu_ps(a + r * lda + 8 * v, Down(acc[r][v]));
+}
+
+template <int V>
+void Columns(float* a, std::size_t lda, const double* l, std::size_t ldl, const double* u, std::size_t ldu,
+             std::size_t rows, std::size_t depth) {
+    std::size_t r = 0;
+    for (; r + 8 <= rows; r += 8)
+        Tile<8, V>(a + r * lda, lda, l + r * ldl, ldl, u, ldu, depth);
+    if (r + 4 <= rows) {
+        Tile<4, V>(a + r * lda, lda, l + r * ldl, ldl, u, ldu, depth);
+        r += 4;
+    }
+    switch (rows - r) {
+    case 3:
+        Tile<3, V>(a + r * lda, lda, l + r * ldl, ldl, u, ldu, depth);
+        break;
+    case 2:
+        Tile<2, V>(a + r * lda, lda, l + r * ldl, ldl, u, ldu, depth);
+        break;
+    case 1:
+        Tile<1, V>(a + r * lda, lda, l + r * ldl, ldl, u, ldu, depth);
+        break;
+    default:
+        break;
+    }
+}
+
+void TileUpdate(float* a, std::size_t lda, const double* l, std::size_t ldl, const double* u, std::size_t ldu,
+                std::size_t rows, std::size_t cols, std::size_t depth) {
+    std::size_t j = 0;
+    for (; j + 16 <= cols; j += 16)
+        Columns<2>(a + j, lda, l, ldl, u + j, ldu, rows, depth);
+    if (j < cols)
+        Columns<1>(a + j, lda, l, ldl, u + j, ldu, rows, depth);
+}
+
+void RowUpdate(float* a, const double* u, double m, std::size_t count) {
+    const __m512d mm = _mm512_set1_pd(m);
+    std::size_t j = 0;
+    for (; j + 8 <= count; j += 8) {
+        const __m512d x = _mm512_sub_pd(Up(_mm256_loadu_ps(a + j)), _mm512_mul_pd(mm, _mm512_loadu_pd(u + j)));
+        _mm256_storeu_ps(a + j, Down(x));
+    }
+    for (; j < count; ++j)
+        a[j] = static_cast<float>(static_cast<double>(a[j]) - m * u[j]);
+}
+
+void Widen(const float* a, double* u, std::size_t count) {
+    std::size_t j = 0;
+    for (; j + 8 <= count; j += 8)
+        _mm512_storeu_pd(u + j, Up(_mm256_loadu_ps(a + j)));
+    for (; j < count; ++j)
+        u[j] = static_cast<double>(a[j]);
+}
+
+std::size_t ScanRow(const float* rate, const float* coef, std::size_t count, unsigned base, unsigned* index,
+                    float* value, std::size_t room, bool* negativeZero) {
+    const __m512i magnitude = _mm512_set1_epi32(0x7fffffff);
+    const __m512i minusZero = _mm512_set1_epi32(static_cast<int>(0x80000000u));
+    std::size_t found = 0;
+    std::size_t j = 0;
+    unsigned negative = 0;
+    for (; j + 16 <= count; j += 16) {
+        const __m512 g = _mm512_mul_ps(_mm512_loadu_ps(coef + j), _mm512_loadu_ps(rate + j));
+        const __m512i bits = _mm512_castps_si512(g);
+        unsigned nonzero = _mm512_test_epi32_mask(bits, magnitude);
+        negative |= _mm512_cmpeq_epi32_mask(bits, minusZero);
+        if (!nonzero)
+            continue;
+        alignas(64) float lanes[16];
+        _mm512_store_ps(lanes, g);
+        while (nonzero) {
+            const int v = __builtin_ctz(nonzero);
+            nonzero &= nonzero - 1;
+            if (found == room)
+                return room + 1;
+            index[found] = base + static_cast<unsigned>(j) + static_cast<unsigned>(v);
+            value[found] = lanes[v];
+            ++found;
+        }
+    }
+    if (negative)
+        *negativeZero = true;
+    for (; j < count; ++j) {
+        const float g = coef[j] * rate[j];
+        const int b = _mm_cvtsi128_si32(_mm_castps_si128(_mm_set_ss(g)));
+        if ((b & 0x7fffffff) == 0) {
+            if (b)
+                *negativeZero = true;
+            continue;
+        }
+        if (found == room)
+            return room + 1;
+        index[found] = base + static_cast<unsigned>(j);
+        value[found] = g;
+        ++found;
+    }
+    return found;
+}
+
+const SLeafKernels kAvx512 = {"avx512", TileUpdate, RowUpdate, Widen, ScanRow};
+
+} // namespace
+
+const SLeafKernels* Avx512Leaves() {
+    return &kAvx512;
+}
+
+} // namespace solver::detail

@@ -1,0 +1,69 @@
+#include "SolverLeaf.h"
+
+#include <cstdint>
+#include <cstring>
+
+namespace solver::detail {
+
+namespace {
+
+void TileUpdate(float* a, std::size_t lda, const double* l, std::size_t ldl, const double* u, std::size_t ldu,
+                std::size_t rows, std::size_t cols, std::size_t depth) {
+    for (std::size_t r = 0; r < rows; ++r) {
+        float* row = a + r * lda;
+        const double* m = l + r * ldl;
+        for (std::size_t j0 = 0; j0 < cols; j0 += 8) {
+            double acc[8];
+            for (int v = 0; v < 8; ++v)
+                acc[v] = static_cast<double>(row[j0 + v]);
+            for (std::size_t t = 0; t < depth; ++t) {
+                const double* c = u + t * ldu + j0;
+                for (int v = 0; v < 8; ++v)
+                    acc[v] = static_cast<double>(static_cast<float>(acc[v] - m[t] * c[v]));
+            }
+            for (int v = 0; v < 8; ++v)
+                row[j0 + v] = static_cast<float>(acc[v]);
+        }
+    }
+}
+
+void RowUpdate(float* a, const double* u, double m, std::size_t count) {
+    for (std::size_t j = 0; j < count; ++j)
+        a[j] = static_cast<float>(static_cast<double>(a[j]) - m * u[j]);
+}
+
+void Widen(const float* a, double* u, std::size_t count) {
+    for (std::size_t j = 0; j < count; ++j)
+        u[j] = static_cast<double>(a[j]);
+}
+
+std::size_t ScanRow(const float* rate, const float* coef, std::size_t count, unsigned base, unsigned* index,
+                    float* value, std::size_t room, bool* negativeZero) {
+    std::size_t found = 0;
+    for (std::size_t j = 0; j < count; ++j) {
+        const float g = coef[j] * rate[j];
+        std::uint32_t bits;
+        std::memcpy(&bits, &g, sizeof bits);
+        if ((bits & 0x7fffffffu) == 0) {
+            if (bits)
+                *negativeZero = true;
+            continue;
+        }
+        if (found == room)
+            return room + 1;
+        index[found] = base + static_cast<unsigned>(j);
+        value[found] = g;
+        ++found;
+    }
+    return found;
+}
+
+const SLeafKernels kPortable = {"portable", TileUpdate, RowUpdate, Widen, ScanRow};
+
+} // namespace
+
+const SLeafKernels& PortableLeaves() {
+    return kPortable;
+}
+
+} // namespace solver::detail

@@ -1,0 +1,164 @@
+#include "Project.h"
+#include "SweepSequential.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+// The parallel sweep against the sequential one, bit for bit: the table, the outcome and everything the
+// sweep leaves in the project.
+namespace {
+
+enum class EEnding { Completes, ZeroDiagonal, DivisionByZero, UndefinedName, Cancelled };
+
+struct SScenario {
+    std::uint16_t n;
+    std::uint16_t steps;
+    bool chars;
+    bool solvedBefore;
+    EEnding ending;
+};
+
+// A birth-death chain: la on the arrivals, mu on the services, nu on a few jumps back to state 0, and
+// untied rates with coefficients scattered around.
+void Build(CProject& project, const SScenario& sc) {
+    CModel& model = project.GetModel();
+    model.SetSize(sc.n);
+    model.SetElementCount(3);
+    const char* names[] = {"la", "mu", "nu"};
+    for (int e = 0; e < 3; ++e)
+        model.GetElement(e)->SetName(names[e]);
+    model.GetElement(0)->SetValue(1.5f);
+    model.GetElement(1)->SetValue(2.5f);
+    model.GetElement(2)->SetValue(0.7f);
+    std::mt19937 rng(sc.n + sc.steps);
+    std::uniform_real_distribution<float> rate(0.1f, 3.0f);
+    for (std::uint16_t k = 0; k + 1 < sc.n; ++k) {
+        model.SetCellElement(k, k + 1, 0);
+        model.SetCellElement(k + 1, k, 1);
+        model.SetCoefficient(k, k + 1, k % 3 == 0 ? 1.0f : rate(rng));
+        if (k % 5 == 2 && k + 1 < sc.n - 1) {
+            model.SetCellElement(k + 1, 0, 2);
+            model.SetRate(k, (k + 7) % sc.n == k ? 0 : (k + 7) % sc.n, rate(rng));
+        }
+    }
+    model.SetRate(0, 0, 5.0f); // recomputed by every solve
+    float muStep = -0.3f;
+    if (sc.ending == EEnding::ZeroDiagonal)
+        muStep = -0.625f; // mu reaches exactly 0 at step 4: the last state has no way out
+    project.m_pVarSettings =
+        std::vector<CVarSetting>{{1.5f, 1.0f, 0.25f}, {2.5f, 2.5f, muStep}, {0.7f, 0.5f, 0.1f}};
+    project.m_nSteps = sc.steps;
+    project.SetCharCount(3);
+    project.GetCharacteristic(0)->SetStoredName("A");
+    project.GetCharacteristic(0)->SetFormula("la/mu");
+    project.GetCharacteristic(1)->SetStoredName("B");
+    project.GetCharacteristic(1)->SetFormula("A*p0+p1-nu");
+    std::string last = "B+p2*2";
+    if (sc.ending == EEnding::DivisionByZero)
+        last = "B+1/(la-2)"; // la = 2 at step 4
+    if (sc.ending == EEnding::UndefinedName)
+        last = "B+p" + std::to_string(sc.n);
+    project.GetCharacteristic(2)->SetFormula(last);
+    for (int q = 0; q < 3; ++q)
+        project.GetCharacteristic(q)->SetValue(10.0f + q);
+    project.m_bCharsComputed = sc.chars;
+    if (sc.solvedBefore)
+        model.Solve();
+    model.m_bMatrixEntered = true;
+}
+
+struct SOutcome {
+    bool table = false;
+    std::optional<std::uint16_t> evalError;
+    std::vector<unsigned> progress;
+};
+
+SOutcome Run(CProject& project, const SScenario& sc, bool parallel) {
+    SOutcome outcome;
+    std::atomic<bool> cancel{false};
+    CSweepControl control;
+    control.m_pCancel = &cancel;
+    control.m_OnProgress = [&](unsigned done, unsigned total) {
+        EXPECT_EQ(total, sc.steps);
+        outcome.progress.push_back(done);
+        if (sc.ending == EEnding::Cancelled && done == 3)
+            cancel = true;
+    };
+    try {
+        outcome.table = (parallel ? project.RunSweep(&control) : sweep::RunSequential(project, &control)) != nullptr;
+    } catch (const CEvalError& e) {
+        outcome.evalError = e.m_nCode;
+    }
+    return outcome;
+}
+
+template <class T>
+bool SameBits(const std::vector<T>& a, const std::vector<T>& b) {
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0;
+}
+
+void ExpectSameSweep(const SScenario& sc, const std::string& label) {
+    CProject parallel, sequential;
+    Build(parallel, sc);
+    Build(sequential, sc);
+    const SOutcome a = Run(parallel, sc, true);
+    const SOutcome b = Run(sequential, sc, false);
+    EXPECT_EQ(a.table, b.table) << label;
+    EXPECT_EQ(a.evalError, b.evalError) << label;
+    EXPECT_EQ(a.progress, b.progress) << label;
+    ASSERT_TRUE(parallel.m_pVarResults && sequential.m_pVarResults) << label;
+    EXPECT_EQ(parallel.m_pVarResults->m_nRows, sequential.m_pVarResults->m_nRows) << label;
+    EXPECT_TRUE(SameBits(parallel.m_pVarResults->m_Values, sequential.m_pVarResults->m_Values)) << label;
+    const CModel& pm = parallel.GetModel();
+    const CModel& sm = sequential.GetModel();
+    EXPECT_TRUE(SameBits(pm.m_pProbabilities, sm.m_pProbabilities)) << label;
+    EXPECT_TRUE(SameBits(pm.m_pRates, sm.m_pRates)) << label;
+    EXPECT_EQ(pm.m_bSolved, sm.m_bSolved) << label;
+    EXPECT_EQ(pm.m_bMatrixEntered, sm.m_bMatrixEntered) << label;
+    for (int e = 0; e < 3; ++e)
+        EXPECT_EQ(pm.m_Elements[e]->GetValue(), sm.m_Elements[e]->GetValue()) << label;
+    for (int q = 0; q < 3; ++q)
+        EXPECT_EQ(parallel.GetCharacteristic(q)->GetValue(), sequential.GetCharacteristic(q)->GetValue()) << label;
+}
+
+} // namespace
+
+TEST(SweepExact, ParallelEqualsSequential) {
+    const SScenario scenarios[] = {
+        {6, 12, true, false, EEnding::Completes},
+        {40, 30, true, true, EEnding::Completes},
+        {150, 20, false, true, EEnding::Completes},
+        {25, 9, true, true, EEnding::ZeroDiagonal},
+        {25, 9, true, false, EEnding::ZeroDiagonal},
+        {30, 10, true, true, EEnding::DivisionByZero},
+        {30, 10, true, true, EEnding::UndefinedName},
+        {20, 40, true, true, EEnding::Cancelled},
+        {450, 3, true, true, EEnding::Completes},
+    };
+    for (const SScenario& sc : scenarios)
+        ExpectSameSweep(sc, "n " + std::to_string(sc.n) + " ending " + std::to_string(int(sc.ending)));
+}
+
+TEST(SweepExact, RefusedValuesAndFailuresAreThoseOfTheSteps) {
+    // mu goes below zero at step 9 and keeps its step-8 value; the zero diagonal stops the sweep at step 4
+    // with steps 0..3 in the table.
+    CProject project;
+    Build(project, {12, 14, true, true, EEnding::Completes});
+    ASSERT_NE(project.RunSweep(), nullptr);
+    const float mu8 = SweepValue((*project.m_pVarSettings)[1], 8);
+    const float la13 = SweepValue((*project.m_pVarSettings)[0], 13);
+    EXPECT_EQ(project.m_pVarResults->At(12, 13), static_cast<float>(la13 / mu8));
+
+    CProject failing;
+    Build(failing, {12, 8, false, true, EEnding::ZeroDiagonal});
+    EXPECT_EQ(failing.RunSweep(), nullptr);
+    EXPECT_GT(failing.m_pVarResults->At(0, 3), 0.0f);
+    EXPECT_EQ(failing.m_pVarResults->At(0, 4), 0.0f);
+    EXPECT_FALSE(failing.GetModel().m_bMatrixEntered);
+    EXPECT_EQ(failing.GetModel().GetElement(1)->GetValue(), 2.5f);
+}
