@@ -20,6 +20,22 @@ std::string_view SolveCodeText(std::uint8_t code) {
     }
 }
 
+void FormDiagonal(float* rates, const float* coefficients, std::uint16_t n) {
+    const std::size_t size = n;
+    for (std::size_t i = 0; i < size; ++i) {
+        const float* row = rates + i * size;
+        const float* rowCoefficients = coefficients + i * size;
+        float sum = 0.0f;
+        for (std::size_t j = 0; j < size; ++j) {
+            if (j == i)
+                continue;
+            sum = static_cast<float>(static_cast<double>(sum) +
+                                     static_cast<double>(rowCoefficients[j]) * static_cast<double>(row[j]));
+        }
+        rates[i * size + i] = -sum;
+    }
+}
+
 CModel::CModel() {
     try {
         const std::size_t cells = std::size_t(m_nSize) * m_nSize;
@@ -156,18 +172,6 @@ bool CModel::UpdateMatrix() {
             return false;
         m_pRates[cell] = element->GetValue();
     }
-    for (std::size_t i = 0; i < n; ++i) {
-        const float* rates = &m_pRates[i * n];
-        const float* coefficients = &m_pCoefficients[i * n];
-        float sum = 0.0f;
-        for (std::size_t j = 0; j < n; ++j) {
-            if (j == i)
-                continue;
-            // The product of two floats is exact in double; only the running sum is rounded.
-            sum = static_cast<float>(static_cast<double>(sum) +
-                                     static_cast<double>(coefficients[j]) * static_cast<double>(rates[j]));
-        }
-        m_pRates[i * n + i] = -sum;
-    }
+    FormDiagonal(m_pRates.data(), m_pCoefficients.data(), m_nSize);
     return true;
 }

@@ -16,6 +16,10 @@ inline constexpr std::uint8_t SOLVE_NEGATIVE = 2;
 inline constexpr std::uint8_t SOLVE_SUM_NOT_ONE = 4;
 inline constexpr std::uint8_t SOLVE_UPDATE_FAILED = 8;
 
+// Sets every diagonal cell of the n x n row-major `rates` to minus the coefficient-weighted sum of its
+// row's other cells; each product is exact in double and only the running sum is rounded to float.
+void FormDiagonal(float* rates, const float* coefficients, std::uint16_t n);
+
 // The message text of a solve code (cp1251); empty for SOLVE_OK and unknown codes.
 std::string_view SolveCodeText(std::uint8_t code);
 

@@ -44,26 +44,14 @@ struct SSweepInput {
 };
 
 // Forms step s's rate matrix exactly as CModel::UpdateMatrix does: tied cells take their element's
-// value, then every diagonal becomes minus the coefficient-weighted sum of its row, rounded to float
-// after each addition.
+// value, then the diagonal is formed.
 void FormRates(const SSweepInput& input, unsigned s, float* rates) {
     const std::size_t n = input.m_nSize;
     std::memcpy(rates, input.m_pRates, n * n * sizeof(float));
     const float* values = input.m_StepValues.data() + std::size_t(s) * input.m_nElements;
     for (std::size_t t = 0; t < input.m_TiedCells.size(); ++t)
         rates[input.m_TiedCells[t]] = values[input.m_Ties[t]];
-    for (std::size_t i = 0; i < n; ++i) {
-        const float* row = rates + i * n;
-        const float* coefficients = input.m_pCoefficients + i * n;
-        float sum = 0.0f;
-        for (std::size_t j = 0; j < n; ++j) {
-            if (j == i)
-                continue;
-            sum = static_cast<float>(static_cast<double>(sum) +
-                                     static_cast<double>(coefficients[j]) * static_cast<double>(row[j]));
-        }
-        rates[i * n + i] = -sum;
-    }
+    FormDiagonal(rates, input.m_pCoefficients, input.m_nSize);
 }
 
 thread_local std::vector<float> t_StepRates;
