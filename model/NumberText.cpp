@@ -15,16 +15,25 @@ bool IsDigit(char c) {
 
 } // namespace
 
-double DecimalToDouble(std::string_view text) {
+namespace {
+
+// Where the decimal prefix of `text` lies: its digits (with point) start after the blanks and the
+// sign, and it ends after the optional exponent. False when there is no digit.
+struct CDecimalPrefix {
+    bool m_bNegative = false;
+    std::size_t m_nStart = 0;
+    std::size_t m_nEnd = 0;
+};
+
+bool FindDecimalPrefix(std::string_view text, CDecimalPrefix& prefix) {
     size_t i = 0;
     while (i < text.size() && IsBlank(text[i]))
         ++i;
-    bool negative = false;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-        negative = text[i] == '-';
+        prefix.m_bNegative = text[i] == '-';
         ++i;
     }
-    const size_t start = i;
+    prefix.m_nStart = i;
     size_t digits = 0;
     while (i < text.size() && IsDigit(text[i])) {
         ++i;
@@ -38,8 +47,8 @@ double DecimalToDouble(std::string_view text) {
         }
     }
     if (digits == 0)
-        return 0.0;
-    size_t end = i;
+        return false;
+    prefix.m_nEnd = i;
     if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
         size_t j = i + 1;
         if (j < text.size() && (text[j] == '+' || text[j] == '-'))
@@ -47,9 +56,26 @@ double DecimalToDouble(std::string_view text) {
         if (j < text.size() && IsDigit(text[j])) {
             while (j < text.size() && IsDigit(text[j]))
                 ++j;
-            end = j;
+            prefix.m_nEnd = j;
         }
     }
+    return true;
+}
+
+} // namespace
+
+std::size_t DecimalPrefixLength(std::string_view text) {
+    CDecimalPrefix prefix;
+    return FindDecimalPrefix(text, prefix) ? prefix.m_nEnd : 0;
+}
+
+double DecimalToDouble(std::string_view text) {
+    CDecimalPrefix prefix;
+    if (!FindDecimalPrefix(text, prefix))
+        return 0.0;
+    const bool negative = prefix.m_bNegative;
+    const size_t start = prefix.m_nStart;
+    const size_t end = prefix.m_nEnd;
     // from_chars takes no sign of its own and, given only the validated run, no special forms.
     double value = 0.0;
     const char* first = text.data() + start;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 // Decimal conversions used wherever the program reads a number typed by the user or stored as text.
@@ -10,6 +11,10 @@
 
 // The value of the decimal prefix of `text`, correctly rounded to double; 0.0 when there is none.
 double DecimalToDouble(std::string_view text);
+
+// The length of the decimal prefix of `text` (blanks, sign, digits, point and exponent included); 0 when
+// there is none.
+std::size_t DecimalPrefixLength(std::string_view text);
 
 // The integer prefix of `text` (blanks, sign, digits) as a long, saturating; 0 when there is none.
 long DecimalToLong(std::string_view text);
