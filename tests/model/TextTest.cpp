@@ -20,6 +20,9 @@ TEST(NumberText, DecimalConversion) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(DecimalToDouble(c.text), c.value) << c.text;
+    for (const auto& [text, length] : std::initializer_list<std::pair<const char*, std::size_t>>{
+             {"1e2", 3}, {" -1.5e+3x", 8}, {"2e", 1}, {"1,5", 1}, {".", 0}, {"abc", 0}, {"+.5E-1", 6}})
+        EXPECT_EQ(DecimalPrefixLength(text), length) << text;
     EXPECT_EQ(DecimalToLong(" -42x"), -42);
     EXPECT_EQ(DecimalToLong("1.9"), 1);
     EXPECT_EQ(DecimalToLong("x1"), 0);
