@@ -1,5 +1,7 @@
 #pragma once
 
+#include "entry/EntryLogic.h"
+
 #include <span>
 
 class CProject;
@@ -28,9 +30,8 @@ enum ECommand : int {
     ID_VIEW_STATUS_BAR = 59393,
 };
 
-// True while neither an elements window nor a matrix window exists. The main frame sets it when it is
-// created; those two windows clear it while they live.
-extern bool g_bEntryWindowsClosed;
+// g_bEntryWindowsClosed (entry/EntryLogic.h): true while neither an elements window nor a matrix window
+// exists. The main frame sets it when it is created; those two windows clear it while they live.
 
 // One command: its menu text, its prompt (status bar line and tooltip, or none) and its toolbar picture
 // (":/icons/<name>.png"; none when the command has no button). Texts are UTF-8.
