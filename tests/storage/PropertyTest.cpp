@@ -21,7 +21,9 @@ class CRandom {
 public:
     explicit CRandom(std::uint32_t seed) : m_Engine(seed) {}
 
-    unsigned Int(unsigned lo, unsigned hi) { return std::uniform_int_distribution<unsigned>(lo, hi)(m_Engine); }
+    unsigned Int(unsigned lo, unsigned hi) {
+        return std::uniform_int_distribution<unsigned>(lo, hi)(m_Engine);
+    }
     bool Chance(unsigned percent) { return Int(0, 99) < percent; }
     std::uint32_t Bits() { return static_cast<std::uint32_t>(m_Engine()); }
 
@@ -80,8 +82,8 @@ public:
 
     // A formula text of the language's characters, sometimes valid and sometimes not.
     std::string Formula() {
-        static const char* kPieces[] = {"p0", "p1", "la", "mu", "A", "2", ".5", "+", "-", "*", "/",
-                                        "^", "(", ")", " ", "#", "1e5", "_"};
+        static const char* kPieces[] = {"p0", "p1", "la", "mu", "A", "2", ".5", "+",   "-",
+                                        "*",  "/",  "^",  "(",  ")", " ", "#",  "1e5", "_"};
         std::string text;
         for (unsigned k = Int(0, 8); k > 0; --k)
             text += kPieces[Int(0, std::size(kPieces) - 1)];
@@ -115,7 +117,8 @@ void Randomize(CProject& project, CTestAxes& axes, CRandom& random) {
             model.SetRate(i, j, random.Float());
             model.SetCoefficient(i, j, random.Float());
             if (model.GetElementCount() > 0 && random.Chance(30))
-                model.SetCellElement(i, j, static_cast<std::int32_t>(random.Int(0, model.GetElementCount() - 1)));
+                model.SetCellElement(i, j,
+                                     static_cast<std::int32_t>(random.Int(0, model.GetElementCount() - 1)));
         }
     }
     if (random.Chance(10)) // a tie the file holds as it is, even past the element list
@@ -170,7 +173,8 @@ void Randomize(CProject& project, CTestAxes& axes, CRandom& random) {
         auto graph = std::make_unique<CGraph>();
         if (project.m_nCharCount > 0 && random.Chance(50))
             graph->SetCharacteristic(project.GetCharacteristic(random.Int(0, project.m_nCharCount - 1)));
-        graph->SetGraphName(random.Chance(50) ? "p" + std::to_string(random.Int(0, n - 1)) : random.ShortText());
+        graph->SetGraphName(random.Chance(50) ? "p" + std::to_string(random.Int(0, n - 1))
+                                              : random.ShortText());
         graph->m_crLine = random.Bits();
         graph->m_nLineWidth = static_cast<std::uint16_t>(random.Bits());
         graph->m_nLineStyle = static_cast<std::uint8_t>(random.Bits());
@@ -304,7 +308,8 @@ void ExpectSameProject(const CProject& a, CTestAxes& aAxes, const CProject& b, C
     for (int k = 0; k < a.m_nGraphCount; ++k) {
         const CGraph& ga = *a.GetGraph(k);
         const CGraph& gb = *b.GetGraph(k);
-        EXPECT_EQ(a.IndexOfCharacteristic(ga.m_pCharacteristic), b.IndexOfCharacteristic(gb.m_pCharacteristic));
+        EXPECT_EQ(a.IndexOfCharacteristic(ga.m_pCharacteristic),
+                  b.IndexOfCharacteristic(gb.m_pCharacteristic));
         EXPECT_EQ(ga.m_pCharacteristic == nullptr, gb.m_pCharacteristic == nullptr);
         EXPECT_EQ(ga.m_strGraphName, gb.m_strGraphName);
         EXPECT_EQ(ga.m_crLine, gb.m_crLine);
@@ -317,7 +322,8 @@ void ExpectSameProject(const CProject& a, CTestAxes& aAxes, const CProject& b, C
 
     ExpectSameAxis(aAxes.m_Y, bAxes.m_Y);
     ExpectSameAxis(aAxes.m_X, bAxes.m_X);
-    EXPECT_EQ(std::bit_cast<std::uint64_t>(aAxes.m_dYLabelWidth), std::bit_cast<std::uint64_t>(bAxes.m_dYLabelWidth));
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(aAxes.m_dYLabelWidth),
+              std::bit_cast<std::uint64_t>(bAxes.m_dYLabelWidth));
 }
 
 std::string Encoded(const CProject& project, CTestAxes& axes) {
@@ -391,7 +397,8 @@ TEST(FileProperty, NoPrefixOfAFileLoadsOrChangesTheProject) {
         // Loaded into the very project it came from: a failure must leave that project whole.
         for (std::size_t length : PrefixLengths(saved.size(), random)) {
             CRecordingSink sink;
-            ASSERT_FALSE(DecodeProject(project, std::string_view(saved).substr(0, length), axes.Axes(), "cut.qvl"))
+            ASSERT_FALSE(
+                DecodeProject(project, std::string_view(saved).substr(0, length), axes.Axes(), "cut.qvl"))
                 << "prefix of " << length << " of " << saved.size() << " bytes";
             ASSERT_FALSE(sink.m_Messages.empty()) << "prefix of " << length;
             ASSERT_EQ(CElement::LiveCount(), elements) << "prefix of " << length;
