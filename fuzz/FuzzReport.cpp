@@ -34,10 +34,25 @@ private:
 
 bool IsWrittenTag(std::string_view tag) {
     static constexpr std::array<std::string_view, 19> kTags = {
-        "HTML", "/HTML", "HEAD", "/HEAD", "TITLE", "/TITLE",
-        "BODY bgcolor=white text=black link=red vlink=maroon alink=fuschia", "/BODY", "H2 ALIGN=CENTER",
-        "/H2", "H3 ALIGN=LEFT", "/H3", "P", "br", "TABLE BORDER=3 CELLSPACING=2 CELLPADDING=2", "/TABLE",
-        "TR", "TH", "TD",
+        "HTML",
+        "/HTML",
+        "HEAD",
+        "/HEAD",
+        "TITLE",
+        "/TITLE",
+        "BODY bgcolor=white text=black link=red vlink=maroon alink=fuschia",
+        "/BODY",
+        "H2 ALIGN=CENTER",
+        "/H2",
+        "H3 ALIGN=LEFT",
+        "/H3",
+        "P",
+        "br",
+        "TABLE BORDER=3 CELLSPACING=2 CELLPADDING=2",
+        "/TABLE",
+        "TR",
+        "TH",
+        "TD",
     };
     for (std::string_view known : kTags)
         if (tag == known)

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the hand-made seeds of the data-file and report fuzzers into fuzz/corpus/.
 
-The sample projects and a new project's file come from the programs themselves (see fuzz/README);
+The sample projects (examples/*.qvl) and a new project's file (quanvel-cli new) sit beside them;
 these add the corners the samples do not reach: markup in every copied text, long and cp1251 texts,
 a one-state model, graphs of both kinds and an accepted sweep with characteristics."""
 import pathlib
