@@ -38,8 +38,6 @@ namespace {
 using EKind = IMessageSink::EKind;
 using Messages = std::vector<std::pair<EKind, std::string>>;
 
-constexpr std::uint64_t kHeadroomBytes = 256ull << 20;
-
 // The header of a file with the given counts; the texts are empty but for the date.
 std::string Header(std::uint16_t chars, std::uint16_t graphs, std::uint16_t settings, std::uint16_t steps,
                    bool charsComputed, bool varDone) {
@@ -172,6 +170,9 @@ std::vector<CCase> HostileCases(const std::string& file) {
 }
 
 #if defined(__linux__) && !defined(QUANVEL_TEST_ASAN)
+
+// How far above its present size the child may grow.
+constexpr std::uint64_t kHeadroomBytes = 256ull << 20;
 
 std::uint64_t AddressSpaceInUse() {
     std::ifstream statm("/proc/self/statm");
