@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes the hand-made seeds of the data-file and report fuzzers into fuzz/corpus/.
+"""Writes the hand-made seeds of the data-file and report fuzzers into fuzz/corpus/<target>/.
 
 The sample projects (examples/*.qvl) and a new project's file (quanvel-cli new) sit beside them;
 these add the corners the samples do not reach: markup in every copied text, long and cp1251 texts,
@@ -64,7 +64,9 @@ seeds = {
         settings=[(1.0, 1.0, -1.0)], steps=4, chars_computed=False, var_done=True),
 }
 
-folder = pathlib.Path(__file__).resolve().parent / "corpus" / "fuzz_datafile"
-folder.mkdir(parents=True, exist_ok=True)
-for name, data in seeds.items():
-    (folder / name).write_bytes(data)
+# The report fuzzer reads the same files.
+for target in ("fuzz_datafile", "fuzz_report"):
+    folder = pathlib.Path(__file__).resolve().parent / "corpus" / target
+    folder.mkdir(parents=True, exist_ok=True)
+    for name, data in seeds.items():
+        (folder / name).write_bytes(data)
