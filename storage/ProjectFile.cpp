@@ -422,6 +422,24 @@ void Build(CProject& project, const CAxes& axes, CFileRecord& file) {
     }
 }
 
+// Decodes the whole stream, then replaces the project by it; a stream of no bytes at all is the
+// empty-file case.
+bool DecodeAndBuild(CProject& project, const CAxes& axes, CArchiveStream& ar, std::string fileName) {
+    if (ar.Remaining() == 0) {
+        MessageSink().Show(EKind::Exclamation, std::string(texts::kCannotOpenFile));
+        return false;
+    }
+    CFileRecord decoded;
+    if (!CDecoder(ar, std::move(fileName)).Decode(decoded))
+        return false;
+    try {
+        Build(project, axes, decoded);
+    } catch (const std::bad_alloc&) {
+        FailOutOfMemory();
+    }
+    return true;
+}
+
 // A name for the temporary file beside `target` that no other save of this process uses.
 fs::path TemporaryBeside(const fs::path& target, unsigned attempt) {
     static std::atomic<unsigned> s_nSerial{0};
@@ -522,22 +540,20 @@ bool LoadProject(CProject& project, const fs::path& path, const CAxes& axes) {
         ReportFile(texts::kOpenForReadFailed, path, ec.value());
         return false;
     }
-    if (size == 0) {
-        MessageSink().Show(EKind::Exclamation, std::string(texts::kCannotOpenFile));
-        return false;
-    }
+    CArchiveStream ar(file.get(), size);
+    return DecodeAndBuild(project, axes, ar, PathText(path));
+}
 
-    CFileRecord decoded;
-    {
-        CArchiveStream ar(file.get(), size);
-        if (!CDecoder(ar, PathText(path)).Decode(decoded))
-            return false;
-    }
-    file.reset();
-    try {
-        Build(project, axes, decoded);
-    } catch (const std::bad_alloc&) {
-        FailOutOfMemory();
-    }
-    return true;
+bool DecodeProject(CProject& project, std::string_view bytes, const CAxes& axes, std::string_view fileName) {
+    CArchiveStream ar(bytes);
+    return DecodeAndBuild(project, axes, ar, std::string(fileName));
+}
+
+bool EncodeProject(const CProject& project, const CAxes& axes, std::string& bytes) {
+    bytes.clear();
+    CArchiveStream ar(bytes);
+    const EWriteResult result = WriteProject(ar, project, axes);
+    if (result == EWriteResult::ModelFailed)
+        MessageSink().Error(texts::kFileSaveError);
+    return result == EWriteResult::Ok;
 }

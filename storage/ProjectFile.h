@@ -4,6 +4,8 @@
 #include "Project.h"
 
 #include <filesystem>
+#include <string>
+#include <string_view>
 
 // The .qvl data file: the whole project plus the graph window's axes.
 //
@@ -14,3 +16,10 @@
 // Every failure is reported through the message sink with its message texts.
 bool SaveProject(const CProject& project, const std::filesystem::path& path, const CAxes& axes);
 bool LoadProject(CProject& project, const std::filesystem::path& path, const CAxes& axes);
+
+// The same decode over bytes already in memory, with `fileName` as the messages name the file: what
+// LoadProject does once the file is open.
+bool DecodeProject(CProject& project, std::string_view bytes, const CAxes& axes, std::string_view fileName);
+// The bytes SaveProject writes, into `bytes`. False (with the save's message when the model section
+// fails) when a record is missing from its list; `bytes` then holds what was written before.
+bool EncodeProject(const CProject& project, const CAxes& axes, std::string& bytes);
