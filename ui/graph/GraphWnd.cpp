@@ -78,7 +78,8 @@ void SetImageFileChooser(ImageFileChooser chooser) {
 
 CPlotView::CPlotView(CProject& project, QWidget* parent) : QWidget(parent), m_Project(project) {
     setObjectName(QStringLiteral("plot"));
-    setAttribute(Qt::WA_OpaquePaintEvent);
+    // Not marked opaque, although it paints every pixel: an opaque child is left out when its window
+    // repaints, and other windows ask the graph window, not its plot, to repaint.
 }
 
 void CPlotView::paintEvent(QPaintEvent*) {
@@ -158,9 +159,12 @@ CGraficsWnd::CGraficsWnd(CProject& project, QWidget* owner) : QMainWindow(owner,
     m_pVarBar->setObjectName(QStringLiteral("varBar"));
     m_pVarBar->setFeatures(QDockWidget::NoDockWidgetFeatures);
     m_pVarBar->setAllowedAreas(Qt::LeftDockWidgetArea);
-    m_pVarBar->setTitleBarWidget(new QWidget(m_pVarBar));
+    auto* noTitle = new QWidget(m_pVarBar); // a bar, not a dock window: no title line
+    noTitle->setFixedHeight(0);
+    m_pVarBar->setTitleBarWidget(noTitle);
     m_pVarBarBody = new QWidget(m_pVarBar);
-    m_pVarBarBody->setFixedWidth(kVarBarWidth);
+    m_pVarBarBody->setMinimumSize(kVarBarWidth, 50);
+    m_pVarBarBody->setMaximumWidth(kVarBarWidth);
     auto* caption = new QLabel(ScreenText(graphtexts::kVarBarCaption), m_pVarBarBody);
     caption->setAlignment(Qt::AlignCenter);
     caption->setGeometry(0, 10, kVarBarWidth, 20);
