@@ -1,5 +1,9 @@
 // Lays out the graph window or one of its dialogs with a loaded example, for a screenshot of the
-// display: quanvel_graph_shots window|add|remove|axis. The program runs until it is killed.
+// display: quanvel_graph_shots window | add [list] | remove | axis, where `list` is the picture list
+// opened in the add dialog (lineColor, lineStyle, lineWidth, markerType, markerColor). The program
+// runs until it is killed. Under Xvfb:
+//   Xvfb :23 -screen 0 1100x700x24 & DISPLAY=:23 quanvel_graph_shots add markerType &
+//   DISPLAY=:23 import -window root shot.png
 #include "AddGraphLogic.h"
 #include "AxisFormatDlg.h"
 #include "AxisSettings.h"
@@ -23,7 +27,7 @@ int main(int argc, char** argv) {
         return 1;
     // Two more graphs beside the file's, so that the legend and the markers have company.
     ApplyAddGraph(project, {"p2", g_Palette[9], 3, 1, 2, g_Palette[4], 10});
-    ApplyAddGraph(project, {"Lq", g_Palette[6], 0, 2, 3, g_Palette[6], 8});
+    ApplyAddGraph(project, {"p4", g_Palette[6], 0, 2, 3, g_Palette[11], 8});
 
     auto* window = new CGraficsWnd(project, nullptr);
     window->move(0, 0);

@@ -233,6 +233,7 @@ void CGraficsWnd::ShowVarList() {
         items << new QTreeWidgetItem(texts);
     }
     m_pVarList->addTopLevelItems(items);
+    m_pVarList->setCurrentItem(nullptr);
 }
 
 void CGraficsWnd::OnProjectReplaced() {

@@ -37,7 +37,7 @@ void SetImageFileChooser(ImageFileChooser chooser);
 class CGraficsWnd final : public QMainWindow {
     Q_OBJECT
 public:
-    static constexpr int kVarBarWidth = 200;
+    static constexpr int kVarBarWidth = 230;
 
     // A new window owned by `owner` (the main frame): deleted when closed, and closing it activates the
     // main window.
