@@ -193,7 +193,7 @@ TEST_F(GraphDialogsTest, AxisDialogChecksWhatIsTypedAndWritesBack) {
             Click(dialog, "ok");
             EXPECT_EQ(sink.m_Messages, (Messages{{EKind::Warning, text}}));
             EXPECT_TRUE(dialog->isVisible());
-            EXPECT_EQ(QApplication::focusWidget(), focus);
+            EXPECT_EQ(dialog->focusWidget(), focus);
             EXPECT_EQ(focus->selectedText(), focus->text());
         };
         refusal(std::string(graphtexts::kAxisNotNumber), xMin); // the comma is not part of a number
