@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 using Texts = std::vector<std::string>;
@@ -16,13 +18,11 @@ public:
         m_Calls.push_back("ask");
         return m_Path;
     }
-    void SetWaitCursor(bool wait) override { m_Calls.push_back(wait ? "wait cursor" : "arrow cursor"); }
-    void SetMinimizeBox(bool shown) override {
-        m_Calls.push_back(shown ? "minimize box" : "no minimize box");
+    void SetWaitCursor(bool wait) override {
+        m_Calls.push_back(wait ? "wait cursor" : "arrow cursor");
+        if (!wait && m_pSink)
+            m_nMessagesAtArrow = m_pSink->m_Messages.size();
     }
-    void StartSaveTimer() override { m_Calls.push_back("start timer"); }
-    void StopSaveTimer() override { m_Calls.push_back("stop timer"); }
-    void Activate() override { m_Calls.push_back("activate"); }
     int ClientWidth() const override { return m_nClientWidth; }
     int ClientHeight() const override { return 300; }
     int SideBarWidth() const override { return 150; }
@@ -36,8 +36,9 @@ public:
         code = 12;
         return m_Capture;
     }
-    std::vector<std::string> EncoderExtensions() override {
-        return {"*.BMP;*.bmp", "*.TIF;*.TIFF;*.tif", "*.PNG"};
+    int FindEncoder(const std::string& extension) override {
+        m_Calls.push_back("find " + extension);
+        return extension == "PNG" ? 2 : -1;
     }
     bool EncodeImage(int encoder, const std::string& path) override {
         m_Calls.push_back("encode " + std::to_string(encoder) + " " + path);
@@ -53,6 +54,8 @@ public:
     ECapture m_Capture = ECapture::Done;
     bool m_bEncodes = true;
     Texts m_Calls;
+    const CRecordingSink* m_pSink = nullptr;
+    std::size_t m_nMessagesAtArrow = 99;
 };
 
 } // namespace
@@ -67,34 +70,22 @@ TEST(SaveGraph, DialogSettings) {
     EXPECT_EQ(std::string(graphtexts::kSaveProposedName), "Graph0");
 }
 
-TEST(SaveGraph, ExtensionAndEncoderChoice) {
+TEST(SaveGraph, ExtensionOfTheFileName) {
     EXPECT_EQ(ImageExtensionOf("/home/u/Graph0.PNG"), "PNG");
     EXPECT_EQ(ImageExtensionOf("/home/u/a.b/graph.tar.gif"), "gif");
     EXPECT_EQ(ImageExtensionOf("/home/u.v/graph"), "");
     EXPECT_EQ(ImageExtensionOf("graph."), "");
-
-    const Texts encoders = {"*.BMP;*.DIB", "*.JPG;*.JPEG", "*.TIF;*.TIFF", "*.PNG"};
-    EXPECT_EQ(FindImageEncoder(encoders, "PNG"), 3);
-    EXPECT_EQ(FindImageEncoder(encoders, "png"), -1); // case-sensitive
-    EXPECT_EQ(FindImageEncoder(encoders, "TIF"), 2);
-    EXPECT_EQ(FindImageEncoder(encoders, "TIFF"), 2);
-    EXPECT_EQ(FindImageEncoder(encoders, "JP"), 1); // a substring is enough
 }
 
-TEST(SaveGraph, WritesAtOnceAndAgainWhenTheTimerFires) {
+TEST(SaveGraph, WritesOnceWithTheWaitCursor) {
     CRecordingSink sink;
     CFakeHost host;
     CSaveGraphCommand command;
     command.OnSaveGraph(host);
     EXPECT_EQ(command.ImagePath(), "/tmp/Graph0.PNG");
     EXPECT_EQ(command.ImageExt(), "PNG");
-    EXPECT_EQ(host.m_Calls, (Texts{"ask", "wait cursor", "no minimize box", "start timer", "start library",
-                                   "activate", "capture 400x300", "encode 2 /tmp/Graph0.PNG", "end"}));
-    host.m_Calls.clear();
-    command.OnSaveTimer(host);
-    EXPECT_EQ(host.m_Calls,
-              (Texts{"activate", "start library", "activate", "capture 400x300", "encode 2 /tmp/Graph0.PNG",
-                     "end", "arrow cursor", "minimize box", "stop timer"}));
+    EXPECT_EQ(host.m_Calls, (Texts{"ask", "wait cursor", "start library", "capture 400x300", "find PNG",
+                                   "encode 2 /tmp/Graph0.PNG", "end", "arrow cursor"}));
     EXPECT_TRUE(sink.m_Messages.empty());
 }
 
@@ -112,53 +103,56 @@ TEST(SaveGraph, EachFailureShowsItsMessageAndEndsTheAttempt) {
         const char* what;
         void (*set)(CFakeHost&);
         Texts messages;
-        std::string lastCall;
+        bool ended; // the attempt released what it made
     };
     const Case cases[] = {
         {"library",
          [](CFakeHost& h) { h.m_bStarts = false; },
          {std::string(graphtexts::kSaveStartupFailed)},
-         "start library"},
-        {"narrower than the bar", [](CFakeHost& h) { h.m_nClientWidth = 150; }, {}, "end"},
-        {"no image", [](CFakeHost& h) { h.m_Capture = ISaveGraphHost::ECapture::SystemError; }, {}, "end"},
+         false},
+        {"narrower than the bar", [](CFakeHost& h) { h.m_nClientWidth = 150; }, {}, true},
+        {"no image", [](CFakeHost& h) { h.m_Capture = ISaveGraphHost::ECapture::SystemError; }, {}, true},
         {"select",
          [](CFakeHost& h) { h.m_Capture = ISaveGraphHost::ECapture::SelectFailed; },
          {std::string(graphtexts::kSaveSelectFailed)},
-         "end"},
+         true},
         {"copy",
          [](CFakeHost& h) { h.m_Capture = ISaveGraphHost::ECapture::CopyFailed; },
          {std::string(graphtexts::kSaveCopyFailed)},
-         "end"},
-        {"lower-case extension", [](CFakeHost& h) { h.m_Path = "/tmp/graph.png"; }, {noEncoder}, "end"},
+         true},
+        {"no encoder", [](CFakeHost& h) { h.m_Path = "/tmp/graph.png"; }, {noEncoder}, true},
         {"encode",
          [](CFakeHost& h) { h.m_bEncodes = false; },
          {std::string(graphtexts::kSaveEncodeFailed)},
-         "end"},
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         CRecordingSink sink;
         CFakeHost host;
+        host.m_pSink = &sink;
         c.set(host);
         CSaveGraphCommand command;
         command.OnSaveGraph(host);
         EXPECT_EQ(sink.Texts(), c.messages);
         for (const auto& message : sink.m_Messages)
             EXPECT_EQ(message.first, IMessageSink::EKind::Exclamation);
-        EXPECT_EQ(host.m_Calls.back(), c.lastCall);
+        EXPECT_EQ(host.m_nMessagesAtArrow, 0u); // no box under the wait cursor
+        EXPECT_EQ(std::count(host.m_Calls.begin(), host.m_Calls.end(), "end"), c.ended ? 1 : 0);
     }
 
+    // The system's text for a window narrower than its bar; the cursor is back before any message.
     CRecordingSink sink;
     CFakeHost host;
     host.m_nClientWidth = 100;
     CSaveGraphCommand command;
     command.OnSaveGraph(host);
     EXPECT_TRUE(sink.m_Messages.empty());
-    EXPECT_EQ(host.m_Calls, (Texts{"ask", "wait cursor", "no minimize box", "start timer", "start library",
-                                   "activate", "system error 87", "end"}));
+    EXPECT_EQ(host.m_Calls, (Texts{"ask", "wait cursor", "start library", "end", "arrow cursor",
+                                   "system error " + std::to_string(kEmptyImageError)}));
     host.m_nClientWidth = 550;
     host.m_Capture = ISaveGraphHost::ECapture::SystemError;
     host.m_Calls.clear();
-    command.OnSaveTimer(host);
-    EXPECT_EQ(host.m_Calls[4], "system error 12");
+    EXPECT_FALSE(command.SaveImage(host));
+    EXPECT_EQ(host.m_Calls.back(), "system error 12");
 }

@@ -39,13 +39,6 @@ std::string ImageExtensionOf(const std::string& path) {
     return path.substr(point + 1);
 }
 
-int FindImageEncoder(const std::vector<std::string>& encoderExtensions, const std::string& extension) {
-    for (std::size_t i = 0; i < encoderExtensions.size(); ++i)
-        if (encoderExtensions[i].find(extension) != std::string::npos)
-            return static_cast<int>(i);
-    return -1;
-}
-
 void CSaveGraphCommand::OnSaveGraph(ISaveGraphHost& host) {
     const std::optional<std::string> path = host.AskImagePath();
     if (!path)
@@ -53,30 +46,40 @@ void CSaveGraphCommand::OnSaveGraph(ISaveGraphHost& host) {
     m_strImagePath = *path;
     m_strImageExt = ImageExtensionOf(*path);
     host.SetWaitCursor(true);
-    host.SetMinimizeBox(false);
-    host.StartSaveTimer();
-    SaveImage(host);
-}
-
-void CSaveGraphCommand::OnSaveTimer(ISaveGraphHost& host) {
-    host.Activate();
-    SaveImage(host);
+    const CFailure failure = WriteImage(host);
+    // The arrow is back before a message box asks for a click.
     host.SetWaitCursor(false);
-    host.SetMinimizeBox(true);
-    host.StopSaveTimer();
+    Report(host, failure);
 }
 
 bool CSaveGraphCommand::SaveImage(ISaveGraphHost& host) {
-    if (!host.StartImageLibrary()) {
-        ShowSaveMessage(graphtexts::kSaveStartupFailed);
-        return false;
+    const CFailure failure = WriteImage(host);
+    Report(host, failure);
+    return failure.m_eKind == CFailure::EKind::None;
+}
+
+void CSaveGraphCommand::Report(ISaveGraphHost& host, const CFailure& failure) {
+    switch (failure.m_eKind) {
+    case CFailure::EKind::None:
+        return;
+    case CFailure::EKind::System:
+        host.ShowSystemError(failure.m_nCode);
+        return;
+    case CFailure::EKind::Message:
+        ShowSaveMessage(failure.m_strText);
+        return;
     }
+}
+
+CSaveGraphCommand::CFailure CSaveGraphCommand::WriteImage(ISaveGraphHost& host) {
+    const auto message = [](std::string_view text) { return CFailure{CFailure::EKind::Message, 0, text}; };
+    if (!host.StartImageLibrary())
+        return message(graphtexts::kSaveStartupFailed);
     struct CEndWork {
         ISaveGraphHost& m_Host;
         ~CEndWork() { m_Host.EndImageWork(); }
     } endWork{host};
 
-    host.Activate();
     const int width = host.ClientWidth() - host.SideBarWidth();
     const int height = host.ClientHeight();
     std::uint32_t code = kEmptyImageError;
@@ -88,23 +91,16 @@ bool CSaveGraphCommand::SaveImage(ISaveGraphHost& host) {
     case ISaveGraphHost::ECapture::Done:
         break;
     case ISaveGraphHost::ECapture::SystemError:
-        host.ShowSystemError(code);
-        return false;
+        return {CFailure::EKind::System, code, {}};
     case ISaveGraphHost::ECapture::SelectFailed:
-        ShowSaveMessage(graphtexts::kSaveSelectFailed);
-        return false;
+        return message(graphtexts::kSaveSelectFailed);
     case ISaveGraphHost::ECapture::CopyFailed:
-        ShowSaveMessage(graphtexts::kSaveCopyFailed);
-        return false;
+        return message(graphtexts::kSaveCopyFailed);
     }
-    const int encoder = FindImageEncoder(host.EncoderExtensions(), m_strImageExt);
-    if (encoder < 0) {
-        ShowSaveMessage(graphtexts::kSaveNoEncoder);
-        return false;
-    }
-    if (!host.EncodeImage(encoder, m_strImagePath)) {
-        ShowSaveMessage(graphtexts::kSaveEncodeFailed);
-        return false;
-    }
-    return true;
+    const int encoder = host.FindEncoder(m_strImageExt);
+    if (encoder < 0)
+        return message(graphtexts::kSaveNoEncoder);
+    if (!host.EncodeImage(encoder, m_strImagePath))
+        return message(graphtexts::kSaveEncodeFailed);
+    return {};
 }

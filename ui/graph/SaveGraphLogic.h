@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cerrno>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -11,15 +13,9 @@
 // hides the read-only box.
 std::vector<std::pair<std::string, std::string>> SaveImageFilters();
 
-inline constexpr unsigned kSaveImageTimerId = 1;
-inline constexpr unsigned kSaveImageTimerMs = 400;
-
 // The extension of a chosen file: the text after the last point of its file name; empty when the
 // name has none.
 std::string ImageExtensionOf(const std::string& path);
-
-// The first encoder whose extension text contains `extension` (exact, case-sensitive), or -1.
-int FindImageEncoder(const std::vector<std::string>& encoderExtensions, const std::string& extension);
 
 // What the graph window does for the save command; the logic below decides the order and the messages.
 class ISaveGraphHost {
@@ -28,10 +24,6 @@ public:
     // The save-file dialog; none on cancel.
     virtual std::optional<std::string> AskImagePath() = 0;
     virtual void SetWaitCursor(bool wait) = 0;
-    virtual void SetMinimizeBox(bool shown) = 0;
-    virtual void StartSaveTimer() = 0; // kSaveImageTimerId, one shot after kSaveImageTimerMs
-    virtual void StopSaveTimer() = 0;
-    virtual void Activate() = 0;
     virtual int ClientWidth() const = 0;
     virtual int ClientHeight() const = 0;
     virtual int SideBarWidth() const = 0;
@@ -39,8 +31,8 @@ public:
     // EndImageWork, which releases what the attempt made and shuts the library down.
     virtual bool StartImageLibrary() { return true; }
     virtual void EndImageWork() {}
-    // Captures the plot area (client x from the side bar's width, y 0, of the given size) as the
-    // window shows it, into the image that EncodeImage writes.
+    // Makes the image of the plot area (client x from the side bar's width, y 0, of the given size)
+    // with exactly the pixels the window shows there, into the image that EncodeImage writes.
     enum class ECapture {
         Done,
         SystemError,  // no surface or no image of that size: `errorCode` says why
@@ -48,26 +40,25 @@ public:
         CopyFailed,   // the pixels could not be copied
     };
     virtual ECapture CapturePlot(int width, int height, std::uint32_t& errorCode) = 0;
-    // The extension texts of the available encoders, in the order they are tried.
-    virtual std::vector<std::string> EncoderExtensions() = 0;
+    // The encoder for a file extension (the first whose extension text contains it), or -1; a file
+    // without an extension has none.
+    virtual int FindEncoder(const std::string& extension) = 0;
     // Encodes the captured image into `path`; false when the encoder reports a failure.
     virtual bool EncodeImage(int encoder, const std::string& path) = 0;
     // Shows the system's text for an error code.
     virtual void ShowSystemError(std::uint32_t code) = 0;
 };
 
-// The system error code reported when the plot area has no pixels (a window narrower than its bar).
-inline constexpr std::uint32_t kEmptyImageError = 87;
+// The system error code reported when the plot area has no pixels (a window narrower than its bar):
+// an invalid argument, as making an image of that size is.
+inline constexpr std::uint32_t kEmptyImageError = EINVAL;
 
-// "Сохранить график" and its delayed second write. The file chosen last is kept for the timer.
+// "Сохранить график". The plot is rendered off-screen at the window's current size, so one write
+// gives the window's pixels whatever covers the window; the file chosen last is kept.
 class CSaveGraphCommand {
 public:
-    // The menu command: asks for the file; on OK stores it, shows the wait cursor, removes the
-    // minimize box, starts the timer and saves once at once.
+    // The menu command: asks for the file; on OK stores it and saves, with the wait cursor meanwhile.
     void OnSaveGraph(ISaveGraphHost& host);
-    // The timer: activates the window, saves again over the first copy, restores the cursor and the
-    // minimize box and stops the timer.
-    void OnSaveTimer(ISaveGraphHost& host);
     // Copies the plot area and encodes it into the stored file; every failure is shown (application
     // caption, exclamation icon, or the system's text) and ends the attempt. True when written.
     bool SaveImage(ISaveGraphHost& host);
@@ -76,6 +67,15 @@ public:
     const std::string& ImageExt() const { return m_strImageExt; }
 
 private:
+    struct CFailure {
+        enum class EKind { None, System, Message } m_eKind = EKind::None;
+        std::uint32_t m_nCode = 0;   // System: the error code
+        std::string_view m_strText; // Message: the text shown
+    };
+    // Makes and encodes the image; the failure, if any, is not shown yet.
+    CFailure WriteImage(ISaveGraphHost& host);
+    static void Report(ISaveGraphHost& host, const CFailure& failure);
+
     std::string m_strImagePath;
     std::string m_strImageExt;
 };

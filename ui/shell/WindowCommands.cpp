@@ -1,6 +1,7 @@
 #include "App.h"
 
 #include "Commands.h"
+#include "GraphWnd.h"
 #include "MainFrame.h"
 
 // Connects the commands that open the program's windows to their handlers. Each group of windows
@@ -15,5 +16,9 @@ void BindWindowCommands(CMainFrame& frame, CProject& project) {
 
 
     // Graph window.
-
+    frame.SetCommandHandler(ID_GRAPH, [&frame, &project] { OpenGraphWindow(project, &frame); });
+    QObject::connect(&frame, &CMainFrame::ProjectReplaced, &frame, [] {
+        if (CGraficsWnd* window = FindGraphWindow())
+            window->OnProjectReplaced();
+    });
 }

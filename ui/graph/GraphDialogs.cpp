@@ -1,0 +1,186 @@
+#include "GraphDialogs.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QStyle>
+#include <QVBoxLayout>
+
+#include "Cp1251.h"
+#include "GraphUiTexts.h"
+#include "Help.h"
+#include "HelpTopics.h"
+#include "PictureCombos.h"
+
+namespace {
+
+QString ScreenText(std::string_view cp1251) {
+    return QString::fromStdString(Cp1251ToUtf8(cp1251));
+}
+
+QPushButton* MakeButton(std::string_view text, const char* objectName, QWidget* parent) {
+    auto* button = new QPushButton(ScreenText(text), parent);
+    button->setObjectName(QString::fromLatin1(objectName));
+    button->setAutoDefault(false);
+    return button;
+}
+
+template <class Combo>
+Combo* Named(Combo* combo, const char* objectName) {
+    combo->setObjectName(QString::fromLatin1(objectName));
+    return combo;
+}
+
+QLabel* Label(std::string_view text, QWidget* parent) {
+    return new QLabel(ScreenText(text), parent);
+}
+
+} // namespace
+
+CAddGraphDlg::CAddGraphDlg(const CProject& project, QWidget* parent)
+    : QDialog(parent), m_State(InitAddGraphDlg(project)) {
+    setWindowTitle(ScreenText(graphtexts::kAddCaption));
+
+    m_pName = Named(new QComboBox(this), "name");
+    for (const std::string& name : m_State.m_Names)
+        m_pName->addItem(ScreenText(name));
+    m_pName->setCurrentIndex(-1);
+    m_pName->setMinimumWidth(160);
+    const QFontMetrics metrics = m_pName->view()->fontMetrics();
+    const int edge = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, m_pName);
+    m_pName->view()->setMinimumWidth(NameDropDownWidth(
+        m_State.m_Names,
+        [&](const std::string& name) { return metrics.horizontalAdvance(ScreenText(name)); },
+        style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_pName), edge));
+
+    m_pLineStyle = Named(new CLineStyleCombo(this), "lineStyle");
+    m_pLineColor = Named(new CColorCombo(this), "lineColor");
+    m_pLineWidth = Named(new CLineWidthCombo(this), "lineWidth");
+    m_pMarkerType = Named(new CMarkerCombo(this), "markerType");
+    m_pMarkerType->setCurrentIndex(int(m_State.m_nMarkerType));
+    m_pMarkerColor = Named(new CColorCombo(this), "markerColor");
+    m_pMarkerSize = Named(new QComboBox(this), "markerSize");
+    for (const std::string& size : MarkerSizeTexts())
+        m_pMarkerSize->addItem(QString::fromStdString(size));
+    m_pMarkerSize->setCurrentIndex(int(m_State.m_nMarkerSizePosition));
+
+    auto* nameRow = new QHBoxLayout;
+    nameRow->addWidget(Label(graphtexts::kGraphNameLabel, this));
+    nameRow->addWidget(m_pName, 1);
+
+    auto* lineGroup = new QGroupBox(ScreenText(graphtexts::kLineGroup), this);
+    auto* lineGrid = new QGridLayout(lineGroup);
+    lineGrid->addWidget(Label(graphtexts::kLineStyleLabel, lineGroup), 0, 0);
+    lineGrid->addWidget(m_pLineStyle, 0, 1);
+    lineGrid->addWidget(Label(graphtexts::kLineColorLabel, lineGroup), 1, 0);
+    lineGrid->addWidget(m_pLineColor, 1, 1);
+    lineGrid->addWidget(Label(graphtexts::kLineWidthLabel, lineGroup), 2, 0);
+    lineGrid->addWidget(m_pLineWidth, 2, 1);
+    lineGrid->setColumnMinimumWidth(1, 110);
+
+    auto* markerGroup = new QGroupBox(ScreenText(graphtexts::kMarkerGroup), this);
+    auto* markerGrid = new QGridLayout(markerGroup);
+    markerGrid->addWidget(Label(graphtexts::kMarkerTypeLabel, markerGroup), 0, 0);
+    markerGrid->addWidget(m_pMarkerType, 0, 1);
+    markerGrid->addWidget(Label(graphtexts::kMarkerColorLabel, markerGroup), 1, 0);
+    markerGrid->addWidget(m_pMarkerColor, 1, 1);
+    markerGrid->addWidget(Label(graphtexts::kMarkerSizeLabel, markerGroup), 2, 0);
+    markerGrid->addWidget(m_pMarkerSize, 2, 1);
+    markerGrid->setColumnMinimumWidth(1, 110);
+
+    auto* groups = new QHBoxLayout;
+    groups->addWidget(lineGroup);
+    groups->addWidget(markerGroup);
+
+    QPushButton* ok = MakeButton(graphtexts::kButtonOk, "ok", this);
+    ok->setDefault(true);
+    QPushButton* cancel = MakeButton(graphtexts::kButtonCancel, "cancel", this);
+    QPushButton* help = MakeButton(graphtexts::kButtonHelp, "help", this);
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(help, &QPushButton::clicked, this, [this] { ShowHelpTopic(this, helptopic::kAddGraphDlg); });
+    auto* buttons = new QVBoxLayout;
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    buttons->addWidget(help);
+    buttons->addStretch(1);
+
+    auto* left = new QVBoxLayout;
+    left->addLayout(nameRow);
+    left->addLayout(groups);
+    auto* layout = new QHBoxLayout(this);
+    layout->addLayout(left, 1);
+    layout->addLayout(buttons);
+}
+
+void CAddGraphDlg::accept() {
+    m_State.m_nNameSelection = m_pName->currentIndex();
+    m_State.m_nLineStyle = unsigned(m_pLineStyle->currentIndex());
+    m_State.m_nLineColor = unsigned(m_pLineColor->currentIndex());
+    m_State.m_nLineWidth = unsigned(m_pLineWidth->currentIndex());
+    m_State.m_nMarkerType = unsigned(m_pMarkerType->currentIndex());
+    m_State.m_nMarkerColor = unsigned(m_pMarkerColor->currentIndex());
+    m_State.m_nMarkerSizePosition = unsigned(m_pMarkerSize->currentIndex());
+    m_Result = AddGraphDlgOk(m_State);
+    if (m_Result)
+        QDialog::accept();
+}
+
+CRemoveGraphDlg::CRemoveGraphDlg(CProject& project, std::function<void()> changed, QWidget* parent)
+    : QDialog(parent), m_Project(project), m_Changed(std::move(changed)), m_State(InitRemoveGraphDlg(project)) {
+    setWindowTitle(ScreenText(graphtexts::kRemoveCaption));
+    m_pName = Named(new QComboBox(this), "name");
+    for (const std::string& name : m_State.m_Names)
+        m_pName->addItem(ScreenText(name));
+    m_pName->setCurrentIndex(-1);
+    m_pName->setMinimumWidth(160);
+
+    QPushButton* remove = MakeButton(graphtexts::kRemoveButton, "remove", this);
+    QPushButton* removeAll = MakeButton(graphtexts::kRemoveAllButton, "removeAll", this);
+    QPushButton* ok = MakeButton(graphtexts::kButtonOk, "ok", this);
+    ok->setDefault(true);
+    QPushButton* help = MakeButton(graphtexts::kButtonHelp, "help", this);
+    connect(remove, &QPushButton::clicked, this, &CRemoveGraphDlg::OnRemove);
+    connect(removeAll, &QPushButton::clicked, this, &CRemoveGraphDlg::OnRemoveAll);
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    connect(help, &QPushButton::clicked, this, [this] { ShowHelpTopic(this, helptopic::kRemoveGraphDlg); });
+
+    auto* left = new QVBoxLayout;
+    left->addWidget(Label(graphtexts::kGraphNameLabel, this));
+    left->addWidget(m_pName);
+    auto* removeRow = new QHBoxLayout;
+    removeRow->addWidget(remove);
+    removeRow->addWidget(removeAll);
+    left->addLayout(removeRow);
+    left->addStretch(1);
+    auto* buttons = new QVBoxLayout;
+    buttons->addWidget(ok);
+    buttons->addWidget(help);
+    buttons->addStretch(1);
+    auto* layout = new QHBoxLayout(this);
+    layout->addLayout(left, 1);
+    layout->addLayout(buttons);
+}
+
+void CRemoveGraphDlg::OnRemove() {
+    const int selection = m_pName->currentIndex();
+    m_State.m_nSelection = selection;
+    if (!RemoveSelectedGraph(m_Project, m_State))
+        return;
+    m_pName->removeItem(selection);
+    m_pName->setCurrentIndex(-1);
+    if (m_Changed)
+        m_Changed();
+}
+
+void CRemoveGraphDlg::OnRemoveAll() {
+    RemoveAllGraphs(m_Project, m_State);
+    m_pName->clear();
+    if (m_Changed)
+        m_Changed();
+}
