@@ -4,6 +4,7 @@
 #include "Project.h"
 
 #include <filesystem>
+#include <string>
 
 // The .qvl data file: the whole project plus the graph window's axes.
 //
@@ -14,3 +15,6 @@
 // Every failure is reported through the message sink with its message texts.
 bool SaveProject(const CProject& project, const std::filesystem::path& path, const CAxes& axes);
 bool LoadProject(CProject& project, const std::filesystem::path& path, const CAxes& axes);
+
+// The cause of a failed file operation as the messages word it (cp1251), from its errno code.
+std::string SystemCause(int code);
