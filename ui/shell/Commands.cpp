@@ -4,7 +4,7 @@
 
 #include "Project.h"
 
-bool g_bEntryWindowsClosed = true;
+// g_bEntryWindowsClosed lives with the entry windows' logic (entry/EntryLogic.cpp), which sets it.
 
 namespace {
 
