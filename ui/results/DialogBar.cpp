@@ -2,6 +2,7 @@
 
 #include "Cp1251.h"
 
+#include <QFontMetrics>
 #include <QPushButton>
 
 QString ScreenText(std::string_view cp1251) {
@@ -25,16 +26,22 @@ QString ButtonName(int id) {
 
 } // namespace
 
+CDialogUnits::CDialogUnits(const QFontMetrics& metrics) {
+    const int letters = metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+    m_nBaseX = (letters / 26 + 1) / 2;
+    m_nBaseY = metrics.height();
+}
+
 CDialogBar::CDialogBar(QWidget* parent, std::span<const CBarControl> controls, int heightUnits)
     : QWidget(parent) {
     setObjectName(QStringLiteral("dialogBar"));
-    setFixedHeight(DialogUnitsY(heightUnits));
+    const CDialogUnits units(fontMetrics());
+    setFixedHeight(units.Y(heightUnits));
     for (const CBarControl& control : controls) {
         auto* button = new QPushButton(ScreenText(control.m_strText), this);
         button->setObjectName(ButtonName(control.m_nId));
         button->setProperty("controlId", control.m_nId);
-        button->setGeometry(DialogUnitsX(control.m_nX), DialogUnitsY(control.m_nY), DialogUnitsX(control.m_nWidth),
-                            DialogUnitsY(control.m_nHeight));
+        button->setGeometry(units.Rect(control.m_nX, control.m_nY, control.m_nWidth, control.m_nHeight));
     }
 }
 

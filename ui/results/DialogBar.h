@@ -2,6 +2,7 @@
 
 #include "entry/EntryLogic.h"
 
+#include <QRect>
 #include <QString>
 #include <QWidget>
 
@@ -10,13 +11,21 @@
 
 class QPushButton;
 
-// Dialog units of the templates ("MS Sans Serif" 8: 6 x 13 pixels per 4 x 8 units) in pixels.
-inline int DialogUnitsX(int units) {
-    return units * 6 / 4;
-}
-inline int DialogUnitsY(int units) {
-    return (units * 13 + 4) / 8;
-}
+class QFontMetrics;
+
+// Dialog units of the templates in pixels for a font: a horizontal unit is a quarter of the font's
+// average letter width, a vertical unit an eighth of its height, as the templates were laid out.
+class CDialogUnits {
+public:
+    explicit CDialogUnits(const QFontMetrics& metrics);
+    int X(int units) const { return (units * m_nBaseX + 2) / 4; }
+    int Y(int units) const { return (units * m_nBaseY + 4) / 8; }
+    QRect Rect(int x, int y, int width, int height) const { return {X(x), Y(y), X(width), Y(height)}; }
+
+private:
+    int m_nBaseX;
+    int m_nBaseY;
+};
 
 // A cp1251 model text for the screen.
 QString ScreenText(std::string_view cp1251);

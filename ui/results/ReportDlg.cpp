@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QUrl>
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -59,10 +60,6 @@ constexpr CBoxTemplate kBoxes[7] = {
     {"graphs", kBoxGraphs, 29, 117, 45, 10},
     {"showReport", kBoxShowReport, 29, 179, 125, 10},
 };
-
-QRect Units(int x, int y, int width, int height) {
-    return {DialogUnitsX(x), DialogUnitsY(y), DialogUnitsX(width), DialogUnitsY(height)};
-}
 
 // A control at its template place, widened when this platform's font needs more room for the text.
 void Place(QWidget* control, const QRect& place, int maxRight) {
@@ -124,42 +121,52 @@ void SetReportOpener(ReportOpener opener) {
 CReportDlg::CReportDlg(CProject& project, QWidget* parent) : QDialog(parent), m_Project(project) {
     setObjectName(QStringLiteral("reportDlg"));
     setWindowTitle(ScreenText(kCaption));
-    setFixedSize(DialogUnitsX(264), DialogUnitsY(230));
-    const QRect groupPlace = Units(17, 14, 226, 157);
+    const CDialogUnits units(fontMetrics());
+    for (int k = 0; k < 7; ++k) {
+        m_pBoxes[k] = new QCheckBox(ScreenText(kBoxes[k].m_strText), this);
+        m_pBoxes[k]->setObjectName(QString::fromLatin1(kBoxes[k].m_pszName));
+        m_pBoxes[k]->setProperty("controlId", IDC_FIRST_BOX + k);
+    }
+    // Where this platform's font makes a section's text longer than its group, the group and the
+    // dialog grow by the difference, and the two buttons keep to the middle.
+    int overflow = 0;
+    for (int k = 0; k < 6; ++k)
+        overflow = std::max(overflow, units.X(kBoxes[k].m_nX) + m_pBoxes[k]->sizeHint().width() -
+                                          (units.X(17 + 226) - units.X(4)));
+    setFixedSize(units.X(264) + overflow, units.Y(230));
+    QRect groupPlace = units.Rect(17, 14, 226, 157);
+    groupPlace.setWidth(groupPlace.width() + overflow);
 
     auto* group = new QGroupBox(ScreenText(kGroup), this);
     group->setGeometry(groupPlace);
     group->lower();
     for (int k = 0; k < 7; ++k) {
         const CBoxTemplate& box = kBoxes[k];
-        m_pBoxes[k] = new QCheckBox(ScreenText(box.m_strText), this);
-        m_pBoxes[k]->setObjectName(QString::fromLatin1(box.m_pszName));
-        m_pBoxes[k]->setProperty("controlId", IDC_FIRST_BOX + k);
-        Place(m_pBoxes[k], Units(box.m_nX, box.m_nY, box.m_nWidth, box.m_nHeight),
-              k == 6 ? width() - DialogUnitsX(8) : groupPlace.right() - DialogUnitsX(2));
+        Place(m_pBoxes[k], units.Rect(box.m_nX, box.m_nY, box.m_nWidth, box.m_nHeight),
+              k == 6 ? width() - units.X(8) : groupPlace.right() - units.X(2));
     }
     m_pFolderLabel = new QLabel(ScreenText(kFolderTitle), this);
     m_pFolderLabel->setObjectName(QStringLiteral("folderLabel"));
     m_pFolderLabel->setProperty("controlId", IDC_FOLDER_LABEL);
-    Place(m_pFolderLabel, Units(41, 132, 119, 8), groupPlace.right() - DialogUnitsX(2));
+    Place(m_pFolderLabel, units.Rect(41, 132, 119, 8), groupPlace.right() - units.X(2));
     m_pFolder = new QLineEdit(this);
     m_pFolder->setObjectName(QStringLiteral("folder"));
     m_pFolder->setProperty("controlId", IDC_FOLDER);
-    m_pFolder->setGeometry(Units(41, 145, 104, 14));
+    m_pFolder->setGeometry(units.Rect(41, 145, 104, 14));
     m_pBrowse = new QPushButton(ScreenText(kBrowse), this);
     m_pBrowse->setObjectName(QStringLiteral("browse"));
     m_pBrowse->setProperty("controlId", IDC_BROWSE);
     m_pBrowse->setAutoDefault(false);
-    m_pBrowse->setGeometry(Units(153, 145, 50, 14));
+    m_pBrowse->setGeometry(units.Rect(153, 145, 50, 14));
 
     auto* create = new QPushButton(ScreenText(kCreate), this);
     create->setObjectName(QStringLiteral("create"));
     create->setDefault(true);
-    create->setGeometry(Units(70, 199, 50, 14));
+    create->setGeometry(units.Rect(70, 199, 50, 14).translated(overflow / 2, 0));
     auto* cancel = new QPushButton(ScreenText(kCancel), this);
     cancel->setObjectName(QStringLiteral("cancel"));
     cancel->setAutoDefault(false);
-    cancel->setGeometry(Units(138, 199, 50, 14));
+    cancel->setGeometry(units.Rect(138, 199, 50, 14).translated(overflow / 2, 0));
 
     connect(create, &QPushButton::clicked, this, &CReportDlg::accept);
     connect(cancel, &QPushButton::clicked, this, &CReportDlg::reject);
