@@ -55,13 +55,20 @@ TEST_F(ReportDlgTest, SectionsAreOfferedByWhatTheProjectHolds) {
         bool m_bOffered[5];
     } cases[] = {
         {"new project", [](CProject&) {}, {false, false, false, false, false}},
-        {"solved only", [](CProject& p) { p.GetModel().m_bSolved = true; }, {false, false, true, false, false}},
+        {"solved only",
+         [](CProject& p) { p.GetModel().m_bSolved = true; },
+         {false, false, true, false, false}},
         {"matrix entered and solved",
-         [](CProject& p) { p.GetModel().m_bElementCountSet = p.GetModel().m_bMatrixEntered = p.GetModel().m_bSolved = true; },
+         [](CProject& p) {
+             p.GetModel().m_bElementCountSet = p.GetModel().m_bMatrixEntered = p.GetModel().m_bSolved = true;
+         },
          {true, false, true, false, false}},
-        {"matrix without element count", [](CProject& p) { p.GetModel().m_bMatrixEntered = true; },
+        {"matrix without element count",
+         [](CProject& p) { p.GetModel().m_bMatrixEntered = true; },
          {false, false, false, false, false}},
-        {"characteristics computed", [](CProject& p) { p.m_bCharsComputed = true; }, {false, true, false, false, false}},
+        {"characteristics computed",
+         [](CProject& p) { p.m_bCharsComputed = true; },
+         {false, true, false, false, false}},
         {"sweep accepted",
          [](CProject& p) {
              p.m_bVarDone = true;
@@ -170,7 +177,8 @@ TEST_F(ReportDlgTest, CreateWritesTheReportOfTheSampleProject) {
         EXPECT_EQ(dialog.result(), QDialog::Accepted);
         EXPECT_FALSE(dialog.isVisible());
         CReportSections sections;
-        sections.m_bMatrix = sections.m_bCharsAtPoint = sections.m_bCharsVaried = sections.m_bProbsVaried = true;
+        sections.m_bMatrix = sections.m_bCharsAtPoint = sections.m_bCharsVaried = sections.m_bProbsVaried =
+            true;
         sections.m_bGraphs = true;
         const std::string page = BuildReportPage(project, sections, Utf8ToCp1251(graphs.string()));
         EXPECT_TRUE(ReadBytes(file) == page);
@@ -210,8 +218,9 @@ TEST_F(ReportDlgTest, CancelledOrFailedSaveKeepsTheDialogOpen) {
     EXPECT_FALSE(std::filesystem::exists(file));
     ASSERT_EQ(sink.m_Messages.size(), 1u);
     EXPECT_EQ(sink.m_Messages[0].first, EKind::Exclamation);
-    EXPECT_EQ(sink.m_Messages[0].second, std::string(CP("Не удалось создать файл \"")) + Utf8ToCp1251(file.string()) +
-                                              std::string(CP("\".\nПричина: файл или папка не найдены")));
+    EXPECT_EQ(sink.m_Messages[0].second, std::string(CP("Не удалось создать файл \"")) +
+                                             Utf8ToCp1251(file.string()) +
+                                             std::string(CP("\".\nПричина: файл или папка не найдены")));
     EXPECT_FALSE(opened);
 
     Click(Button(dialog, "cancel"));

@@ -13,7 +13,7 @@ using EOutcome = CVarResultsLogic::EOutcome;
 
 struct CSweepCase {
     const char* m_pszName;
-    CVarSetting m_La;    // la's own value is 1.5; the sweep puts back m_fSaved
+    CVarSetting m_La;        // la's own value is 1.5; the sweep puts back m_fSaved
     const char* m_pszSecond; // the second characteristic's formula
     EOutcome m_eOutcome;
 };

@@ -148,13 +148,15 @@ TEST_F(VarWindowsTest, InputWindowShowsTheSettingsAndOkStoresWhatWasTyped) {
     EXPECT_EQ(grid->GetCellText(3, 0), Cp(CP("Количество шагов")));
     EXPECT_EQ(grid->GetCellText(3, 1), "5");
     EXPECT_EQ(grid->GetCellBackground(3, 2), CVarInputLogic::kGreyBackground);
-    EXPECT_EQ(window->height(), CVarInputLogic::WindowHeight(2, 0, window->Button(ID_BAR_OK)->parentWidget()->height()));
+    EXPECT_EQ(window->height(),
+              CVarInputLogic::WindowHeight(2, 0, window->Button(ID_BAR_OK)->parentWidget()->height()));
     EXPECT_EQ(window->minimumSize(), window->maximumSize()); // dragging does not resize it
 
     // A negative initial value is refused with the element's number from 0; the window stays.
     TypeIntoCell(grid, 1, 1, QStringLiteral("-1"));
     QTest::mouseClick(window->Button(ID_BAR_OK), Qt::LeftButton);
-    ASSERT_EQ(sink.Texts(), std::vector<std::string>{Cp(CP("Ошибка при задании начального значения 0-го элемента!"))});
+    ASSERT_EQ(sink.Texts(),
+              std::vector<std::string>{Cp(CP("Ошибка при задании начального значения 0-го элемента!"))});
     EXPECT_EQ(sink.m_Messages[0].first, IMessageSink::EKind::Error);
     EXPECT_TRUE(window && window->isVisible());
     EXPECT_EQ(project.m_nSteps, 5);
@@ -221,7 +223,8 @@ TEST_F(VarWindowsTest, ResultsWindowAfterAFailedSweepShowsTheMessageAndEmptyCell
         std::string m_strMessage;
         bool m_bCharsFailed;
     } cases[] = {
-        {"1/(p0-0.5)", Cp(CP("Произошло деление на ноль при расчете характеристик")), true}, // p0 = 0.5 at step 1
+        {"1/(p0-0.5)", Cp(CP("Произошло деление на ноль при расчете характеристик")),
+         true}, // p0 = 0.5 at step 1
         {"p0+nothing", Cp(CP("Ошибка варьирования")), false},
     };
     for (const Case& c : cases) {

@@ -185,8 +185,12 @@ QCheckBox* CReportDlg::Box(int id) const {
 }
 
 void CReportDlg::DoDataExchange(bool take) {
-    bool* members[7] = {&m_Sections.m_bMatrix,    &m_Sections.m_bCharsAtPoint, &m_Sections.m_bProbsAtPoint,
-                        &m_Sections.m_bCharsVaried, &m_Sections.m_bProbsVaried, &m_Sections.m_bGraphs,
+    bool* members[7] = {&m_Sections.m_bMatrix,
+                        &m_Sections.m_bCharsAtPoint,
+                        &m_Sections.m_bProbsAtPoint,
+                        &m_Sections.m_bCharsVaried,
+                        &m_Sections.m_bProbsVaried,
+                        &m_Sections.m_bGraphs,
                         &m_bShowReport};
     for (int k = 0; k < 7; ++k) {
         if (take)

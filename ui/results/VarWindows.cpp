@@ -71,8 +71,9 @@ CVar* CVar::Open(CProject& project, QWidget* parent) {
     grid->GridSelectionEnabled(false);
     grid->ClearGridSelection();
 
-    PlaceWindow(window, CVarInputLogic::kInitialRect,
-                CVarInputLogic::WindowHeight(project.GetModel().GetElementCount(), 0, window->m_pBar->height()));
+    PlaceWindow(
+        window, CVarInputLogic::kInitialRect,
+        CVarInputLogic::WindowHeight(project.GetModel().GetElementCount(), 0, window->m_pBar->height()));
     window->show();
     window->activateWindow();
     return window;
