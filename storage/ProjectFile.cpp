@@ -46,32 +46,6 @@ std::string PathText(const fs::path& path) {
     return Utf8ToCp1251(std::string_view(reinterpret_cast<const char*>(utf8.data()), utf8.size()));
 }
 
-std::string SystemCause(int code) {
-    switch (code) {
-    case ENOENT:
-        return std::string(texts::kSysNotFound);
-    case EACCES:
-    case EPERM:
-        return std::string(texts::kSysAccess);
-    case EISDIR:
-        return std::string(texts::kSysIsDirectory);
-    case ENOSPC:
-        return std::string(texts::kSysNoSpace);
-    case EROFS:
-        return std::string(texts::kSysReadOnlyFs);
-    case EMFILE:
-    case ENFILE:
-        return std::string(texts::kSysTooManyFiles);
-    case ENAMETOOLONG:
-        return std::string(texts::kSysNameTooLong);
-    case ENOTDIR:
-        return std::string(texts::kSysNotDirectory);
-    case EIO:
-        return std::string(texts::kSysIo);
-    default:
-        return std::string(texts::kSysOtherPrefix) + std::to_string(code);
-    }
-}
 
 std::FILE* OpenFile(const fs::path& path, const char* mode) {
 #ifdef _WIN32
@@ -456,6 +430,33 @@ void ReportFile(std::string_view pattern, const fs::path& path, int code) {
 }
 
 } // namespace
+
+std::string SystemCause(int code) {
+    switch (code) {
+    case ENOENT:
+        return std::string(texts::kSysNotFound);
+    case EACCES:
+    case EPERM:
+        return std::string(texts::kSysAccess);
+    case EISDIR:
+        return std::string(texts::kSysIsDirectory);
+    case ENOSPC:
+        return std::string(texts::kSysNoSpace);
+    case EROFS:
+        return std::string(texts::kSysReadOnlyFs);
+    case EMFILE:
+    case ENFILE:
+        return std::string(texts::kSysTooManyFiles);
+    case ENAMETOOLONG:
+        return std::string(texts::kSysNameTooLong);
+    case ENOTDIR:
+        return std::string(texts::kSysNotDirectory);
+    case EIO:
+        return std::string(texts::kSysIo);
+    default:
+        return std::string(texts::kSysOtherPrefix) + std::to_string(code);
+    }
+}
 
 bool SaveProject(const CProject& project, const fs::path& path, const CAxes& axes) {
     // Write beside the file that a link points to, so that the link stays a link.

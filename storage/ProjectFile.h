@@ -23,3 +23,6 @@ bool DecodeProject(CProject& project, std::string_view bytes, const CAxes& axes,
 // The bytes SaveProject writes, into `bytes`. False (with the save's message when the model section
 // fails) when a record is missing from its list; `bytes` then holds what was written before.
 bool EncodeProject(const CProject& project, const CAxes& axes, std::string& bytes);
+
+// The cause of a failed file operation as the messages word it (cp1251), from its errno code.
+std::string SystemCause(int code);

@@ -3,6 +3,8 @@
 #include "Commands.h"
 #include "GraphWnd.h"
 #include "MainFrame.h"
+#include "ReportDlg.h"
+#include "VarWindows.h"
 
 // Connects the commands that open the program's windows to their handlers. Each group of windows
 // binds its own commands.
@@ -12,7 +14,12 @@ void BindWindowCommands(CMainFrame& frame, CProject& project) {
 
 
     // Variation windows and the report dialog.
-    (void)project;
+    frame.SetCommandHandler(ID_VARIED_ELEMENTS, [&frame, &project] { CVar::Open(project, &frame); });
+    frame.SetCommandHandler(ID_VARIATION, [&frame, &project] { CVarDlg::Open(project, &frame); });
+    frame.SetCommandHandler(ID_REPORT, [&frame, &project] {
+        CReportDlg dialog(project, &frame);
+        dialog.exec();
+    });
 
 
     // Graph window.

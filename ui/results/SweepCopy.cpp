@@ -1,0 +1,48 @@
+#include "SweepCopy.h"
+
+#include "Project.h"
+
+#include <utility>
+
+std::unique_ptr<CProject> MakeSweepCopy(const CProject& project) {
+    for (std::size_t q = 1; q < project.m_Characteristics.size(); ++q)
+        if (project.m_Characteristics[q - 1]->GetNumber() >= project.m_Characteristics[q]->GetNumber())
+            return nullptr;
+
+    auto copy = std::make_unique<CProject>();
+    copy->ReplaceModel(std::make_unique<CModel>(project.GetModel()));
+    copy->m_pVarSettings = project.m_pVarSettings;
+    copy->m_nSteps = project.m_nSteps;
+    copy->m_bCharsComputed = project.m_bCharsComputed;
+    copy->m_bVarCharsFailed = project.m_bVarCharsFailed;
+    for (const auto& characteristic : project.m_Characteristics) {
+        CCharacteristic& mine = copy->AppendCharacteristic();
+        mine.SetStoredName(characteristic->GetName());
+        mine.SetStoredFormula(characteristic->GetStoredFormula());
+        mine.SetValue(characteristic->GetValue());
+    }
+    copy->m_nCharCount = project.m_nCharCount;
+    copy->m_bCharCountSet = project.m_bCharCountSet;
+    return copy;
+}
+
+void TakeSweepOutcome(CProject& project, CProject& copy) {
+    project.m_pVarResults = std::move(copy.m_pVarResults);
+    project.m_bVarCharsFailed = copy.m_bVarCharsFailed;
+    for (std::size_t q = 0; q < project.m_Characteristics.size() && q < copy.m_Characteristics.size(); ++q)
+        project.m_Characteristics[q]->SetValue(copy.m_Characteristics[q]->GetValue());
+
+    // The project's model object stays (windows may hold it); its contents take the run's.
+    CModel& model = project.GetModel();
+    CModel& swept = copy.GetModel();
+    for (std::size_t j = 0; j < model.m_Elements.size() && j < swept.m_Elements.size(); ++j)
+        *model.m_Elements[j] = *swept.m_Elements[j];
+    std::swap(model.m_pRates, swept.m_pRates);
+    std::swap(model.m_pCellElement, swept.m_pCellElement);
+    std::swap(model.m_pCoefficients, swept.m_pCoefficients);
+    std::swap(model.m_pProbabilities, swept.m_pProbabilities);
+    model.m_bSizeSet = swept.m_bSizeSet;
+    model.m_bSolved = swept.m_bSolved;
+    model.m_bElementCountSet = swept.m_bElementCountSet;
+    model.m_bMatrixEntered = swept.m_bMatrixEntered;
+}
