@@ -4,8 +4,6 @@
 
 #include "Project.h"
 
-bool g_bEntryWindowsClosed = true;
-
 namespace {
 
 constexpr std::array<CCommandInfo, 19> kCommands = {{

@@ -28,8 +28,8 @@ enum ECommand : int {
     ID_VIEW_STATUS_BAR = 59393,
 };
 
-// True while neither an elements window nor a matrix window exists. The main frame sets it when it is
-// created; those two windows clear it while they live.
+// True while neither an elements window nor a matrix window exists (defined with the entry windows'
+// logic). The main frame sets it when it is created; those two windows clear it while they live.
 extern bool g_bEntryWindowsClosed;
 
 // One command: its menu text, its prompt (status bar line and tooltip, or none) and its toolbar picture
