@@ -71,7 +71,8 @@ void TypeIntoCell(CGridCtrl* grid, const QString& text) {
     TypeText(QApplication::focusWidget(), text.mid(1));
 }
 
-// Clicks a cell (unless it is the focus cell, where a press opens the editor), types `text` and ends the edit with Enter; the grid commits on a later pass.
+// Clicks a cell (unless it is the focus cell, where a press opens the editor), types `text` and ends the edit
+// with Enter; the grid commits on a later pass.
 void EditCell(CGridCtrl* grid, int row, int col, const QString& text) {
     if (grid->GetGridFocusCell() != CGridCell{row, col})
         ClickCell(grid, row, col);
@@ -402,7 +403,8 @@ TEST_F(EntryWindowsTest, MatrixWindowShowsTheModel) {
     EXPECT_EQ(list->columnWidth(0), CMatrixLogic::kListNameWidth);
     EXPECT_EQ(list->topLevelItem(2)->text(0), QStringLiteral("nu"));
     EXPECT_EQ(list->topLevelItem(2)->text(1), QStringLiteral("4.0000"));
-    EXPECT_EQ(window->CoefficientBox()->text(), QStringLiteral("0.2500")); // state (0, 0) without a focus cell
+    EXPECT_EQ(window->CoefficientBox()->text(),
+              QStringLiteral("0.2500")); // state (0, 0) without a focus cell
 
     // The side bar's children follow the client height; the grid takes the rest of the width.
     window->resize(700, 500);
@@ -468,11 +470,11 @@ TEST_F(EntryWindowsTest, SavingWritesEveryConvertibleCellAndReportsTheOthers) {
     CEnterMatrixWnd* window = OpenMatrix();
     ASSERT_NE(window, nullptr);
     CGridCtrl* grid = window->Grid();
-    EditCell(grid, 1, 3, QStringLiteral("mu"));     // (0, 2): tied to mu
-    EditCell(grid, 2, 1, QStringLiteral("-1.5"));   // (1, 0): a negative rate
-    EditCell(grid, 2, 3, QStringLiteral("Мю"));     // (1, 2): no number, no element
-    EditCell(grid, 3, 1, QStringLiteral("LA"));     // (2, 0): an element's name in other letter case
-    EditCell(grid, 3, 2, QStringLiteral("12abc"));  // (2, 1): 12
+    EditCell(grid, 1, 3, QStringLiteral("mu"));    // (0, 2): tied to mu
+    EditCell(grid, 2, 1, QStringLiteral("-1.5"));  // (1, 0): a negative rate
+    EditCell(grid, 2, 3, QStringLiteral("Мю"));    // (1, 2): no number, no element
+    EditCell(grid, 3, 1, QStringLiteral("LA"));    // (2, 0): an element's name in other letter case
+    EditCell(grid, 3, 2, QStringLiteral("12abc")); // (2, 1): 12
     ClickCell(grid, 1, 2);
     TypeIntoCell(grid, QStringLiteral("nu")); // (0, 1): still being edited when saving
     ClickMenuItem(window, window->MenuAction(CMatrixLogic::ID_MATRIX_SAVE));

@@ -92,7 +92,8 @@ void CEnterMatrixWnd::CreateSideBar() {
     m_pList = new QTreeWidget(m_pBar);
     m_pList->setObjectName(QStringLiteral("elementlist"));
     m_pList->setColumnCount(2);
-    m_pList->setHeaderLabels({ScreenText(CMatrixLogic::kListColumnName), ScreenText(CMatrixLogic::kListColumnValue)});
+    m_pList->setHeaderLabels(
+        {ScreenText(CMatrixLogic::kListColumnName), ScreenText(CMatrixLogic::kListColumnValue)});
     m_pList->header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_pList->header()->setStretchLastSection(false);
     m_pList->setColumnWidth(0, CMatrixLogic::kListNameWidth);
@@ -202,7 +203,8 @@ void CEnterMatrixWnd::OnElementPick() {
     if (!selected.isEmpty())
         name = selected.front()->data(0, kNameRole).toByteArray().toStdString();
     const CCellPos focus = FocusCell();
-    if (CMatrixLogic::PickElement(*m_pGrid, focus, name ? std::optional<std::string_view>(*name) : std::nullopt))
+    if (CMatrixLogic::PickElement(*m_pGrid, focus,
+                                  name ? std::optional<std::string_view>(*name) : std::nullopt))
         m_pGrid->RedrawGridCell(focus.m_nRow, focus.m_nCol);
 }
 

@@ -40,7 +40,8 @@ QFont BarFont() {
 }
 
 QRect ToQRect(const CWindowRect& rect) {
-    return QRect(QPoint(rect.m_nLeft, rect.m_nTop), QSize(rect.m_nRight - rect.m_nLeft, rect.m_nBottom - rect.m_nTop));
+    return QRect(QPoint(rect.m_nLeft, rect.m_nTop),
+                 QSize(rect.m_nRight - rect.m_nLeft, rect.m_nBottom - rect.m_nTop));
 }
 
 void EndGridEdit(CGridCtrl* grid) {
@@ -57,8 +58,8 @@ CButtonBar::CButtonBar(QWidget* parent, std::span<const CBarControl> controls, i
     for (const CBarControl& control : controls) {
         auto* button = new QPushButton(ScreenText(control.m_strText), this);
         button->setObjectName(QStringLiteral("bar%1").arg(control.m_nId));
-        button->setGeometry(DialogUnitsX(control.m_nX), DialogUnitsY(control.m_nY), DialogUnitsX(control.m_nWidth),
-                            DialogUnitsY(control.m_nHeight));
+        button->setGeometry(DialogUnitsX(control.m_nX), DialogUnitsY(control.m_nY),
+                            DialogUnitsX(control.m_nWidth), DialogUnitsY(control.m_nHeight));
         const int id = control.m_nId;
         connect(button, &QPushButton::clicked, this, [onCommand, id] { onCommand(id); });
         m_Buttons[id] = button;
@@ -72,10 +73,10 @@ QPushButton* CButtonBar::Button(int id) const {
 
 CGridBarWnd::CGridBarWnd(QWidget* parent, std::string_view title, const CWindowRect& rect,
                          std::span<const CBarControl> bar, int barHeightUnits)
-    : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                              Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
-      m_pClient(new QWidget(this)),
-      m_pGrid(new CGridCtrl(m_pClient, IDC_GRID)),
+    : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                              Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                              Qt::WindowCloseButtonHint),
+      m_pClient(new QWidget(this)), m_pGrid(new CGridCtrl(m_pClient, IDC_GRID)),
       m_pBar(new CButtonBar(m_pClient, bar, barHeightUnits, [this](int id) { OnBarCommand(id); })) {
     setWindowTitle(ScreenText(title));
     setCentralWidget(m_pClient);

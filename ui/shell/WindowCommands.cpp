@@ -17,10 +17,12 @@ void BindWindowCommands(CMainFrame& frame, CProject& project) {
             window->raise();
             window->activateWindow();
         };
-        frame.SetCommandHandler(ID_ELEMENTS, [&frame, &project, showNew] { showNew(new CEnterItemsWnd(project, &frame)); });
-        frame.SetCommandHandler(ID_MATRIX, [&frame, &project, showNew] { showNew(new CEnterMatrixWnd(project, &frame)); });
-        frame.SetCommandHandler(ID_FORMULAS,
-                                [&frame, &project, showNew] { showNew(new CEnterFormulasWnd(project, &frame)); });
+        frame.SetCommandHandler(
+            ID_ELEMENTS, [&frame, &project, showNew] { showNew(new CEnterItemsWnd(project, &frame)); });
+        frame.SetCommandHandler(
+            ID_MATRIX, [&frame, &project, showNew] { showNew(new CEnterMatrixWnd(project, &frame)); });
+        frame.SetCommandHandler(
+            ID_FORMULAS, [&frame, &project, showNew] { showNew(new CEnterFormulasWnd(project, &frame)); });
     }
 
 
