@@ -4,7 +4,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-#include "Cp1251.h"
+#include "ScreenText.h"
 
 QWidget* MessageOwner() {
     if (QWidget* modal = QApplication::activeModalWidget())
@@ -30,13 +30,13 @@ void CQtMessageSink::Show(EKind kind, const std::string& text) {
         caption = QStringLiteral("Quanvel");
         break;
     }
-    QMessageBox box(icon, caption, QString::fromStdString(Cp1251ToUtf8(text)), QMessageBox::Ok, MessageOwner());
+    QMessageBox box(icon, caption, ScreenText(text), QMessageBox::Ok, MessageOwner());
     box.exec();
 }
 
 bool CQtMessageSink::Ask(const std::string& text) {
     QMessageBox box(QMessageBox::Warning, QStringLiteral("Подтверждение"),
-                    QString::fromStdString(Cp1251ToUtf8(text)), QMessageBox::Yes | QMessageBox::No,
+                    ScreenText(text), QMessageBox::Yes | QMessageBox::No,
                     MessageOwner());
     box.button(QMessageBox::Yes)->setText(QStringLiteral("Да"));
     box.button(QMessageBox::No)->setText(QStringLiteral("Нет"));

@@ -4,6 +4,7 @@
 #include "Model.h"
 #include "NumberText.h"
 
+#include <bit>
 #include <string>
 
 namespace {
@@ -51,13 +52,30 @@ std::string CMatrixLogic::ShowCoefficient(CCellPos focus, const CModel& model) {
 }
 
 void CMatrixLogic::FillGrid(ICellTable& grid, const CModel& model) {
+    // Most cells of a large matrix share a few rates (0 above all): each distinct run is formatted once.
+    std::uint32_t lastBits = 0;
+    std::string lastText;
+    bool haveLast = false;
     const std::uint16_t n = model.GetSize();
     for (std::uint16_t i = 0; i < n; ++i)
         for (std::uint16_t j = 0; j < n; ++j) {
             if (i == j)
                 continue;
-            std::string name = model.GetCellElementName(i, j);
-            grid.SetCellText(i + 1, j + 1, name.empty() ? FormatValue(model.GetRate(i, j)) : name);
+            if (model.GetCellElement(i, j) >= 0) {
+                const std::string name = model.GetCellElementName(i, j);
+                if (!name.empty()) {
+                    grid.SetCellText(i + 1, j + 1, name);
+                    continue;
+                }
+            }
+            const float rate = model.GetRate(i, j);
+            const std::uint32_t bits = std::bit_cast<std::uint32_t>(rate);
+            if (!haveLast || bits != lastBits) {
+                lastText = FormatValue(rate);
+                lastBits = bits;
+                haveLast = true;
+            }
+            grid.SetCellText(i + 1, j + 1, lastText);
         }
 }
 
@@ -101,15 +119,24 @@ CMatrixLogic::CSaveOutcome CMatrixLogic::Save(const ICellTable& grid, std::strin
     outcome.m_strCoefficient = OnGridPress(boxText, focus, model);
     bool failed = false;
 
+    // The number test of the previous cell's text, reused while the texts repeat (a large matrix is
+    // mostly the same few texts).
+    std::string lastText;
+    bool lastIsNumber = false, haveLast = false;
+    float lastValue = 0.0f;
     for (std::uint16_t i = 0; i < model.GetSize(); ++i)
         for (std::uint16_t j = 0; j < model.GetSize(); ++j) {
             if (i == j)
                 continue;
             const std::string text = grid.GetCellText(i + 1, j + 1);
-            float value = 0.0f;
+            if (!haveLast || text != lastText) {
+                lastIsNumber = IsNumberText(text, &lastValue);
+                lastText = text;
+                haveLast = true;
+            }
             bool written = false;
-            if (IsNumberText(text, &value)) {
-                written = model.SetRate(i, j, value);
+            if (lastIsNumber) {
+                written = model.SetRate(i, j, lastValue);
                 if (written)
                     model.SetCellElement(i, j, -1);
             } else {

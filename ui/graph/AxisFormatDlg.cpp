@@ -1,5 +1,7 @@
 #include "AxisFormatDlg.h"
 
+#include "ScreenText.h"
+
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -20,14 +22,6 @@
 #include "Scaling.h"
 
 namespace {
-
-QString ScreenText(std::string_view cp1251) {
-    return QString::fromStdString(Cp1251ToUtf8(cp1251));
-}
-
-std::string ModelText(const QString& text) {
-    return Utf8ToCp1251(text.toStdString());
-}
 
 template <class Widget>
 Widget* Named(Widget* widget, EAxis axis, const char* name) {

@@ -1,5 +1,7 @@
 #include "GraphDialogs.h"
 
+#include "ScreenText.h"
+
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
@@ -18,10 +20,6 @@
 #include "PictureCombos.h"
 
 namespace {
-
-QString ScreenText(std::string_view cp1251) {
-    return QString::fromStdString(Cp1251ToUtf8(cp1251));
-}
 
 QPushButton* MakeButton(std::string_view text, const char* objectName, QWidget* parent) {
     auto* button = new QPushButton(ScreenText(text), parent);

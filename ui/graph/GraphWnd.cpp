@@ -1,5 +1,7 @@
 #include "GraphWnd.h"
 
+#include "ScreenText.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QDockWidget>
@@ -29,10 +31,6 @@
 #include "Windows.h"
 
 namespace {
-
-QString ScreenText(std::string_view cp1251) {
-    return QString::fromStdString(Cp1251ToUtf8(cp1251));
-}
 
 ImageFileChooser g_ImageChooser;
 

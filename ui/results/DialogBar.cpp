@@ -5,10 +5,6 @@
 #include <QFontMetrics>
 #include <QPushButton>
 
-QString ScreenText(std::string_view cp1251) {
-    return QString::fromStdString(Cp1251ToUtf8(cp1251));
-}
-
 namespace {
 
 QString ButtonName(int id) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ScreenText.h"
+
 #include "entry/EntryLogic.h"
 
 #include <QRect>
@@ -26,9 +28,6 @@ private:
     int m_nBaseX;
     int m_nBaseY;
 };
-
-// A cp1251 model text for the screen.
-QString ScreenText(std::string_view cp1251);
 
 // A button bar docked at the bottom of a frame window, built from its template: each control at its
 // place in dialog units, the bar as tall as the template. The buttons are named "ok", "cancel" and

@@ -1,5 +1,7 @@
 #include "ReportDlg.h"
 
+#include "ScreenText.h"
+
 #include "DialogBar.h"
 
 #include "Cp1251.h"
@@ -98,10 +100,6 @@ void OpenReport(const QString& path) {
         g_Opener(path);
     else
         QDesktopServices::openUrl(QUrl::fromLocalFile(path));
-}
-
-std::string ModelText(const QString& text) {
-    return Utf8ToCp1251(text.toStdString());
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "SweepProgress.h"
 
+#include "ScreenText.h"
+
 #include "SweepCopy.h"
 
 #include "Cp1251.h"
@@ -31,10 +33,6 @@ constexpr int kPollMs = 40;
 
 std::function<void(unsigned)> g_StepHook;
 
-QString Screen(std::string_view cp1251) {
-    return QString::fromStdString(Cp1251ToUtf8(cp1251));
-}
-
 // What the sweeping thread and the interface thread share.
 struct CSweepJob {
     std::atomic<bool> m_bCancel{false};
@@ -57,13 +55,13 @@ class CSweepProgressDlg final : public QProgressDialog {
 public:
     CSweepProgressDlg(QWidget* owner, CSweepJob& job, unsigned total)
         : QProgressDialog(owner), m_Job(job), m_nTotal(total) {
-        setWindowTitle(Screen(kProgressTitle));
+        setWindowTitle(ScreenText(kProgressTitle));
         setWindowModality(Qt::ApplicationModal);
         setAutoClose(false);
         setAutoReset(false);
         setMinimumDuration(0);
         setRange(0, static_cast<int>(total));
-        m_pCancel = new QPushButton(Screen(kCancelText), this);
+        m_pCancel = new QPushButton(ScreenText(kCancelText), this);
         m_pCancel->setObjectName(QStringLiteral("cancel"));
         setCancelButton(m_pCancel);
         // The stock reaction to "Отмена" hides the dialog at once; here it only asks the sweep to stop.
@@ -86,7 +84,7 @@ private:
     void RequestStop() {
         m_Job.m_bCancel.store(true);
         m_pCancel->setEnabled(false);
-        setLabelText(Screen(kStopping));
+        setLabelText(ScreenText(kStopping));
     }
 
     void Update() {
@@ -101,7 +99,7 @@ private:
     void ShowProgress() {
         const unsigned doneSteps = m_Job.m_nDone.load();
         if (!m_Job.m_bCancel.load())
-            setLabelText(Screen(kProgressLabel).arg(doneSteps).arg(m_nTotal));
+            setLabelText(ScreenText(kProgressLabel).arg(doneSteps).arg(m_nTotal));
         setValue(static_cast<int>(doneSteps));
     }
 

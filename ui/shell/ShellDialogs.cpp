@@ -1,5 +1,7 @@
 #include "ShellDialogs.h"
 
+#include "ScreenText.h"
+
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -19,14 +21,6 @@
 #include "ValueRows.h"
 
 namespace {
-
-QString ScreenText(const std::string& cp1251) {
-    return QString::fromStdString(Cp1251ToUtf8(cp1251));
-}
-
-std::string ModelText(const QString& text) {
-    return Utf8ToCp1251(text.toStdString());
-}
 
 QLineEdit* MakeEdit(const char* objectName, QWidget* parent, int width) {
     auto* edit = new QLineEdit(parent);

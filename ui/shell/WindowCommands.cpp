@@ -1,6 +1,9 @@
 #include "App.h"
 
 #include "Commands.h"
+#include "EnterFormulasWnd.h"
+#include "EnterItemsWnd.h"
+#include "EnterMatrixWnd.h"
 #include "GraphWnd.h"
 #include "MainFrame.h"
 #include "ReportDlg.h"
@@ -9,8 +12,21 @@
 // Connects the commands that open the program's windows to their handlers. Each group of windows
 // binds its own commands.
 void BindWindowCommands(CMainFrame& frame, CProject& project) {
-    // Entry windows: elements, matrix, formulas.
-    (void)frame;
+    // Entry windows: elements, matrix, formulas. The frame leaves an open one alone; a new one is shown
+    // in its normal state, in front.
+    {
+        const auto showNew = [](QWidget* window) {
+            window->show();
+            window->raise();
+            window->activateWindow();
+        };
+        frame.SetCommandHandler(
+            ID_ELEMENTS, [&frame, &project, showNew] { showNew(new CEnterItemsWnd(project, &frame)); });
+        frame.SetCommandHandler(
+            ID_MATRIX, [&frame, &project, showNew] { showNew(new CEnterMatrixWnd(project, &frame)); });
+        frame.SetCommandHandler(
+            ID_FORMULAS, [&frame, &project, showNew] { showNew(new CEnterFormulasWnd(project, &frame)); });
+    }
 
 
     // Variation windows and the report dialog.

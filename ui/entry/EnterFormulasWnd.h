@@ -1,0 +1,22 @@
+#pragma once
+
+#include "EntryWidgets.h"
+
+class CProject;
+
+// The formulas window "Ввод формул для расчета характеристик СМО": one grid row per characteristic,
+// its name and formula text, written to the characteristics on OK. It may stay open beside the other
+// entry windows.
+class CEnterFormulasWnd final : public CGridBarWnd {
+    Q_OBJECT
+public:
+    CEnterFormulasWnd(CProject& project, QWidget* parent);
+
+protected:
+    void OnBarCommand(int id) override;
+
+private:
+    void Save();
+
+    CProject& m_Project;
+};

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "EntryWidgets.h"
+
+class CProject;
+
+// The elements window "Ввод элементов": one grid row per element, its name and value, written to the
+// model on OK. The grid is the only edit buffer. While the window exists the data dialog, the elements
+// window and the matrix window cannot be opened (g_bEntryWindowsClosed is false).
+class CEnterItemsWnd final : public CGridBarWnd {
+    Q_OBJECT
+public:
+    CEnterItemsWnd(CProject& project, QWidget* parent);
+
+protected:
+    void OnBarCommand(int id) override;
+
+private:
+    void Save();
+
+    CEntryWindowFlag m_EntryFlag;
+    CProject& m_Project;
+};

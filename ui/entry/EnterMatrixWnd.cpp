@@ -1,0 +1,238 @@
+#include "EnterMatrixWnd.h"
+
+#include "GridCtrl.h"
+#include "Help.h"
+#include "HelpTopics.h"
+#include "Project.h"
+#include "Windows.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTreeWidget>
+
+#include <optional>
+
+namespace {
+
+constexpr int kNameRole = Qt::UserRole; // the element's name as cp1251 bytes
+
+} // namespace
+
+CEnterMatrixWnd::CEnterMatrixWnd(CProject& project, QWidget* parent)
+    : QMainWindow(parent, Qt::Window), m_Project(project), m_pClient(new QWidget(this)),
+      m_pGrid(new CGridCtrl(m_pClient, IDC_GRID)) {
+    setObjectName(QStringLiteral("matrixwnd"));
+    setWindowTitle(ScreenText(CMatrixLogic::kTitle));
+    setCentralWidget(m_pClient);
+    m_pClient->installEventFilter(this);
+
+    CreateMenu();
+    CMatrixLogic::Build(*m_pGrid, m_Project.GetModel());
+    m_pGrid->GridHeaderClickSorts(false);
+    m_pGrid->GridColumnResize(true);
+    m_pGrid->GridEditable(true);
+    m_pGrid->ClearGridSelection();
+    m_pGrid->GridSelectionEnabled(false);
+    m_pGrid->ClearGridSelection();
+    CreateSideBar();
+
+    connect(m_pGrid, &CGridCtrl::GridLeftButtonDown, this, [this] { OnGridPress(); });
+    setGeometry(ToQRect(CMatrixLogic::kInitialRect));
+    BindSecondaryWindow(this);
+}
+
+void CEnterMatrixWnd::CreateMenu() {
+    struct CItem {
+        int m_nId;
+        std::string_view m_strText;
+        const char* m_pszName;
+    };
+    const CItem data[] = {
+        {CMatrixLogic::ID_MATRIX_SAVE, CMatrixLogic::kMenuSave, "save"},
+        {CMatrixLogic::ID_MATRIX_RESET, CMatrixLogic::kMenuReset, "reset"},
+        {0, {}, nullptr},
+        {CMatrixLogic::ID_MATRIX_CANCEL, CMatrixLogic::kMenuCancel, "cancel"},
+    };
+    const CItem help[] = {{CMatrixLogic::ID_MATRIX_HELP, CMatrixLogic::kMenuHelp, "help"}};
+    auto addMenu = [this](std::string_view title, std::span<const CItem> items) {
+        QMenu* menu = menuBar()->addMenu(ScreenText(title));
+        for (const CItem& item : items) {
+            if (item.m_nId == 0) {
+                menu->addSeparator();
+                continue;
+            }
+            QAction* action = menu->addAction(ScreenText(item.m_strText));
+            action->setObjectName(QString::fromLatin1(item.m_pszName));
+            action->setData(item.m_nId);
+            const int id = item.m_nId;
+            connect(action, &QAction::triggered, this, [this, id] { OnCommand(id); });
+            m_Actions[id] = action;
+        }
+    };
+    addMenu(CMatrixLogic::kMenuData, data);
+    addMenu(CMatrixLogic::kMenuHelpPopup, help);
+}
+
+void CEnterMatrixWnd::CreateSideBar() {
+    m_pBar = new QWidget(m_pClient);
+    m_pBar->setObjectName(QStringLiteral("sidebar"));
+    m_pBar->setFont(BarFont());
+    m_pBar->setFixedWidth(DialogUnitsX(CMatrixLogic::kBarWidth));
+
+    m_pTitle = new QLabel(ScreenText(CMatrixLogic::kListTitle), m_pBar);
+    m_pTitle->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    m_pTitle->setWordWrap(true);
+    m_pTitle->setGeometry(DialogUnitsX(2), DialogUnitsY(2), DialogUnitsX(94), DialogUnitsY(17));
+
+    m_pList = new QTreeWidget(m_pBar);
+    m_pList->setObjectName(QStringLiteral("elementlist"));
+    m_pList->setColumnCount(2);
+    m_pList->setHeaderLabels(
+        {ScreenText(CMatrixLogic::kListColumnName), ScreenText(CMatrixLogic::kListColumnValue)});
+    m_pList->header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_pList->header()->setStretchLastSection(false);
+    m_pList->setColumnWidth(0, CMatrixLogic::kListNameWidth);
+    m_pList->setColumnWidth(1, CMatrixLogic::kListValueWidth);
+    m_pList->setRootIsDecorated(false);
+    m_pList->setItemsExpandable(false);
+    m_pList->setUniformRowHeights(true);
+    m_pList->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_pList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_pList->setGeometry(DialogUnitsX(2), DialogUnitsY(24), DialogUnitsX(94), DialogUnitsY(89));
+    connect(m_pList, &QTreeWidget::itemClicked, this, [this] { OnElementPick(); });
+    connect(m_pList, &QTreeWidget::itemDoubleClicked, this, [this] { OnElementPick(); });
+
+    m_pBox = new QLineEdit(m_pBar);
+    m_pBox->setObjectName(QStringLiteral("coefficient"));
+    m_pBox->setGeometry(DialogUnitsX(52), DialogUnitsY(116), DialogUnitsX(42), DialogUnitsY(12));
+
+    m_pLabel = new QLabel(ScreenText(CMatrixLogic::kCoefficientLabel), m_pBar);
+    m_pLabel->setObjectName(QStringLiteral("coefficientlabel"));
+    m_pLabel->setGeometry(DialogUnitsX(3), DialogUnitsY(117), DialogUnitsX(49), DialogUnitsY(12));
+}
+
+QAction* CEnterMatrixWnd::MenuAction(int id) const {
+    const auto found = m_Actions.find(id);
+    return found == m_Actions.end() ? nullptr : found->second;
+}
+
+CCellPos CEnterMatrixWnd::FocusCell() const {
+    const CGridCell focus = m_pGrid->GetGridFocusCell();
+    return {focus.row, focus.col};
+}
+
+void CEnterMatrixWnd::SetBoxText(const std::string& text) {
+    m_pBox->setText(ScreenText(text));
+}
+
+void CEnterMatrixWnd::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (!m_bShown) {
+        m_bShown = true;
+        FillOnFirstShow();
+    }
+}
+
+void CEnterMatrixWnd::FillOnFirstShow() {
+    const CModel& model = m_Project.GetModel();
+    m_pList->clear();
+    QList<QTreeWidgetItem*> items;
+    for (const CMatrixLogic::CListRow& row : CMatrixLogic::ElementListRows(model)) {
+        auto* item = new QTreeWidgetItem({ScreenText(row.m_strName), ScreenText(row.m_strValue)});
+        item->setData(0, kNameRole, QByteArray::fromStdString(row.m_strName));
+        items.append(item);
+    }
+    m_pList->addTopLevelItems(items);
+    SetBoxText(m_Logic.ShowCoefficient(FocusCell(), model));
+    CMatrixLogic::FillGrid(*m_pGrid, model);
+}
+
+bool CEnterMatrixWnd::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_pClient && event->type() == QEvent::Resize)
+        LayoutClient();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+// The side bar runs down the left of the client area; the grid takes the rest.
+void CEnterMatrixWnd::LayoutClient() {
+    const int barWidth = m_pBar->width();
+    const int height = m_pClient->height();
+    m_pBar->setGeometry(0, 0, barWidth, height);
+    const CMatrixLogic::CLayout layout = CMatrixLogic::Layout(m_pClient->width(), height, barWidth);
+    auto place = [](QWidget* widget, const CChildBox& box) {
+        widget->setGeometry(box.m_nX, box.m_nY, std::max(0, box.m_nWidth), std::max(0, box.m_nHeight));
+    };
+    place(m_pList, layout.m_List);
+    place(m_pLabel, layout.m_Label);
+    place(m_pBox, layout.m_Box);
+    place(m_pGrid, layout.m_Grid);
+}
+
+void CEnterMatrixWnd::OnCommand(int id) {
+    switch (id) {
+    case CMatrixLogic::ID_MATRIX_SAVE:
+        Save();
+        break;
+    case CMatrixLogic::ID_MATRIX_RESET:
+        Reset();
+        break;
+    case CMatrixLogic::ID_MATRIX_CANCEL:
+        close();
+        break;
+    case CMatrixLogic::ID_MATRIX_HELP:
+        ShowHelpTopic(this, helptopic::kMatrixWnd);
+        break;
+    default:
+        break;
+    }
+}
+
+// The grid passed a press on: the focus has already moved to the cell pressed.
+void CEnterMatrixWnd::OnGridPress() {
+    SetBoxText(m_Logic.OnGridPress(ModelText(m_pBox->text()), FocusCell(), m_Project.GetModel()));
+}
+
+void CEnterMatrixWnd::OnElementPick() {
+    const QList<QTreeWidgetItem*> selected = m_pList->selectedItems();
+    std::optional<std::string> name;
+    if (!selected.isEmpty())
+        name = selected.front()->data(0, kNameRole).toByteArray().toStdString();
+    const CCellPos focus = FocusCell();
+    if (CMatrixLogic::PickElement(*m_pGrid, focus,
+                                  name ? std::optional<std::string_view>(*name) : std::nullopt))
+        m_pGrid->RedrawGridCell(focus.m_nRow, focus.m_nCol);
+}
+
+// Menu commands commit an edit still open in the grid first, so that what the grid shows is what they
+// work on.
+void CEnterMatrixWnd::Save() {
+    EndGridEdit(m_pGrid);
+    const CMatrixLogic::CSaveOutcome outcome =
+        m_Logic.Save(*m_pGrid, ModelText(m_pBox->text()), FocusCell(), m_Project.GetModel());
+    SetBoxText(outcome.m_strCoefficient);
+    if (outcome.m_bClose) {
+        m_bCloseWithoutAsking = true;
+        close();
+    }
+}
+
+void CEnterMatrixWnd::Reset() {
+    EndGridEdit(m_pGrid);
+    CMatrixLogic::Reset(*m_pGrid, m_Project.GetModel());
+}
+
+void CEnterMatrixWnd::closeEvent(QCloseEvent* event) {
+    if (!m_bCloseWithoutAsking) {
+        EndGridEdit(m_pGrid);
+        if (!CMatrixLogic::Close(*m_pGrid, m_Project.GetModel())) {
+            event->ignore();
+            return;
+        }
+    }
+    QMainWindow::closeEvent(event);
+}
