@@ -21,6 +21,7 @@ constexpr std::size_t kNarrowPanelBelow = 600;
 // Rows of one task of the trailing update, and columns of one task of the panel's own rows.
 constexpr std::size_t kRowTask = 16;
 constexpr std::size_t kColumnTask = 256;
+static_assert(kColumnTask % kPackWidth == 0);
 // Below this size the threads cost more than they bring.
 constexpr std::size_t kMinThreadedSize = 160;
 
@@ -59,7 +60,7 @@ private:
 
 struct SWorkspace {
     CBuffer<float> m_W;      // the augmented matrix, N rows of ld floats (column N is b)
-    CBuffer<double> m_U;     // the panel's rows over the trailing columns, widened
+    CBuffer<double> m_U;     // the panel's rows over the trailing columns, widened, in column blocks
     CBuffer<double> m_M;     // multipliers inside the diagonal block
     CBuffer<double> m_D;     // the diagonal block's rows on the panel's columns, widened
 };
@@ -159,17 +160,22 @@ bool SolveDense(const SLeafKernels& leaves, CThreadPool& pool, unsigned threads,
         for (std::size_t r = 0; r < width; ++r)
             leaves.m_pWiden(W + (k0 + r) * ld + k0, D + r * kPanel, width);
 
-        // The block's rows over the trailing columns, row after row, each widened once it is final.
-        const std::size_t trailing = RoundUp(Nc - k1, 8);
+        // The block's rows over the trailing columns, row after row, each widened once it is final. The
+        // widened rows are stored in column blocks of kPackWidth, each block's rows one after the other,
+        // so that a tile of the trailing update reads one contiguous stretch.
+        const std::size_t trailing = RoundUp(Nc - k1, kPackWidth);
+        const std::size_t ldb = panel * kPackWidth;
         const std::size_t columnTasks = (trailing + kColumnTask - 1) / kColumnTask;
         ForTasks(pool, threads, columnTasks, [&](std::size_t task) {
             const std::size_t j0 = task * kColumnTask;
             const std::size_t count = std::min(kColumnTask, trailing - j0);
+            double* const u = U + (j0 / kPackWidth) * ldb;
             for (std::size_t r = 0; r < width; ++r) {
                 float* a = W + (k0 + r) * ld + k1 + j0;
                 if (r > 0)
-                    leaves.m_pTileUpdate(a, ld, M + r * kPanel, kPanel, U + j0, ld, 1, count, r);
-                leaves.m_pWiden(a, U + r * ld + j0, count);
+                    leaves.m_pTileUpdate(a, ld, M + r * kPanel, kPanel, u, ldb, 1, count, r);
+                for (std::size_t j = 0; j < count; j += kPackWidth)
+                    leaves.m_pWiden(a + j, u + (j / kPackWidth) * ldb + r * kPackWidth, kPackWidth);
             }
         });
 
@@ -192,7 +198,7 @@ bool SolveDense(const SLeafKernels& leaves, CThreadPool& pool, unsigned threads,
                     leaves.m_pRowUpdate(row + k + 1, pivotRow + k + 1, mk, k1 - k - 1);
                 }
             }
-            leaves.m_pTileUpdate(W + r0 * ld + k1, ld, L, kPanel, U, ld, rows, trailing, width);
+            leaves.m_pTileUpdate(W + r0 * ld + k1, ld, L, kPanel, U, ldb, rows, trailing, width);
         });
     }
 

@@ -9,12 +9,17 @@
 // a double product, a double subtraction (never fused) and a rounding to float after every update.
 namespace solver::detail {
 
+// Width of the column blocks in which the pivot rows of a panel are stored for the tile update.
+inline constexpr std::size_t kPackWidth = 16;
+
 struct SLeafKernels {
     const char* m_pName;
     // For r < rows and j < cols (cols a multiple of 8), for t = 0 .. depth-1 in order:
-    //   a[r*lda + j] = float(double(a[r*lda + j]) - l[r*ldl + t] * u[t*ldu + j]).
+    //   a[r*lda + j] = float(double(a[r*lda + j]) - l[r*ldl + t] * U(t, j)),
+    // where the pivot rows U are stored in column blocks of kPackWidth:
+    //   U(t, j) = u[(j / kPackWidth) * ldb + t * kPackWidth + j % kPackWidth].
     void (*m_pTileUpdate)(float* a, std::size_t lda, const double* l, std::size_t ldl, const double* u,
-                          std::size_t ldu, std::size_t rows, std::size_t cols, std::size_t depth);
+                          std::size_t ldb, std::size_t rows, std::size_t cols, std::size_t depth);
     // a[j] = float(double(a[j]) - m * u[j]) for j < count.
     void (*m_pRowUpdate)(float* a, const double* u, double m, std::size_t count);
     // u[j] = double(a[j]) for j < count.

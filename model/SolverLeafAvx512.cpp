@@ -17,10 +17,10 @@ inline __m256 Down(__m512d x) {
     return _mm512_maskz_cvtpd_ps(0xff, x);
 }
 
-// R rows by 8*V columns, widened to double in registers through the whole depth.
+// R rows by 8*V columns of one column block of the pivot rows, widened to double in registers through
+// the whole depth.
 template <int R, int V>
-inline void Tile(float* a, std::size_t lda, const double* l, std::size_t ldl, const double* u, std::size_t ldu,
-                 std::size_t depth) {
+inline void Tile(float* a, std::size_t lda, const double* l, std::size_t ldl, const double* u, std::size_t depth) {
     __m512d acc[R][V];
 #pragma GCC unroll 8
     for (int r = 0; r < R; ++r)
@@ -31,7 +31,7 @@ inline void Tile(float* a, std::size_t lda, const double* l, std::size_t ldl, co
         __m512d c[V];
 #pragma GCC unroll 2
         for (int v = 0; v < V; ++v)
-            c[v] = _mm512_loadu_pd(u + t * ldu + 8 * v);
+            c[v] = _mm512_loadu_pd(u + t * kPackWidth + 8 * v);
 #pragma GCC unroll 8
         for (int r = 0; r < R; ++r) {
             const __m512d m = _mm512_set1_pd(l[r * ldl + t]);
@@ -48,37 +48,38 @@ inline void Tile(float* a, std::size_t lda, const double* l, std::size_t ldl, co
 }
 
 template <int V>
-void Columns(float* a, std::size_t lda, const double* l, std::size_t ldl, const double* u, std::size_t ldu,
-             std::size_t rows, std::size_t depth) {
+void Columns(float* a, std::size_t lda, const double* l, std::size_t ldl, const double* u, std::size_t rows,
+             std::size_t depth) {
     std::size_t r = 0;
     for (; r + 8 <= rows; r += 8)
-        Tile<8, V>(a + r * lda, lda, l + r * ldl, ldl, u, ldu, depth);
+        Tile<8, V>(a + r * lda, lda, l + r * ldl, ldl, u, depth);
     if (r + 4 <= rows) {
-        Tile<4, V>(a + r * lda, lda, l + r * ldl, ldl, u, ldu, depth);
+        Tile<4, V>(a + r * lda, lda, l + r * ldl, ldl, u, depth);
         r += 4;
     }
     switch (rows - r) {
     case 3:
-        Tile<3, V>(a + r * lda, lda, l + r * ldl, ldl, u, ldu, depth);
+        Tile<3, V>(a + r * lda, lda, l + r * ldl, ldl, u, depth);
         break;
     case 2:
-        Tile<2, V>(a + r * lda, lda, l + r * ldl, ldl, u, ldu, depth);
+        Tile<2, V>(a + r * lda, lda, l + r * ldl, ldl, u, depth);
         break;
     case 1:
-        Tile<1, V>(a + r * lda, lda, l + r * ldl, ldl, u, ldu, depth);
+        Tile<1, V>(a + r * lda, lda, l + r * ldl, ldl, u, depth);
         break;
     default:
         break;
     }
 }
 
-void TileUpdate(float* a, std::size_t lda, const double* l, std::size_t ldl, const double* u, std::size_t ldu,
+void TileUpdate(float* a, std::size_t lda, const double* l, std::size_t ldl, const double* u, std::size_t ldb,
                 std::size_t rows, std::size_t cols, std::size_t depth) {
+    static_assert(kPackWidth == 16, "one block is two vectors of eight doubles");
     std::size_t j = 0;
     for (; j + 16 <= cols; j += 16)
-        Columns<2>(a + j, lda, l, ldl, u + j, ldu, rows, depth);
+        Columns<2>(a + j, lda, l, ldl, u + (j / 16) * ldb, rows, depth);
     if (j < cols)
-        Columns<1>(a + j, lda, l, ldl, u + j, ldu, rows, depth);
+        Columns<1>(a + j, lda, l, ldl, u + (j / 16) * ldb, rows, depth);
 }
 
 void RowUpdate(float* a, const double* u, double m, std::size_t count) {

@@ -7,17 +7,18 @@ namespace solver::detail {
 
 namespace {
 
-void TileUpdate(float* a, std::size_t lda, const double* l, std::size_t ldl, const double* u, std::size_t ldu,
+void TileUpdate(float* a, std::size_t lda, const double* l, std::size_t ldl, const double* u, std::size_t ldb,
                 std::size_t rows, std::size_t cols, std::size_t depth) {
     for (std::size_t r = 0; r < rows; ++r) {
         float* row = a + r * lda;
         const double* m = l + r * ldl;
         for (std::size_t j0 = 0; j0 < cols; j0 += 8) {
+            const double* block = u + (j0 / kPackWidth) * ldb + j0 % kPackWidth;
             double acc[8];
             for (int v = 0; v < 8; ++v)
                 acc[v] = static_cast<double>(row[j0 + v]);
             for (std::size_t t = 0; t < depth; ++t) {
-                const double* c = u + t * ldu + j0;
+                const double* c = block + t * kPackWidth;
                 for (int v = 0; v < 8; ++v)
                     acc[v] = static_cast<double>(static_cast<float>(acc[v] - m[t] * c[v]));
             }
