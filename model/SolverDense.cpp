@@ -22,6 +22,8 @@ constexpr std::size_t kNarrowPanelBelow = 600;
 constexpr std::size_t kRowTask = 16;
 constexpr std::size_t kColumnTask = 256;
 static_assert(kColumnTask % kPackWidth == 0);
+// Rows of the panel that take the updates of the rows before them together.
+constexpr std::size_t kGroupRows = 8;
 // Below this size the threads cost more than they bring.
 constexpr std::size_t kMinThreadedSize = 160;
 
@@ -170,12 +172,21 @@ bool SolveDense(const SLeafKernels& leaves, CThreadPool& pool, unsigned threads,
             const std::size_t j0 = task * kColumnTask;
             const std::size_t count = std::min(kColumnTask, trailing - j0);
             double* const u = U + (j0 / kPackWidth) * ldb;
-            for (std::size_t r = 0; r < width; ++r) {
-                float* a = W + (k0 + r) * ld + k1 + j0;
-                if (r > 0)
-                    leaves.m_pTileUpdate(a, ld, M + r * kPanel, kPanel, u, ldb, 1, count, r);
-                for (std::size_t j = 0; j < count; j += kPackWidth)
-                    leaves.m_pWiden(a + j, u + (j / kPackWidth) * ldb + r * kPackWidth, kPackWidth);
+            // In groups of rows: a group first takes the updates of the rows before it in one tile, then
+            // its rows take each other's in order. Every element still sees its updates in pivot order.
+            for (std::size_t g0 = 0; g0 < width; g0 += kGroupRows) {
+                const std::size_t g1 = std::min(width, g0 + kGroupRows);
+                if (g0 > 0)
+                    leaves.m_pTileUpdate(W + (k0 + g0) * ld + k1 + j0, ld, M + g0 * kPanel, kPanel, u, ldb, g1 - g0,
+                                         count, g0);
+                for (std::size_t r = g0; r < g1; ++r) {
+                    float* a = W + (k0 + r) * ld + k1 + j0;
+                    if (r > g0)
+                        leaves.m_pTileUpdate(a, ld, M + r * kPanel + g0, kPanel, u + g0 * kPackWidth, ldb, 1, count,
+                                             r - g0);
+                    for (std::size_t j = 0; j < count; j += kPackWidth)
+                        leaves.m_pWiden(a + j, u + (j / kPackWidth) * ldb + r * kPackWidth, kPackWidth);
+                }
             }
         });
 
