@@ -17,6 +17,7 @@ namespace {
 // Panel width: every element of the trailing matrix takes this many updates per visit while it sits
 // in a register.
 constexpr std::size_t kPanel = 64;
+static_assert(kPanel <= kMaxPanel);
 constexpr std::size_t kNarrowPanelBelow = 600;
 // Rows of one task of the trailing update, and columns of one task of the panel's own rows.
 constexpr std::size_t kRowTask = 16;
@@ -63,7 +64,7 @@ private:
 struct SWorkspace {
     CBuffer<float> m_W;      // the augmented matrix, N rows of ld floats (column N is b)
     CBuffer<double> m_U;     // the panel's rows over the trailing columns, widened, in column blocks
-    CBuffer<double> m_M;     // multipliers inside the diagonal block
+    CBuffer<double> m_M;     // multipliers inside the diagonal block, column after column
     CBuffer<double> m_D;     // the diagonal block's rows on the panel's columns, widened
 };
 
@@ -153,7 +154,7 @@ bool SolveDense(const SLeafKernels& leaves, CThreadPool& pool, unsigned threads,
             for (std::size_t i = k + 1; i < k1; ++i) {
                 float* row = W + i * ld;
                 const double m = static_cast<double>(row[k]) / pivot;
-                M[(i - k0) * kPanel + (k - k0)] = m;
+                M[(k - k0) * kPanel + (i - k0)] = m;
                 for (std::size_t j = k + 1; j < k1; ++j)
                     row[j] = Update(row[j], m, pivotRow[j]);
             }
@@ -177,12 +178,12 @@ bool SolveDense(const SLeafKernels& leaves, CThreadPool& pool, unsigned threads,
             for (std::size_t g0 = 0; g0 < width; g0 += kGroupRows) {
                 const std::size_t g1 = std::min(width, g0 + kGroupRows);
                 if (g0 > 0)
-                    leaves.m_pTileUpdate(W + (k0 + g0) * ld + k1 + j0, ld, M + g0 * kPanel, kPanel, u, ldb, g1 - g0,
+                    leaves.m_pTileUpdate(W + (k0 + g0) * ld + k1 + j0, ld, M + g0, kPanel, u, ldb, g1 - g0,
                                          count, g0);
                 for (std::size_t r = g0; r < g1; ++r) {
                     float* a = W + (k0 + r) * ld + k1 + j0;
                     if (r > g0)
-                        leaves.m_pTileUpdate(a, ld, M + r * kPanel + g0, kPanel, u + g0 * kPackWidth, ldb, 1, count,
+                        leaves.m_pTileUpdate(a, ld, M + g0 * kPanel + r, kPanel, u + g0 * kPackWidth, ldb, 1, count,
                                              r - g0);
                     for (std::size_t j = 0; j < count; j += kPackWidth)
                         leaves.m_pWiden(a + j, u + (j / kPackWidth) * ldb + r * kPackWidth, kPackWidth);
@@ -199,17 +200,8 @@ bool SolveDense(const SLeafKernels& leaves, CThreadPool& pool, unsigned threads,
             const std::size_t r0 = k1 + task * kRowTask;
             const std::size_t rows = std::min(kRowTask, N - r0);
             double* L = t_TaskMultipliers.Get(kRowTask * kPanel);
-            for (std::size_t r = 0; r < rows; ++r) {
-                float* row = W + (r0 + r) * ld;
-                double* m = L + r * kPanel;
-                for (std::size_t k = k0; k < k1; ++k) {
-                    const double* pivotRow = D + (k - k0) * kPanel - k0;
-                    const double mk = static_cast<double>(row[k]) / pivotRow[k];
-                    m[k - k0] = mk;
-                    leaves.m_pRowUpdate(row + k + 1, pivotRow + k + 1, mk, k1 - k - 1);
-                }
-            }
-            leaves.m_pTileUpdate(W + r0 * ld + k1, ld, L, kPanel, U, ldb, rows, trailing, width);
+            leaves.m_pMultipliers(W + r0 * ld + k0, ld, rows, D, kPanel, width, L, kRowTask);
+            leaves.m_pTileUpdate(W + r0 * ld + k1, ld, L, kRowTask, U, ldb, rows, trailing, width);
         });
     }
 
