@@ -204,11 +204,15 @@ void Sizes(benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_SolveReference)->Apply(Sizes);
 BENCHMARK(BM_SolveExact)->Apply(Sizes);
 BENCHMARK(BM_SolveExact1T)->Apply(Sizes);
+BENCHMARK(BM_SolveExact)->Arg(200)->Arg(300)->Arg(400)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SolveExact1T)->Arg(300)->Arg(400)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SolveExact1T)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SolveExact1T_BirthDeath)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Sweep)->Args({200, 100})->Unit(benchmark::kMillisecond)->UseRealTime();
 #ifdef QUANVEL_BENCH_OPENBLAS
 BENCHMARK(BM_Dgesv)->Apply(Sizes);
 BENCHMARK(BM_Dgesv1T)->Apply(Sizes);
+BENCHMARK(BM_Dgesv1T)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Dgesv1T_BirthDeath)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Dgesv_Sweep)->Args({200, 100})->Unit(benchmark::kMillisecond)->UseRealTime();
 #endif

@@ -22,7 +22,24 @@ std::string_view SolveCodeText(std::uint8_t code) {
 
 void FormDiagonal(float* rates, const float* coefficients, std::uint16_t n) {
     const std::size_t size = n;
-    for (std::size_t i = 0; i < size; ++i) {
+    // Eight rows side by side, so that their chains of additions overlap; each row's sum still runs
+    // over its columns in order. A row's own column adds +0.0, which leaves the sum's bits as they are:
+    // the sum starts at +0.0 and a rounded sum is never -0.0.
+    constexpr std::size_t kRows = 8;
+    std::size_t i = 0;
+    for (; i + kRows <= size; i += kRows) {
+        float sum[kRows] = {};
+        for (std::size_t j = 0; j < size; ++j)
+            for (std::size_t v = 0; v < kRows; ++v) {
+                const std::size_t cell = (i + v) * size + j;
+                const double term =
+                    i + v == j ? 0.0 : static_cast<double>(coefficients[cell]) * static_cast<double>(rates[cell]);
+                sum[v] = static_cast<float>(static_cast<double>(sum[v]) + term);
+            }
+        for (std::size_t v = 0; v < kRows; ++v)
+            rates[(i + v) * size + i + v] = -sum[v];
+    }
+    for (; i < size; ++i) {
         const float* row = rates + i * size;
         const float* rowCoefficients = coefficients + i * size;
         float sum = 0.0f;

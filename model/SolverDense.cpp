@@ -17,12 +17,16 @@ namespace {
 // Panel width: every element of the trailing matrix takes this many updates per visit while it sits
 // in a register.
 constexpr std::size_t kPanel = 64;
+static_assert(kPanel <= kMaxPanel);
 constexpr std::size_t kNarrowPanelBelow = 600;
 // Rows of one task of the trailing update, and columns of one task of the panel's own rows.
 constexpr std::size_t kRowTask = 16;
 constexpr std::size_t kColumnTask = 256;
+static_assert(kColumnTask % kPackWidth == 0);
+// Rows of the panel that take the updates of the rows before them together.
+constexpr std::size_t kGroupRows = 8;
 // Below this size the threads cost more than they bring.
-constexpr std::size_t kMinThreadedSize = 160;
+constexpr std::size_t kMinThreadedSize = 400;
 
 std::size_t RoundUp(std::size_t x, std::size_t to) {
     return (x + to - 1) / to * to;
@@ -59,8 +63,8 @@ private:
 
 struct SWorkspace {
     CBuffer<float> m_W;      // the augmented matrix, N rows of ld floats (column N is b)
-    CBuffer<double> m_U;     // the panel's rows over the trailing columns, widened
-    CBuffer<double> m_M;     // multipliers inside the diagonal block
+    CBuffer<double> m_U;     // the panel's rows over the trailing columns, widened, in column blocks
+    CBuffer<double> m_M;     // multipliers inside the diagonal block, column after column
     CBuffer<double> m_D;     // the diagonal block's rows on the panel's columns, widened
 };
 
@@ -150,7 +154,7 @@ bool SolveDense(const SLeafKernels& leaves, CThreadPool& pool, unsigned threads,
             for (std::size_t i = k + 1; i < k1; ++i) {
                 float* row = W + i * ld;
                 const double m = static_cast<double>(row[k]) / pivot;
-                M[(i - k0) * kPanel + (k - k0)] = m;
+                M[(k - k0) * kPanel + (i - k0)] = m;
                 for (std::size_t j = k + 1; j < k1; ++j)
                     row[j] = Update(row[j], m, pivotRow[j]);
             }
@@ -159,17 +163,31 @@ bool SolveDense(const SLeafKernels& leaves, CThreadPool& pool, unsigned threads,
         for (std::size_t r = 0; r < width; ++r)
             leaves.m_pWiden(W + (k0 + r) * ld + k0, D + r * kPanel, width);
 
-        // The block's rows over the trailing columns, row after row, each widened once it is final.
-        const std::size_t trailing = RoundUp(Nc - k1, 8);
+        // The block's rows over the trailing columns, row after row, each widened once it is final. The
+        // widened rows are stored in column blocks of kPackWidth, each block's rows one after the other,
+        // so that a tile of the trailing update reads one contiguous stretch.
+        const std::size_t trailing = RoundUp(Nc - k1, kPackWidth);
+        const std::size_t ldb = panel * kPackWidth;
         const std::size_t columnTasks = (trailing + kColumnTask - 1) / kColumnTask;
         ForTasks(pool, threads, columnTasks, [&](std::size_t task) {
             const std::size_t j0 = task * kColumnTask;
             const std::size_t count = std::min(kColumnTask, trailing - j0);
-            for (std::size_t r = 0; r < width; ++r) {
-                float* a = W + (k0 + r) * ld + k1 + j0;
-                if (r > 0)
-                    leaves.m_pTileUpdate(a, ld, M + r * kPanel, kPanel, U + j0, ld, 1, count, r);
-                leaves.m_pWiden(a, U + r * ld + j0, count);
+            double* const u = U + (j0 / kPackWidth) * ldb;
+            // In groups of rows: a group first takes the updates of the rows before it in one tile, then
+            // its rows take each other's in order. Every element still sees its updates in pivot order.
+            for (std::size_t g0 = 0; g0 < width; g0 += kGroupRows) {
+                const std::size_t g1 = std::min(width, g0 + kGroupRows);
+                if (g0 > 0)
+                    leaves.m_pTileUpdate(W + (k0 + g0) * ld + k1 + j0, ld, M + g0, kPanel, u, ldb, g1 - g0,
+                                         count, g0);
+                for (std::size_t r = g0; r < g1; ++r) {
+                    float* a = W + (k0 + r) * ld + k1 + j0;
+                    if (r > g0)
+                        leaves.m_pTileUpdate(a, ld, M + g0 * kPanel + r, kPanel, u + g0 * kPackWidth, ldb, 1, count,
+                                             r - g0);
+                    for (std::size_t j = 0; j < count; j += kPackWidth)
+                        leaves.m_pWiden(a + j, u + (j / kPackWidth) * ldb + r * kPackWidth, kPackWidth);
+                }
             }
         });
 
@@ -182,17 +200,8 @@ bool SolveDense(const SLeafKernels& leaves, CThreadPool& pool, unsigned threads,
             const std::size_t r0 = k1 + task * kRowTask;
             const std::size_t rows = std::min(kRowTask, N - r0);
             double* L = t_TaskMultipliers.Get(kRowTask * kPanel);
-            for (std::size_t r = 0; r < rows; ++r) {
-                float* row = W + (r0 + r) * ld;
-                double* m = L + r * kPanel;
-                for (std::size_t k = k0; k < k1; ++k) {
-                    const double* pivotRow = D + (k - k0) * kPanel - k0;
-                    const double mk = static_cast<double>(row[k]) / pivotRow[k];
-                    m[k - k0] = mk;
-                    leaves.m_pRowUpdate(row + k + 1, pivotRow + k + 1, mk, k1 - k - 1);
-                }
-            }
-            leaves.m_pTileUpdate(W + r0 * ld + k1, ld, L, kPanel, U, ld, rows, trailing, width);
+            leaves.m_pMultipliers(W + r0 * ld + k0, ld, rows, D, kPanel, width, L, kRowTask);
+            leaves.m_pTileUpdate(W + r0 * ld + k1, ld, L, kRowTask, U, ldb, rows, trailing, width);
         });
     }
 

@@ -7,64 +7,105 @@ namespace solver::detail {
 
 namespace {
 
-// R rows by 8 columns: the values stay in registers, widened to double, through the whole depth.
-template <int R>
-inline void Tile(float* a, std::size_t lda, const double* l, std::size_t ldl, const double* u, std::size_t ldu,
-                 std::size_t depth) {
-    __m256d lo[R], hi[R];
+// R rows by 4*C columns of one column block of the pivot rows. Each update widens the float, subtracts
+// the double product and rounds back to float; the running values are kept as floats, so that the
+// compiler may leave some of them in memory without an extra conversion. With 16 to 32 values in flight
+// the conversions' latency is hidden; fewer leave the tile waiting on its own chain.
+template <int R, int C>
+inline void Tile(float* a, std::size_t lda, const double* l, std::size_t ldl, const double* u, std::size_t depth) {
+    __m128 acc[R][C];
+#pragma GCC unroll 8
+    for (int r = 0; r < R; ++r)
 #pragma GCC unroll 4
-    for (int r = 0; r < R; ++r) {
-        lo[r] = _mm256_cvtps_pd(_mm_loadu_ps(a + r * lda));
-        hi[r] = _mm256_cvtps_pd(_mm_loadu_ps(a + r * lda + 4));
-    }
+        for (int c = 0; c < C; ++c)
+            acc[r][c] = _mm_loadu_ps(a + r * lda + 4 * c);
     for (std::size_t t = 0; t < depth; ++t) {
-        const __m256d c0 = _mm256_loadu_pd(u + t * ldu);
-        const __m256d c1 = _mm256_loadu_pd(u + t * ldu + 4);
+        __m256d col[C];
 #pragma GCC unroll 4
+        for (int c = 0; c < C; ++c)
+            col[c] = _mm256_loadu_pd(u + t * kPackWidth + 4 * c);
+#pragma GCC unroll 8
         for (int r = 0; r < R; ++r) {
-            const __m256d m = _mm256_broadcast_sd(l + r * ldl + t);
-            lo[r] = _mm256_cvtps_pd(_mm256_cvtpd_ps(_mm256_sub_pd(lo[r], _mm256_mul_pd(m, c0))));
-            hi[r] = _mm256_cvtps_pd(_mm256_cvtpd_ps(_mm256_sub_pd(hi[r], _mm256_mul_pd(m, c1))));
-        }
-    }
+            const __m256d m = _mm256_broadcast_sd(l + t * ldl + r);
 #pragma GCC unroll 4
-    for (int r = 0; r < R; ++r) {
-        _mm_storeu_ps(a + r * lda, _mm256_cvtpd_ps(lo[r]));
-        _mm_storeu_ps(a + r * lda + 4, _mm256_cvtpd_ps(hi[r]));
-    }
-}
-
-void TileUpdate(float* a, std::size_t lda, const double* l, std::size_t ldl, const double* u, std::size_t ldu,
-                std::size_t rows, std::size_t cols, std::size_t depth) {
-    for (std::size_t j = 0; j < cols; j += 8) {
-        std::size_t r = 0;
-        for (; r + 4 <= rows; r += 4)
-            Tile<4>(a + r * lda + j, lda, l + r * ldl, ldl, u + j, ldu, depth);
-        switch (rows - r) {
-        case 3:
-            Tile<3>(a + r * lda + j, lda, l + r * ldl, ldl, u + j, ldu, depth);
-            break;
-        case 2:
-            Tile<2>(a + r * lda + j, lda, l + r * ldl, ldl, u + j, ldu, depth);
-            break;
-        case 1:
-            Tile<1>(a + r * lda + j, lda, l + r * ldl, ldl, u + j, ldu, depth);
-            break;
-        default:
-            break;
+            for (int c = 0; c < C; ++c)
+                acc[r][c] = _mm256_cvtpd_ps(_mm256_sub_pd(_mm256_cvtps_pd(acc[r][c]), _mm256_mul_pd(m, col[c])));
         }
     }
+#pragma GCC unroll 8
+    for (int r = 0; r < R; ++r)
+#pragma GCC unroll 4
+        for (int c = 0; c < C; ++c)
+            _mm_storeu_ps(a + r * lda + 4 * c, acc[r][c]);
 }
 
-void RowUpdate(float* a, const double* u, double m, std::size_t count) {
-    const __m256d mm = _mm256_set1_pd(m);
-    std::size_t j = 0;
-    for (; j + 4 <= count; j += 4) {
-        const __m256d x = _mm256_sub_pd(_mm256_cvtps_pd(_mm_loadu_ps(a + j)), _mm256_mul_pd(mm, _mm256_loadu_pd(u + j)));
-        _mm_storeu_ps(a + j, _mm256_cvtpd_ps(x));
+template <int C>
+void Columns(float* a, std::size_t lda, const double* l, std::size_t ldl, const double* u, std::size_t rows,
+             std::size_t depth) {
+    std::size_t r = 0;
+    for (; r + 8 <= rows; r += 8)
+        Tile<8, C>(a + r * lda, lda, l + r, ldl, u, depth);
+    if (r + 4 <= rows) {
+        Tile<4, C>(a + r * lda, lda, l + r, ldl, u, depth);
+        r += 4;
     }
-    for (; j < count; ++j)
-        a[j] = static_cast<float>(static_cast<double>(a[j]) - m * u[j]);
+    switch (rows - r) {
+    case 3:
+        Tile<3, C>(a + r * lda, lda, l + r, ldl, u, depth);
+        break;
+    case 2:
+        Tile<2, C>(a + r * lda, lda, l + r, ldl, u, depth);
+        break;
+    case 1:
+        Tile<1, C>(a + r * lda, lda, l + r, ldl, u, depth);
+        break;
+    default:
+        break;
+    }
+}
+
+void TileUpdate(float* a, std::size_t lda, const double* l, std::size_t ldl, const double* u, std::size_t ldb,
+                std::size_t rows, std::size_t cols, std::size_t depth) {
+    static_assert(kPackWidth == 16, "one block is four vectors of four doubles");
+    std::size_t j = 0;
+    for (; j + 16 <= cols; j += 16)
+        Columns<4>(a + j, lda, l, ldl, u + (j / 16) * ldb, rows, depth);
+    if (j < cols)
+        Columns<2>(a + j, lda, l, ldl, u + (j / 16) * ldb, rows, depth);
+}
+
+// Sixteen rows at a time, one row per lane: the rows' chains of division and update run side by side.
+void Multipliers(const float* a, std::size_t lda, std::size_t rows, const double* d, std::size_t ldd,
+                 std::size_t width, double* l, std::size_t ldl) {
+    constexpr std::size_t kLanes = 16;
+    for (std::size_t r0 = 0; r0 < rows; r0 += kLanes) {
+        const std::size_t n = rows - r0 < kLanes ? rows - r0 : kLanes;
+        alignas(32) double x[kMaxPanel][kLanes];
+        for (std::size_t j = 0; j < width; ++j)
+            for (std::size_t v = 0; v < kLanes; ++v)
+                x[j][v] = v < n ? static_cast<double>(a[(r0 + v) * lda + j]) : 0.0;
+        for (std::size_t k = 0; k < width; ++k) {
+            const __m256d pivot = _mm256_set1_pd(d[k * ldd + k]);
+            __m256d m[4];
+#pragma GCC unroll 4
+            for (int q = 0; q < 4; ++q)
+                m[q] = _mm256_div_pd(_mm256_load_pd(x[k] + 4 * q), pivot);
+            alignas(32) double lanes[kLanes];
+#pragma GCC unroll 4
+            for (int q = 0; q < 4; ++q)
+                _mm256_store_pd(lanes + 4 * q, m[q]);
+            for (std::size_t v = 0; v < n; ++v)
+                l[k * ldl + r0 + v] = lanes[v];
+            for (std::size_t j = k + 1; j < width; ++j) {
+                const __m256d c = _mm256_broadcast_sd(d + k * ldd + j);
+#pragma GCC unroll 4
+                for (int q = 0; q < 4; ++q)
+                    _mm256_store_pd(x[j] + 4 * q,
+                                    _mm256_cvtps_pd(_mm256_cvtpd_ps(
+                                        _mm256_sub_pd(_mm256_load_pd(x[j] + 4 * q), _mm256_mul_pd(m[q], c)))));
+            }
+        }
+    }
 }
 
 void Widen(const float* a, double* u, std::size_t count) {
@@ -124,7 +165,7 @@ std::size_t ScanRow(const float* rate, const float* coef, std::size_t count, uns
     return found;
 }
 
-const SLeafKernels kAvx2 = {"avx2", TileUpdate, RowUpdate, Widen, ScanRow};
+const SLeafKernels kAvx2 = {"avx2", TileUpdate, Multipliers, Widen, ScanRow};
 
 } // namespace
 

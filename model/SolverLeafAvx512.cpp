@@ -17,10 +17,10 @@ inline __m256 Down(__m512d x) {
     return _mm512_maskz_cvtpd_ps(0xff, x);
 }
 
-// R rows by 8*V columns, widened to double in registers through the whole depth.
+// R rows by 8*V columns of one column block of the pivot rows, widened to double in registers through
+// the whole depth.
 template <int R, int V>
-inline void Tile(float* a, std::size_t lda, const double* l, std::size_t ldl, const double* u, std::size_t ldu,
-                 std::size_t depth) {
+inline void Tile(float* a, std::size_t lda, const double* l, std::size_t ldl, const double* u, std::size_t depth) {
     __m512d acc[R][V];
 #pragma GCC unroll 8
     for (int r = 0; r < R; ++r)
@@ -31,10 +31,10 @@ inline void Tile(float* a, std::size_t lda, const double* l, std::size_t ldl, co
         __m512d c[V];
 #pragma GCC unroll 2
         for (int v = 0; v < V; ++v)
-            c[v] = _mm512_loadu_pd(u + t * ldu + 8 * v);
+            c[v] = _mm512_loadu_pd(u + t * kPackWidth + 8 * v);
 #pragma GCC unroll 8
         for (int r = 0; r < R; ++r) {
-            const __m512d m = _mm512_set1_pd(l[r * ldl + t]);
+            const __m512d m = _mm512_set1_pd(l[t * ldl + r]);
 #pragma GCC unroll 2
             for (int v = 0; v < V; ++v)
                 acc[r][v] = Up(Down(_mm512_sub_pd(acc[r][v], _mm512_mul_pd(m, c[v]))));
@@ -48,48 +48,60 @@ inline void Tile(float* a, std::size_t lda, const double* l, std::size_t ldl, co
 }
 
 template <int V>
-void Columns(float* a, std::size_t lda, const double* l, std::size_t ldl, const double* u, std::size_t ldu,
-             std::size_t rows, std::size_t depth) {
+void Columns(float* a, std::size_t lda, const double* l, std::size_t ldl, const double* u, std::size_t rows,
+             std::size_t depth) {
     std::size_t r = 0;
     for (; r + 8 <= rows; r += 8)
-        Tile<8, V>(a + r * lda, lda, l + r * ldl, ldl, u, ldu, depth);
+        Tile<8, V>(a + r * lda, lda, l + r, ldl, u, depth);
     if (r + 4 <= rows) {
-        Tile<4, V>(a + r * lda, lda, l + r * ldl, ldl, u, ldu, depth);
+        Tile<4, V>(a + r * lda, lda, l + r, ldl, u, depth);
         r += 4;
     }
     switch (rows - r) {
     case 3:
-        Tile<3, V>(a + r * lda, lda, l + r * ldl, ldl, u, ldu, depth);
+        Tile<3, V>(a + r * lda, lda, l + r, ldl, u, depth);
         break;
     case 2:
-        Tile<2, V>(a + r * lda, lda, l + r * ldl, ldl, u, ldu, depth);
+        Tile<2, V>(a + r * lda, lda, l + r, ldl, u, depth);
         break;
     case 1:
-        Tile<1, V>(a + r * lda, lda, l + r * ldl, ldl, u, ldu, depth);
+        Tile<1, V>(a + r * lda, lda, l + r, ldl, u, depth);
         break;
     default:
         break;
     }
 }
 
-void TileUpdate(float* a, std::size_t lda, const double* l, std::size_t ldl, const double* u, std::size_t ldu,
+void TileUpdate(float* a, std::size_t lda, const double* l, std::size_t ldl, const double* u, std::size_t ldb,
                 std::size_t rows, std::size_t cols, std::size_t depth) {
+    static_assert(kPackWidth == 16, "one block is two vectors of eight doubles");
     std::size_t j = 0;
     for (; j + 16 <= cols; j += 16)
-        Columns<2>(a + j, lda, l, ldl, u + j, ldu, rows, depth);
+        Columns<2>(a + j, lda, l, ldl, u + (j / 16) * ldb, rows, depth);
     if (j < cols)
-        Columns<1>(a + j, lda, l, ldl, u + j, ldu, rows, depth);
+        Columns<1>(a + j, lda, l, ldl, u + (j / 16) * ldb, rows, depth);
 }
 
-void RowUpdate(float* a, const double* u, double m, std::size_t count) {
-    const __m512d mm = _mm512_set1_pd(m);
-    std::size_t j = 0;
-    for (; j + 8 <= count; j += 8) {
-        const __m512d x = _mm512_sub_pd(Up(_mm256_loadu_ps(a + j)), _mm512_mul_pd(mm, _mm512_loadu_pd(u + j)));
-        _mm256_storeu_ps(a + j, Down(x));
+// Eight rows at a time, one row per lane.
+void Multipliers(const float* a, std::size_t lda, std::size_t rows, const double* d, std::size_t ldd,
+                 std::size_t width, double* l, std::size_t ldl) {
+    for (std::size_t r0 = 0; r0 < rows; r0 += 8) {
+        const std::size_t n = rows - r0 < 8 ? rows - r0 : 8;
+        alignas(64) double x[kMaxPanel][8];
+        for (std::size_t j = 0; j < width; ++j)
+            for (std::size_t v = 0; v < 8; ++v)
+                x[j][v] = v < n ? static_cast<double>(a[(r0 + v) * lda + j]) : 0.0;
+        for (std::size_t k = 0; k < width; ++k) {
+            const __m512d m = _mm512_div_pd(_mm512_load_pd(x[k]), _mm512_set1_pd(d[k * ldd + k]));
+            alignas(64) double lanes[8];
+            _mm512_store_pd(lanes, m);
+            for (std::size_t v = 0; v < n; ++v)
+                l[k * ldl + r0 + v] = lanes[v];
+            for (std::size_t j = k + 1; j < width; ++j)
+                _mm512_store_pd(x[j], Up(Down(_mm512_sub_pd(_mm512_load_pd(x[j]),
+                                                            _mm512_mul_pd(m, _mm512_set1_pd(d[k * ldd + j]))))));
+        }
     }
-    for (; j < count; ++j)
-        a[j] = static_cast<float>(static_cast<double>(a[j]) - m * u[j]);
 }
 
 void Widen(const float* a, double* u, std::size_t count) {
@@ -145,7 +157,7 @@ std::size_t ScanRow(const float* rate, const float* coef, std::size_t count, uns
     return found;
 }
 
-const SLeafKernels kAvx512 = {"avx512", TileUpdate, RowUpdate, Widen, ScanRow};
+const SLeafKernels kAvx512 = {"avx512", TileUpdate, Multipliers, Widen, ScanRow};
 
 } // namespace
 

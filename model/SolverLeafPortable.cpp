@@ -7,19 +7,20 @@ namespace solver::detail {
 
 namespace {
 
-void TileUpdate(float* a, std::size_t lda, const double* l, std::size_t ldl, const double* u, std::size_t ldu,
+void TileUpdate(float* a, std::size_t lda, const double* l, std::size_t ldl, const double* u, std::size_t ldb,
                 std::size_t rows, std::size_t cols, std::size_t depth) {
     for (std::size_t r = 0; r < rows; ++r) {
         float* row = a + r * lda;
-        const double* m = l + r * ldl;
+        const double* m = l + r;
         for (std::size_t j0 = 0; j0 < cols; j0 += 8) {
+            const double* block = u + (j0 / kPackWidth) * ldb + j0 % kPackWidth;
             double acc[8];
             for (int v = 0; v < 8; ++v)
                 acc[v] = static_cast<double>(row[j0 + v]);
             for (std::size_t t = 0; t < depth; ++t) {
-                const double* c = u + t * ldu + j0;
+                const double* c = block + t * kPackWidth;
                 for (int v = 0; v < 8; ++v)
-                    acc[v] = static_cast<double>(static_cast<float>(acc[v] - m[t] * c[v]));
+                    acc[v] = static_cast<double>(static_cast<float>(acc[v] - m[t * ldl] * c[v]));
             }
             for (int v = 0; v < 8; ++v)
                 row[j0 + v] = static_cast<float>(acc[v]);
@@ -27,9 +28,19 @@ void TileUpdate(float* a, std::size_t lda, const double* l, std::size_t ldl, con
     }
 }
 
-void RowUpdate(float* a, const double* u, double m, std::size_t count) {
-    for (std::size_t j = 0; j < count; ++j)
-        a[j] = static_cast<float>(static_cast<double>(a[j]) - m * u[j]);
+void Multipliers(const float* a, std::size_t lda, std::size_t rows, const double* d, std::size_t ldd,
+                 std::size_t width, double* l, std::size_t ldl) {
+    for (std::size_t r = 0; r < rows; ++r) {
+        float x[kMaxPanel];
+        for (std::size_t j = 0; j < width; ++j)
+            x[j] = a[r * lda + j];
+        for (std::size_t k = 0; k < width; ++k) {
+            const double m = static_cast<double>(x[k]) / d[k * ldd + k];
+            l[k * ldl + r] = m;
+            for (std::size_t j = k + 1; j < width; ++j)
+                x[j] = static_cast<float>(static_cast<double>(x[j]) - m * d[k * ldd + j]);
+        }
+    }
 }
 
 void Widen(const float* a, double* u, std::size_t count) {
@@ -58,7 +69,7 @@ std::size_t ScanRow(const float* rate, const float* coef, std::size_t count, uns
     return found;
 }
 
-const SLeafKernels kPortable = {"portable", TileUpdate, RowUpdate, Widen, ScanRow};
+const SLeafKernels kPortable = {"portable", TileUpdate, Multipliers, Widen, ScanRow};
 
 } // namespace
 

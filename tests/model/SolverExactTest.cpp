@@ -325,3 +325,33 @@ TEST(SolverExact, CancelStopsTheDenseKernel) {
     EXPECT_EQ(solver::SolveFormed(options, s.rates.data(), s.coefficients.data(), s.n, p.data()),
               solver::kSolveCancelled);
 }
+
+TEST(SolverExact, ModelDiagonalMatchesTheRowByRowSum) {
+    // The model forms several rows' sums side by side; every row must still get the plain row sum's bits,
+    // also where a partial sum cancels to zero just before the row's own column.
+    struct SCase {
+        EShape shape;
+        std::uint16_t n;
+    };
+    const SCase cases[] = {{EShape::Dense, 1},       {EShape::Dense, 7},
+                           {EShape::Dense, 8},       {EShape::Dense, 17},
+                           {EShape::Dense, 130},     {EShape::NegativeCoefficients, 9},
+                           {EShape::NegativeCoefficients, 64}, {EShape::NegativeZeros, 23},
+                           {EShape::Specials, 16},   {EShape::Specials, 33},
+                           {EShape::Huge, 24}};
+    unsigned seed = 100;
+    for (const SCase& c : cases) {
+        SSystem s = Make(c.shape, c.n, ++seed);
+        if (c.n > 6) {
+            // Row 5: +2, -2 (a negative coefficient), then its own column.
+            s.Rate(5, 3) = 2.0f;
+            s.Rate(5, 4) = 2.0f;
+            s.Coef(5, 4) = -1.0f;
+        }
+        SSystem expected = s;
+        FormDiagonal(expected);
+        FormDiagonal(s.rates.data(), s.coefficients.data(), s.n);
+        EXPECT_EQ(std::memcmp(expected.rates.data(), s.rates.data(), s.rates.size() * sizeof(float)), 0)
+            << "shape " << int(c.shape) << " n " << c.n;
+    }
+}
