@@ -81,7 +81,7 @@ void CEnterMatrixWnd::CreateMenu() {
 void CEnterMatrixWnd::CreateSideBar() {
     m_pBar = new QWidget(m_pClient);
     m_pBar->setObjectName(QStringLiteral("sidebar"));
-    m_pBar->setFont(BarFont());
+    m_pBar->setFont(DialogFont());
     m_pBar->setFixedWidth(DialogUnitsX(CMatrixLogic::kBarWidth));
 
     m_pTitle = new QLabel(ScreenText(CMatrixLogic::kListTitle), m_pBar);

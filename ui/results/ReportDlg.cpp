@@ -119,7 +119,7 @@ void SetReportOpener(ReportOpener opener) {
 CReportDlg::CReportDlg(CProject& project, QWidget* parent) : QDialog(parent), m_Project(project) {
     setObjectName(QStringLiteral("reportDlg"));
     setWindowTitle(ScreenText(kCaption));
-    const CDialogUnits units(fontMetrics());
+    setFont(DialogFont());
     for (int k = 0; k < 7; ++k) {
         m_pBoxes[k] = new QCheckBox(ScreenText(kBoxes[k].m_strText), this);
         m_pBoxes[k]->setObjectName(QString::fromLatin1(kBoxes[k].m_pszName));
@@ -129,10 +129,10 @@ CReportDlg::CReportDlg(CProject& project, QWidget* parent) : QDialog(parent), m_
     // dialog grow by the difference, and the two buttons keep to the middle.
     int overflow = 0;
     for (int k = 0; k < 6; ++k)
-        overflow = std::max(overflow, units.X(kBoxes[k].m_nX) + m_pBoxes[k]->sizeHint().width() -
-                                          (units.X(17 + 226) - units.X(4)));
-    setFixedSize(units.X(264) + overflow, units.Y(230));
-    QRect groupPlace = units.Rect(17, 14, 226, 157);
+        overflow = std::max(overflow, DialogUnitsX(kBoxes[k].m_nX) + m_pBoxes[k]->sizeHint().width() -
+                                          (DialogUnitsX(17 + 226) - DialogUnitsX(4)));
+    setFixedSize(DialogUnitsX(264) + overflow, DialogUnitsY(230));
+    QRect groupPlace = DialogUnitsRect(17, 14, 226, 157);
     groupPlace.setWidth(groupPlace.width() + overflow);
 
     auto* group = new QGroupBox(ScreenText(kGroup), this);
@@ -140,31 +140,31 @@ CReportDlg::CReportDlg(CProject& project, QWidget* parent) : QDialog(parent), m_
     group->lower();
     for (int k = 0; k < 7; ++k) {
         const CBoxTemplate& box = kBoxes[k];
-        Place(m_pBoxes[k], units.Rect(box.m_nX, box.m_nY, box.m_nWidth, box.m_nHeight),
-              k == 6 ? width() - units.X(8) : groupPlace.right() - units.X(2));
+        Place(m_pBoxes[k], DialogUnitsRect(box.m_nX, box.m_nY, box.m_nWidth, box.m_nHeight),
+              k == 6 ? width() - DialogUnitsX(8) : groupPlace.right() - DialogUnitsX(2));
     }
     m_pFolderLabel = new QLabel(ScreenText(kFolderTitle), this);
     m_pFolderLabel->setObjectName(QStringLiteral("folderLabel"));
     m_pFolderLabel->setProperty("controlId", IDC_FOLDER_LABEL);
-    Place(m_pFolderLabel, units.Rect(41, 132, 119, 8), groupPlace.right() - units.X(2));
+    Place(m_pFolderLabel, DialogUnitsRect(41, 132, 119, 8), groupPlace.right() - DialogUnitsX(2));
     m_pFolder = new QLineEdit(this);
     m_pFolder->setObjectName(QStringLiteral("folder"));
     m_pFolder->setProperty("controlId", IDC_FOLDER);
-    m_pFolder->setGeometry(units.Rect(41, 145, 104, 14));
+    m_pFolder->setGeometry(DialogUnitsRect(41, 145, 104, 14));
     m_pBrowse = new QPushButton(ScreenText(kBrowse), this);
     m_pBrowse->setObjectName(QStringLiteral("browse"));
     m_pBrowse->setProperty("controlId", IDC_BROWSE);
     m_pBrowse->setAutoDefault(false);
-    m_pBrowse->setGeometry(units.Rect(153, 145, 50, 14));
+    m_pBrowse->setGeometry(DialogUnitsRect(153, 145, 50, 14));
 
     auto* create = new QPushButton(ScreenText(kCreate), this);
     create->setObjectName(QStringLiteral("create"));
     create->setDefault(true);
-    create->setGeometry(units.Rect(70, 199, 50, 14).translated(overflow / 2, 0));
+    create->setGeometry(DialogUnitsRect(70, 199, 50, 14).translated(overflow / 2, 0));
     auto* cancel = new QPushButton(ScreenText(kCancel), this);
     cancel->setObjectName(QStringLiteral("cancel"));
     cancel->setAutoDefault(false);
-    cancel->setGeometry(units.Rect(138, 199, 50, 14).translated(overflow / 2, 0));
+    cancel->setGeometry(DialogUnitsRect(138, 199, 50, 14).translated(overflow / 2, 0));
 
     connect(create, &QPushButton::clicked, this, &CReportDlg::accept);
     connect(cancel, &QPushButton::clicked, this, &CReportDlg::reject);

@@ -7,6 +7,7 @@
 #include "GridCtrl.h"
 #include "Help.h"
 #include "Project.h"
+#include "ScreenText.h"
 #include "Windows.h"
 
 #include <QPushButton>
