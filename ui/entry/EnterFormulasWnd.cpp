@@ -2,43 +2,24 @@
 
 #include "FormulasLogic.h"
 #include "GridCtrl.h"
-#include "Help.h"
 #include "HelpTopics.h"
 #include "Project.h"
 #include "Windows.h"
 
 CEnterFormulasWnd::CEnterFormulasWnd(CProject& project, QWidget* parent)
-    : CGridBarWnd(parent, CFormulasLogic::kTitle, CFormulasLogic::kInitialRect, kBar142, kBar142Height),
+    : CGridBarWnd(parent, CFormulasLogic::kTitle, CFormulasLogic::kInitialRect, kBar142, kBar142Height,
+                  helptopic::kFormulasWnd),
       m_Project(project) {
     setObjectName(QStringLiteral("formwnd"));
     CGridCtrl* grid = Grid();
     CFormulasLogic::Fill(*grid, m_Project);
-    grid->GridHeaderClickSorts(false);
-    grid->GridColumnResize(true);
     grid->SetGridColumnWidth(0, CFormulasLogic::kNameWidth);
     grid->SetGridColumnWidth(1, CFormulasLogic::kFormulaWidth);
-    FinishGrid();
+    FinishGrid(true, false);
     FixClientHeight(CFormulasLogic::WindowHeight(m_Project.m_nCharCount, 0, Bar()->height()));
 }
 
-void CEnterFormulasWnd::OnBarCommand(int id) {
-    switch (id) {
-    case ID_BAR_OK:
-        Save();
-        break;
-    case ID_BAR_CANCEL:
-        close();
-        break;
-    case ID_BAR_HELP:
-        ShowHelpTopic(this, helptopic::kFormulasWnd);
-        break;
-    default:
-        break;
-    }
-}
-
-void CEnterFormulasWnd::Save() {
-    EndGridEdit(Grid());
+void CEnterFormulasWnd::OnOk() {
     if (!CFormulasLogic::Save(*Grid(), m_Project))
         return;
     // The graphs' legends and curves may name the characteristics just written.

@@ -12,11 +12,8 @@ class CEnterFormulasWnd final : public CGridBarWnd {
 public:
     CEnterFormulasWnd(CProject& project, QWidget* parent);
 
-protected:
-    void OnBarCommand(int id) override;
-
 private:
-    void Save();
+    void OnOk() override;
 
     CProject& m_Project;
 };

@@ -12,11 +12,8 @@ class CEnterItemsWnd final : public CGridBarWnd {
 public:
     CEnterItemsWnd(CProject& project, QWidget* parent);
 
-protected:
-    void OnBarCommand(int id) override;
-
 private:
-    void Save();
+    void OnOk() override;
 
     CEntryWindowFlag m_EntryFlag;
     CProject& m_Project;

@@ -2,6 +2,7 @@
 
 #include "Cp1251.h"
 #include "GridCtrl.h"
+#include "Help.h"
 #include "Windows.h"
 
 #include <QEvent>
@@ -17,23 +18,41 @@ void EndGridEdit(CGridCtrl* grid) {
 }
 
 CGridBarWnd::CGridBarWnd(QWidget* parent, std::string_view title, const CWindowRect& rect,
-                         std::span<const CBarControl> bar, int barHeightUnits)
-    : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                              Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                              Qt::WindowCloseButtonHint),
-      m_pClient(new QWidget(this)), m_pGrid(new CGridCtrl(m_pClient, IDC_GRID)),
+                         std::span<const CBarControl> bar, int barHeightUnits, const char* helpTopic,
+                         Qt::WindowFlags flags)
+    : QMainWindow(parent, flags), m_pszHelpTopic(helpTopic), m_pClient(new QWidget(this)), m_pGrid(new CGridCtrl(m_pClient, IDC_GRID)),
       m_pBar(new CDialogBar(m_pClient, bar, barHeightUnits, [this](int id) { OnBarCommand(id); })) {
     setWindowTitle(ScreenText(title));
     setCentralWidget(m_pClient);
     m_pClient->installEventFilter(this);
     setGeometry(ToQRect(rect));
     BindSecondaryWindow(this);
+    m_pGrid->GridHeaderClickSorts(false);
+    m_pGrid->GridColumnResize(true);
 }
 
-void CGridBarWnd::FinishGrid() {
-    m_pGrid->GridEditable(true);
+void CGridBarWnd::OnBarCommand(int id) {
+    switch (id) {
+    case ID_BAR_OK:
+        // The button took the focus from an edit still open, which commits it first.
+        EndGridEdit(m_pGrid);
+        OnOk();
+        break;
+    case ID_BAR_CANCEL:
+        close();
+        break;
+    case ID_BAR_HELP:
+        ShowHelpTopic(this, m_pszHelpTopic);
+        break;
+    default:
+        break;
+    }
+}
+
+void CGridBarWnd::FinishGrid(bool editable, bool selectable) {
+    m_pGrid->GridEditable(editable);
     m_pGrid->ClearGridSelection();
-    m_pGrid->GridSelectionEnabled(false);
+    m_pGrid->GridSelectionEnabled(selectable);
     m_pGrid->ClearGridSelection();
 }
 

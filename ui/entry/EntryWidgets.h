@@ -20,14 +20,21 @@ QRect ToQRect(const CWindowRect& rect);
 // Moves `editor`'s grid out of an in-place edit that is still open, as a click elsewhere would.
 void EndGridEdit(CGridCtrl* grid);
 
-// The frame of the elements and formulas windows: a grid filling the client area above a button bar
-// docked at the bottom. No maximize box; once sized to its rows the window cannot be resized.
-// The subclass fills the grid, sizes the window and handles the bar's commands.
+// The frame of the windows that edit or show one grid above a button bar docked at the bottom: the
+// elements, formulas, variation input and variation results windows. The bar's OK calls OnOk, Отмена
+// closes the window and Справка opens `helpTopic`. By default the frame has no maximize box; once sized
+// to its rows the window cannot be resized. Header clicks do not sort the grid; its columns resize.
+// The subclass fills the grid, sizes the window and does what OK means.
 class CGridBarWnd : public QMainWindow {
     Q_OBJECT
 public:
+    static constexpr Qt::WindowFlags kNoMaximizeFrame = Qt::Window | Qt::CustomizeWindowHint |
+                                                        Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                                                        Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint;
+
     CGridBarWnd(QWidget* parent, std::string_view title, const CWindowRect& rect,
-                std::span<const CBarControl> bar, int barHeightUnits);
+                std::span<const CBarControl> bar, int barHeightUnits, const char* helpTopic,
+                Qt::WindowFlags flags = kNoMaximizeFrame);
 
     CGridCtrl* Grid() const { return m_pGrid; }
     CDialogBar* Bar() const { return m_pBar; }
@@ -35,14 +42,16 @@ public:
 protected:
     // Sets the client height and fixes the window at its current width and that height.
     void FixClientHeight(int height);
-    // Grid switches shared by both windows: editable, no selection, no focus cell.
-    void FinishGrid();
-    virtual void OnBarCommand(int id) = 0;
+    // Sets whether the grid's cells can be edited and selected, with no selection and no focus cell.
+    void FinishGrid(bool editable, bool selectable);
+    virtual void OnOk() = 0;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void OnBarCommand(int id);
     void LayoutClient();
 
+    const char* m_pszHelpTopic;
     QWidget* m_pClient;
     CGridCtrl* m_pGrid;
     CDialogBar* m_pBar;

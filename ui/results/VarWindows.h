@@ -2,9 +2,8 @@
 
 #include "VarResultsLogic.h"
 
-#include <QMainWindow>
+#include "EntryWidgets.h"
 
-class CDialogBar;
 class CGridCtrl;
 class CProject;
 class QPushButton;
@@ -12,22 +11,19 @@ class QPushButton;
 // The variation input window "Ввод параметров варьирования": for every element its initial value and
 // step, and the number of steps. Opening brings the sweep settings into step with the elements; OK
 // validates and stores them (CVarInputLogic) and closes. Every command opens another one.
-class CVar final : public QMainWindow {
+class CVar final : public CGridBarWnd {
     Q_OBJECT
 public:
     // Creates and shows the window; null (nothing shown) when the settings could not be brought into step.
     static CVar* Open(CProject& project, QWidget* parent);
 
-    CGridCtrl* Grid() const { return m_pGrid; }
     QPushButton* Button(int id) const;
 
 private:
     CVar(CProject& project, QWidget* parent);
-    void OnOk();
+    void OnOk() override;
 
     CProject& m_Project;
-    CGridCtrl* m_pGrid;
-    CDialogBar* m_pBar;
 };
 
 // The variation results window "Результаты варьирования": runs the sweep while it is created (with
@@ -35,13 +31,12 @@ private:
 // per step. The table is read-only; cells can be selected and copied (Ctrl+C) as tab-separated text.
 // OK accepts the sweep and makes the graph window repaint; after an interrupted sweep there is nothing
 // to accept and OK only closes. Every command opens another one.
-class CVarDlg final : public QMainWindow {
+class CVarDlg final : public CGridBarWnd {
     Q_OBJECT
 public:
     // Creates the window, runs the sweep and shows the window, whatever the sweep's outcome.
     static CVarDlg* Open(CProject& project, QWidget* parent);
 
-    CGridCtrl* Grid() const { return m_pGrid; }
     QPushButton* Button(int id) const;
     // The outcome of the sweep this window ran; none when there were no settings to sweep.
     bool HasSwept() const { return m_bSwept; }
@@ -49,12 +44,10 @@ public:
 
 private:
     CVarDlg(CProject& project, QWidget* parent);
-    void OnOk();
+    void OnOk() override;
 
     CProject& m_Project;
     CVarResultsLogic m_Logic;
-    CGridCtrl* m_pGrid;
-    CDialogBar* m_pBar;
     bool m_bSwept = false;
     CVarResultsLogic::EOutcome m_eOutcome = CVarResultsLogic::EOutcome::Failed;
 };
