@@ -16,8 +16,8 @@
 
 #include "AxisSettings.h"
 #include "Cp1251.h"
+#include "DialogButtons.h"
 #include "GraphUiTexts.h"
-#include "Help.h"
 #include "HelpTopics.h"
 #include "Scaling.h"
 
@@ -27,12 +27,6 @@ template <class Widget>
 Widget* Named(Widget* widget, EAxis axis, const char* name) {
     widget->setObjectName(QString::fromLatin1(axis == EAxis::Y ? "y" : "x") + QString::fromLatin1(name));
     return widget;
-}
-
-QPushButton* MakeButton(std::string_view text, const char* objectName, QWidget* parent) {
-    auto* button = new QPushButton(ScreenText(text), parent);
-    button->setObjectName(QString::fromLatin1(objectName));
-    return button;
 }
 
 std::string& EditText(CAxisFormatFields& fields, int edit) {
@@ -45,18 +39,12 @@ CAxisFormatDlg::CAxisFormatDlg(const CAxes& axes, unsigned sweepSteps, QWidget* 
     : QDialog(parent), m_State(InitAxisFormat(axes, &TrimNumber)), m_nSweepSteps(sweepSteps) {
     setWindowTitle(ScreenText(graphtexts::kAxisCaption));
 
-    QPushButton* ok = MakeButton(graphtexts::kButtonOk, "ok", this);
-    ok->setDefault(true);
-    QPushButton* cancel = MakeButton(graphtexts::kButtonCancel, "cancel", this);
-    QPushButton* help = MakeButton(graphtexts::kButtonHelp, "help", this);
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(help, &QPushButton::clicked, this, [this] { ShowHelpTopic(this, helptopic::kAxisDlg); });
+    const CDialogButtons trio = MakeDialogButtons(this, helptopic::kAxisDlg);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    buttons->addWidget(help);
+    buttons->addWidget(trio.m_pOk);
+    buttons->addWidget(trio.m_pCancel);
+    buttons->addWidget(trio.m_pHelp);
 
     auto* groups = new QHBoxLayout;
     groups->addWidget(MakeAxisGroup(EAxis::Y));

@@ -14,16 +14,16 @@
 #include <QVBoxLayout>
 
 #include "Cp1251.h"
+#include "DialogButtons.h"
 #include "GraphUiTexts.h"
-#include "Help.h"
 #include "HelpTopics.h"
 #include "PictureCombos.h"
 
 namespace {
 
+// The graph dialogs' buttons never take the default role from the focus: Enter always means OK.
 QPushButton* MakeButton(std::string_view text, const char* objectName, QWidget* parent) {
-    auto* button = new QPushButton(ScreenText(text), parent);
-    button->setObjectName(QString::fromLatin1(objectName));
+    QPushButton* button = MakeDialogButton(parent, text, objectName);
     button->setAutoDefault(false);
     return button;
 }
@@ -95,17 +95,12 @@ CAddGraphDlg::CAddGraphDlg(const CProject& project, QWidget* parent)
     groups->addWidget(lineGroup);
     groups->addWidget(markerGroup);
 
-    QPushButton* ok = MakeButton(graphtexts::kButtonOk, "ok", this);
-    ok->setDefault(true);
-    QPushButton* cancel = MakeButton(graphtexts::kButtonCancel, "cancel", this);
-    QPushButton* help = MakeButton(graphtexts::kButtonHelp, "help", this);
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(help, &QPushButton::clicked, this, [this] { ShowHelpTopic(this, helptopic::kAddGraphDlg); });
+    const CDialogButtons trio = MakeDialogButtons(this, helptopic::kAddGraphDlg);
     auto* buttons = new QVBoxLayout;
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    buttons->addWidget(help);
+    for (QPushButton* button : {trio.m_pOk, trio.m_pCancel, trio.m_pHelp}) {
+        button->setAutoDefault(false);
+        buttons->addWidget(button);
+    }
     buttons->addStretch(1);
 
     auto* left = new QVBoxLayout;
@@ -146,7 +141,7 @@ CRemoveGraphDlg::CRemoveGraphDlg(CProject& project, std::function<void()> change
     connect(remove, &QPushButton::clicked, this, &CRemoveGraphDlg::OnRemove);
     connect(removeAll, &QPushButton::clicked, this, &CRemoveGraphDlg::OnRemoveAll);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    connect(help, &QPushButton::clicked, this, [this] { ShowHelpTopic(this, helptopic::kRemoveGraphDlg); });
+    BindHelpButton(help, this, helptopic::kRemoveGraphDlg);
 
     auto* left = new QVBoxLayout;
     left->addWidget(Label(graphtexts::kGraphNameLabel, this));

@@ -13,8 +13,8 @@
 #include <QVBoxLayout>
 
 #include "Cp1251.h"
+#include "DialogButtons.h"
 #include "DialogLogic.h"
-#include "Help.h"
 #include "HelpTopics.h"
 #include "MessageSink.h"
 #include "Project.h"
@@ -27,29 +27,6 @@ QLineEdit* MakeEdit(const char* objectName, QWidget* parent, int width) {
     edit->setObjectName(QString::fromLatin1(objectName));
     edit->setFixedWidth(width);
     return edit;
-}
-
-// The dialogs' three buttons: OK (default), "Отмена", "Справка".
-struct CButtons {
-    QPushButton* m_pOk;
-    QPushButton* m_pCancel;
-    QPushButton* m_pHelp;
-};
-
-CButtons MakeButtons(QDialog* dialog) {
-    CButtons buttons{new QPushButton(QStringLiteral("OK"), dialog), new QPushButton(QStringLiteral("Отмена"), dialog),
-                     new QPushButton(QStringLiteral("Справка"), dialog)};
-    buttons.m_pOk->setObjectName(QStringLiteral("ok"));
-    buttons.m_pCancel->setObjectName(QStringLiteral("cancel"));
-    buttons.m_pHelp->setObjectName(QStringLiteral("help"));
-    buttons.m_pOk->setDefault(true);
-    QObject::connect(buttons.m_pOk, &QPushButton::clicked, dialog, &QDialog::accept);
-    QObject::connect(buttons.m_pCancel, &QPushButton::clicked, dialog, &QDialog::reject);
-    return buttons;
-}
-
-void BindHelp(QDialog* dialog, QPushButton* help, const char* topic) {
-    QObject::connect(help, &QPushButton::clicked, dialog, [dialog, topic] { ShowHelpTopic(dialog, topic); });
 }
 
 // Checks a numeric field; on a refusal shows the standard message and puts the focus on the field with
@@ -113,8 +90,7 @@ CDataDlg::CDataDlg(CProject& project, QWidget* parent)
     : QDialog(parent), m_Project(project), m_nOldSize(project.GetModel().m_nSize),
       m_pElements(MakeEdit("elementCount", this, 50)), m_pSize(MakeEdit("matrixSize", this, 50)) {
     setWindowTitle(QStringLiteral("Данные"));
-    const CButtons buttons = MakeButtons(this);
-    BindHelp(this, buttons.m_pHelp, helptopic::kDataDlg);
+    const CDialogButtons buttons = MakeDialogButtons(this, helptopic::kDataDlg);
     m_pElements->setText(QString::number(project.GetModel().m_nElementCount));
     m_pSize->setText(QString::number(project.GetModel().m_nSize));
 
@@ -148,8 +124,7 @@ void CDataDlg::accept() {
 CFormulaCountDlg::CFormulaCountDlg(CProject& project, QWidget* parent)
     : QDialog(parent), m_Project(project), m_pCount(MakeEdit("formulaCount", this, 56)) {
     setWindowTitle(QStringLiteral("Формулы"));
-    const CButtons buttons = MakeButtons(this);
-    BindHelp(this, buttons.m_pHelp, helptopic::kFormulaCountDlg);
+    const CDialogButtons buttons = MakeDialogButtons(this, helptopic::kFormulaCountDlg);
     m_pCount->setText(QString::number(FormulaCountShown(project)));
 
     auto* field = new QHBoxLayout;
@@ -182,8 +157,7 @@ CUserInfoDlg::CUserInfoDlg(CProject& project, QWidget* parent)
       m_pSurname(MakeEdit("surname", this, 110)), m_pName(MakeEdit("name", this, 110)),
       m_pGroup(MakeEdit("group", this, 110)) {
     setWindowTitle(QStringLiteral("Информация о работе"));
-    const CButtons buttons = MakeButtons(this);
-    BindHelp(this, buttons.m_pHelp, helptopic::kUserDlg);
+    const CDialogButtons buttons = MakeDialogButtons(this, helptopic::kUserDlg);
     m_pDate->setText(ScreenText(project.m_strDate));
     m_pSurname->setText(ScreenText(project.m_strSurname));
     m_pName->setText(ScreenText(project.m_strName));
@@ -222,7 +196,7 @@ void CUserInfoDlg::accept() {
 CProbabilitiesDlg::CProbabilitiesDlg(const CProject& project, QWidget* parent)
     : QDialog(parent), m_pList(MakeValueList(this, QStringLiteral("Вероятность"), 120)) {
     setWindowTitle(QStringLiteral("Стационарные вероятности"));
-    const CButtons buttons = MakeButtons(this);
+    const CDialogButtons buttons = MakeDialogButtons(this, nullptr);
     buttons.m_pCancel->hide();
     FillValueList(m_pList, ProbabilityRows(project.GetModel()));
     LayOutValueView(this, m_pList, buttons.m_pOk, buttons.m_pHelp);
@@ -232,9 +206,8 @@ CProbabilitiesDlg::CProbabilitiesDlg(const CProject& project, QWidget* parent)
 CCharValuesDlg::CCharValuesDlg(CProject& project, QWidget* parent)
     : QDialog(parent), m_pList(MakeValueList(this, QStringLiteral("Характеристика"), 110)) {
     setWindowTitle(QStringLiteral("Значения характеристик"));
-    const CButtons buttons = MakeButtons(this);
+    const CDialogButtons buttons = MakeDialogButtons(this, helptopic::kCharValues);
     buttons.m_pCancel->hide();
-    BindHelp(this, buttons.m_pHelp, helptopic::kCharValues);
     FillValueList(m_pList, EvaluateCharacteristicRows(project));
     LayOutValueView(this, m_pList, buttons.m_pOk, buttons.m_pHelp);
     resize(300, 300);
