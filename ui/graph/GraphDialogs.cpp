@@ -13,6 +13,8 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include <initializer_list>
+
 #include "Cp1251.h"
 #include "DialogButtons.h"
 #include "GraphUiTexts.h"
@@ -36,6 +38,25 @@ Combo* Named(Combo* combo, const char* objectName) {
 
 QLabel* Label(std::string_view text, QWidget* parent) {
     return new QLabel(ScreenText(text), parent);
+}
+
+struct CField {
+    std::string_view m_strLabel;
+    QWidget* m_pField;
+};
+
+// A group box of labelled fields, one per row, the labels on the left.
+QGroupBox* FieldGroup(std::string_view title, std::initializer_list<CField> fields, QWidget* parent) {
+    auto* group = new QGroupBox(ScreenText(title), parent);
+    auto* grid = new QGridLayout(group);
+    int row = 0;
+    for (const CField& field : fields) {
+        grid->addWidget(Label(field.m_strLabel, group), row, 0);
+        grid->addWidget(field.m_pField, row, 1);
+        ++row;
+    }
+    grid->setColumnMinimumWidth(1, 110);
+    return group;
 }
 
 } // namespace
@@ -71,25 +92,16 @@ CAddGraphDlg::CAddGraphDlg(const CProject& project, QWidget* parent)
     nameRow->addWidget(Label(graphtexts::kGraphNameLabel, this));
     nameRow->addWidget(m_pName, 1);
 
-    auto* lineGroup = new QGroupBox(ScreenText(graphtexts::kLineGroup), this);
-    auto* lineGrid = new QGridLayout(lineGroup);
-    lineGrid->addWidget(Label(graphtexts::kLineStyleLabel, lineGroup), 0, 0);
-    lineGrid->addWidget(m_pLineStyle, 0, 1);
-    lineGrid->addWidget(Label(graphtexts::kLineColorLabel, lineGroup), 1, 0);
-    lineGrid->addWidget(m_pLineColor, 1, 1);
-    lineGrid->addWidget(Label(graphtexts::kLineWidthLabel, lineGroup), 2, 0);
-    lineGrid->addWidget(m_pLineWidth, 2, 1);
-    lineGrid->setColumnMinimumWidth(1, 110);
-
-    auto* markerGroup = new QGroupBox(ScreenText(graphtexts::kMarkerGroup), this);
-    auto* markerGrid = new QGridLayout(markerGroup);
-    markerGrid->addWidget(Label(graphtexts::kMarkerTypeLabel, markerGroup), 0, 0);
-    markerGrid->addWidget(m_pMarkerType, 0, 1);
-    markerGrid->addWidget(Label(graphtexts::kMarkerColorLabel, markerGroup), 1, 0);
-    markerGrid->addWidget(m_pMarkerColor, 1, 1);
-    markerGrid->addWidget(Label(graphtexts::kMarkerSizeLabel, markerGroup), 2, 0);
-    markerGrid->addWidget(m_pMarkerSize, 2, 1);
-    markerGrid->setColumnMinimumWidth(1, 110);
+    QGroupBox* lineGroup = FieldGroup(graphtexts::kLineGroup,
+                                      {{graphtexts::kLineStyleLabel, m_pLineStyle},
+                                       {graphtexts::kLineColorLabel, m_pLineColor},
+                                       {graphtexts::kLineWidthLabel, m_pLineWidth}},
+                                      this);
+    QGroupBox* markerGroup = FieldGroup(graphtexts::kMarkerGroup,
+                                        {{graphtexts::kMarkerTypeLabel, m_pMarkerType},
+                                         {graphtexts::kMarkerColorLabel, m_pMarkerColor},
+                                         {graphtexts::kMarkerSizeLabel, m_pMarkerSize}},
+                                        this);
 
     auto* groups = new QHBoxLayout;
     groups->addWidget(lineGroup);
