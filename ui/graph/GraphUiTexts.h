@@ -73,10 +73,5 @@ inline constexpr auto kSaveCopyFailed = CP("Ошибка при копирова
 inline constexpr auto kSaveNoEncoder = CP("Не найден кодер для выбранного типа файлов!");
 inline constexpr auto kSaveEncodeFailed = CP("Ошибка при сохранении изображения!");
 
-// Help topics.
-inline constexpr auto kHelpGraphWindow = CP("windows.htm#graphwnd");
-inline constexpr auto kHelpAddGraph = CP("windows.htm#addgraphdlg");
-inline constexpr auto kHelpRemoveGraph = CP("windows.htm#removegraphdlg");
-inline constexpr auto kHelpAxisFormat = CP("windows.htm#axisdlg");
 
 } // namespace graphtexts
