@@ -20,7 +20,8 @@ void EndGridEdit(CGridCtrl* grid) {
 CGridBarWnd::CGridBarWnd(QWidget* parent, std::string_view title, const CWindowRect& rect,
                          std::span<const CBarControl> bar, int barHeightUnits, const char* helpTopic,
                          Qt::WindowFlags flags)
-    : QMainWindow(parent, flags), m_pszHelpTopic(helpTopic), m_pClient(new QWidget(this)), m_pGrid(new CGridCtrl(m_pClient, IDC_GRID)),
+    : QMainWindow(parent, flags), m_pszHelpTopic(helpTopic), m_pClient(new QWidget(this)),
+      m_pGrid(new CGridCtrl(m_pClient, IDC_GRID)),
       m_pBar(new CDialogBar(m_pClient, bar, barHeightUnits, [this](int id) { OnBarCommand(id); })) {
     setWindowTitle(ScreenText(title));
     setCentralWidget(m_pClient);

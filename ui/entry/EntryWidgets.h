@@ -28,9 +28,9 @@ void EndGridEdit(CGridCtrl* grid);
 class CGridBarWnd : public QMainWindow {
     Q_OBJECT
 public:
-    static constexpr Qt::WindowFlags kNoMaximizeFrame = Qt::Window | Qt::CustomizeWindowHint |
-                                                        Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                                                        Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint;
+    static constexpr Qt::WindowFlags kNoMaximizeFrame =
+        Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+        Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint;
 
     CGridBarWnd(QWidget* parent, std::string_view title, const CWindowRect& rect,
                 std::span<const CBarControl> bar, int barHeightUnits, const char* helpTopic,

@@ -73,5 +73,4 @@ inline constexpr auto kSaveCopyFailed = CP("Ошибка при копирова
 inline constexpr auto kSaveNoEncoder = CP("Не найден кодер для выбранного типа файлов!");
 inline constexpr auto kSaveEncodeFailed = CP("Ошибка при сохранении изображения!");
 
-
 } // namespace graphtexts
