@@ -48,6 +48,13 @@ CButtons MakeButtons(QDialog* dialog) {
     return buttons;
 }
 
+// The field a dialog opens in, its text selected so that typing replaces it (as the desktop's dialogs
+// give their first field). Called once the texts are set.
+void StartInField(QLineEdit* edit) {
+    edit->setFocus();
+    edit->selectAll();
+}
+
 void BindHelp(QDialog* dialog, QPushButton* help, const char* topic) {
     QObject::connect(help, &QPushButton::clicked, dialog, [dialog, topic] { ShowHelpTopic(dialog, topic); });
 }
@@ -132,6 +139,7 @@ CDataDlg::CDataDlg(CProject& project, QWidget* parent)
     layout->setColumnMinimumWidth(2, 90);
     layout->setColumnStretch(1, 1);
     setFixedSize(sizeHint());
+    StartInField(m_pElements);
 }
 
 void CDataDlg::accept() {
@@ -167,6 +175,7 @@ CFormulaCountDlg::CFormulaCountDlg(CProject& project, QWidget* parent)
     layout->addSpacing(12);
     layout->addLayout(row);
     setFixedSize(sizeHint());
+    StartInField(m_pCount);
 }
 
 void CFormulaCountDlg::accept() {
@@ -211,6 +220,7 @@ CUserInfoDlg::CUserInfoDlg(CProject& project, QWidget* parent)
     layout->addWidget(user);
     layout->addLayout(row);
     setFixedSize(sizeHint());
+    StartInField(m_pDate);
 }
 
 void CUserInfoDlg::accept() {
