@@ -157,7 +157,11 @@ protected:
     void SetData(const char* elements, const char* states) {
         Modal([=](QWidget* dialog) {
             EXPECT_EQ(dialog->windowTitle(), Utf8("Данные"));
-            TypeOver(Child<QLineEdit>(dialog, "elementCount"), QString::fromLatin1(elements));
+            // The dialog opens in its first field, ready to be typed over.
+            auto* count = Child<QLineEdit>(dialog, "elementCount");
+            ASSERT_TRUE(WaitFor([&] { return QApplication::focusWidget() == count; }));
+            TypeText(count, QString::fromLatin1(elements));
+            EXPECT_EQ(count->text(), QString::fromLatin1(elements));
             TypeOver(Child<QLineEdit>(dialog, "matrixSize"), QString::fromLatin1(states));
             ClickChild(dialog, "ok");
         });
