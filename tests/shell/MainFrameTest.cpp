@@ -397,6 +397,44 @@ TEST_F(MainFrameTest, FormulaCountDialogOffersOneAndRefusesZero) {
     EXPECT_TRUE(Enabled().count(ID_FORMULAS));
 }
 
+// Each dialog opens in its first field with the text selected, so that what the user types replaces it.
+TEST_F(MainFrameTest, DialogsOpenInTheirFirstFieldReadyToBeTypedOver) {
+    project.GetModel().SetElementCount(4);
+    project.GetModel().SetRate(0, 1, 1.0f);
+    struct Case {
+        int m_nCommand;
+        const char* m_pszField;
+        const char* m_pszTyped;
+        std::function<bool()> m_Applied;
+    } cases[] = {
+        {ID_DATA, "elementCount", "3", [&] { return project.GetModel().m_nElementCount == 3; }},
+        {ID_FORMULA_COUNT, "formulaCount", "2", [&] { return project.m_nCharCount == 2; }},
+        {ID_USER_INFO, "date", "02.09.2024", [&] { return project.m_strDate == "02.09.2024"; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.m_pszField);
+        bool ready = false;
+        WhenModal([&](QWidget* modal) {
+            auto* field = modal->findChild<QLineEdit*>(QString::fromLatin1(c.m_pszField));
+            ready = WaitFor([&] { return QApplication::focusWidget() == field; }) &&
+                    !field->text().isEmpty() && field->selectedText() == field->text();
+            TypeText(QApplication::focusWidget(), QString::fromLatin1(c.m_pszTyped));
+            if (modal->findChild<QLineEdit*>(QStringLiteral("surname"))) {
+                modal->findChild<QLineEdit*>(QStringLiteral("surname"))->setText(Screen("Петров"));
+                modal->findChild<QLineEdit*>(QStringLiteral("name"))->setText(Screen("Иван"));
+                modal->findChild<QLineEdit*>(QStringLiteral("group"))->setText(QStringLiteral("451"));
+            }
+            QTest::mouseClick(modal->findChild<QPushButton*>(QStringLiteral("ok")), Qt::LeftButton);
+            if (modal->isVisible())
+                modal->close();
+        });
+        frame->RunCommand(c.m_nCommand);
+        EXPECT_TRUE(ready);
+        EXPECT_TRUE(c.m_Applied());
+    }
+    EXPECT_TRUE(sink.m_Messages.empty()) << sink.Texts().front();
+}
+
 TEST_F(MainFrameTest, UserDialogTakesRussianTextsInOrder) {
     const std::string today = project.m_strDate;
     bool openAfterRefusal = false;

@@ -29,6 +29,13 @@ QLineEdit* MakeEdit(const char* objectName, QWidget* parent, int width) {
     return edit;
 }
 
+// The field a dialog opens in, its text selected so that typing replaces it (as the desktop's dialogs
+// give their first field). Called once the texts are set.
+void StartInField(QLineEdit* edit) {
+    edit->setFocus();
+    edit->selectAll();
+}
+
 // Checks a numeric field; on a refusal shows the standard message and puts the focus on the field with
 // its text selected.
 std::optional<unsigned> TakeField(QLineEdit* edit, unsigned min, unsigned max) {
@@ -108,6 +115,7 @@ CDataDlg::CDataDlg(CProject& project, QWidget* parent)
     layout->setColumnMinimumWidth(2, 90);
     layout->setColumnStretch(1, 1);
     setFixedSize(sizeHint());
+    StartInField(m_pElements);
 }
 
 void CDataDlg::accept() {
@@ -142,6 +150,7 @@ CFormulaCountDlg::CFormulaCountDlg(CProject& project, QWidget* parent)
     layout->addSpacing(12);
     layout->addLayout(row);
     setFixedSize(sizeHint());
+    StartInField(m_pCount);
 }
 
 void CFormulaCountDlg::accept() {
@@ -185,6 +194,7 @@ CUserInfoDlg::CUserInfoDlg(CProject& project, QWidget* parent)
     layout->addWidget(user);
     layout->addLayout(row);
     setFixedSize(sizeHint());
+    StartInField(m_pDate);
 }
 
 void CUserInfoDlg::accept() {
