@@ -84,22 +84,6 @@ std::string SmallModel() {
     return bytes;
 }
 
-std::string Axes() {
-    std::string bytes;
-    CArchiveStream ar(bytes);
-    for (const CAxisSettings& axis : {CAxisSettings::DefaultY(), CAxisSettings::DefaultX()}) {
-        ar.WriteDword(axis.m_bManual);
-        ar.WriteDouble(axis.m_dMin);
-        ar.WriteDouble(axis.m_dMax);
-        ar.WriteDouble(axis.m_dStep);
-        ar.WriteDword(axis.m_bGrid);
-        ar.WriteDword(axis.m_bAutoFont);
-        ar.WriteWord(axis.m_nFontSize);
-    }
-    ar.WriteDouble(0.0);
-    return bytes;
-}
-
 // A string prefix that claims 4 GB - 1 bytes.
 const std::string kHugeString("\xFF\xFF\xFF\xFF\xFF\xFF\xFF", 7);
 
@@ -154,16 +138,16 @@ std::vector<CCase> HostileCases(const std::string& file) {
          Header(60000, 0, 0, 65535, true, true) + SmallModel() + std::string(4000, '\0'),
          {eof}},
         {"65535 characteristics",
-         Header(65535, 0, 0, 5, false, false) + SmallModel() + Axes(),
+         Header(65535, 0, 0, 5, false, false) + SmallModel() + DefaultAxesBytes(),
          {charReport, open}},
         {"a formula of 4 GB",
-         Header(1, 0, 0, 5, false, false) + SmallModel() + kHugeString + "p0#" + Axes(),
+         Header(1, 0, 0, 5, false, false) + SmallModel() + kHugeString + "p0#" + DefaultAxesBytes(),
          {charReport, open}},
         {"65535 graphs",
-         Header(0, 65535, 0, 5, false, false) + SmallModel() + Axes() + std::string(40, '\0'),
+         Header(0, 65535, 0, 5, false, false) + SmallModel() + DefaultAxesBytes() + std::string(40, '\0'),
          {graphReport, open}},
         {"a graph name of 4 GB",
-         Header(0, 1, 0, 5, false, false) + SmallModel() + Axes() + std::string(7, '\0') + kHugeString +
+         Header(0, 1, 0, 5, false, false) + SmallModel() + DefaultAxesBytes() + std::string(7, '\0') + kHugeString +
              "p0" + std::string(40, '\0'),
          {graphReport, open}},
     };

@@ -102,22 +102,6 @@ std::string Characteristic(const std::string& formula, const std::string& name) 
     return bytes;
 }
 
-std::string DefaultAxes() {
-    std::string bytes;
-    CArchiveStream ar(bytes);
-    for (const CAxisSettings& axis : {CAxisSettings::DefaultY(), CAxisSettings::DefaultX()}) {
-        ar.WriteDword(axis.m_bManual);
-        ar.WriteDouble(axis.m_dMin);
-        ar.WriteDouble(axis.m_dMax);
-        ar.WriteDouble(axis.m_dStep);
-        ar.WriteDword(axis.m_bGrid);
-        ar.WriteDword(axis.m_bAutoFont);
-        ar.WriteWord(axis.m_nFontSize);
-    }
-    ar.WriteDouble(0.0);
-    return bytes;
-}
-
 std::string Graph(const std::string& name, std::int16_t number) {
     std::string bytes;
     CArchiveStream ar(bytes);
@@ -262,7 +246,7 @@ TEST(ProjectFile, LoadAppliesNamesAndValuesThroughTheSetters) {
     CFileParts parts;
     parts.m_nGraphs = 1;
     const auto path = dir / "setters.qvl";
-    WriteBytes(path, parts.Header() + Elements({{"la", 2.0f}, {"2x", -1.0f}}) + Matrices(1) + DefaultAxes() +
+    WriteBytes(path, parts.Header() + Elements({{"la", 2.0f}, {"2x", -1.0f}}) + Matrices(1) + DefaultAxesBytes() +
                          Graph("p0", -1));
     CProject project;
     CTestAxes axes;
@@ -339,13 +323,13 @@ TEST(ProjectFile, FailedLoadsShowTheirMessagesAndKeepTheProject) {
         {"sweep table missing", accepted.Header() + model + std::string(40, '\0'), {{EKind::Error, ReadEof()}}},
         {"inside a characteristic", twoChars.Header() + model + Characteristic("p0#", "A") + Cut(Characteristic("1#", "B"), 2),
          {{EKind::Exclamation, charReport}, {EKind::Error, kOpen}}},
-        {"inside the axes", plain.Header() + model + Cut(DefaultAxes(), 1), {{EKind::Error, ReadEof()}}},
-        {"inside a graph", oneGraph.Header() + model + DefaultAxes() + Cut(Graph("p0", -1), 1),
+        {"inside the axes", plain.Header() + model + Cut(DefaultAxesBytes(), 1), {{EKind::Error, ReadEof()}}},
+        {"inside a graph", oneGraph.Header() + model + DefaultAxesBytes() + Cut(Graph("p0", -1), 1),
          {{EKind::Exclamation, graphReport}, {EKind::Error, kOpen}}},
         {"graph of a missing characteristic",
-         graphOfChar.Header() + model + Characteristic("0#", "A") + DefaultAxes() + Graph("", 1),
+         graphOfChar.Header() + model + Characteristic("0#", "A") + DefaultAxesBytes() + Graph("", 1),
          {{EKind::Error, kOpen}}},
-        {"graph of a negative number", graphOfChar.Header() + model + Characteristic("0#", "A") + DefaultAxes() + Graph("", -2),
+        {"graph of a negative number", graphOfChar.Header() + model + Characteristic("0#", "A") + DefaultAxesBytes() + Graph("", -2),
          {{EKind::Error, kOpen}}},
         {"65535 elements claimed", plain.Header() + std::string("\xFF\xFF", 2) + Cut(model, 2),
          {{EKind::Error, ReadEof()}, {EKind::Error, kOpen}}},
@@ -354,9 +338,9 @@ TEST(ProjectFile, FailedLoadsShowTheirMessagesAndKeepTheProject) {
         {"a 4 GB date claimed", plain.Header().substr(0, 8) + std::string("\xFF\xFF\xFF\xFF\xFF\xFF\xFF", 7) + "01",
          {{EKind::Error, ReadEof()}}},
         {"65535 sweep settings claimed", manySettings.Header() + model + std::string(200, '\0'), {{EKind::Error, ReadEof()}}},
-        {"65535 characteristics claimed", manyChars.Header() + model + DefaultAxes(),
+        {"65535 characteristics claimed", manyChars.Header() + model + DefaultAxesBytes(),
          {{EKind::Exclamation, charReport}, {EKind::Error, kOpen}}},
-        {"65535 graphs claimed", manyGraphs.Header() + model + DefaultAxes() + Graph("p0", -1),
+        {"65535 graphs claimed", manyGraphs.Header() + model + DefaultAxesBytes() + Graph("p0", -1),
          {{EKind::Exclamation, graphReport}, {EKind::Error, kOpen}}},
         {"a sweep table of 60003 x 65535 claimed", hugeTable.Header() + model + std::string(1000, '\0'),
          {{EKind::Error, ReadEof()}}},

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ArchiveStream.h"
 #include "AxisSettings.h"
 #include "Project.h"
 
@@ -29,6 +30,23 @@ public:
 private:
     std::filesystem::path m_Path;
 };
+
+// The file's section of the graph window's axes as a new program holds them.
+inline std::string DefaultAxesBytes() {
+    std::string bytes;
+    CArchiveStream ar(bytes);
+    for (const CAxisSettings& axis : {CAxisSettings::DefaultY(), CAxisSettings::DefaultX()}) {
+        ar.WriteDword(axis.m_bManual);
+        ar.WriteDouble(axis.m_dMin);
+        ar.WriteDouble(axis.m_dMax);
+        ar.WriteDouble(axis.m_dStep);
+        ar.WriteDword(axis.m_bGrid);
+        ar.WriteDword(axis.m_bAutoFont);
+        ar.WriteWord(axis.m_nFontSize);
+    }
+    ar.WriteDouble(0.0);
+    return bytes;
+}
 
 inline std::string ReadBytes(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
