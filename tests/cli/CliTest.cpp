@@ -1,4 +1,5 @@
 #include "Cli.h"
+#include "TwoStateChain.h"
 
 #include "Examples.h"
 #include "ProjectFile.h"
@@ -40,15 +41,7 @@ std::vector<std::string> Lines(const std::string& text) {
 
 // The two-state chain la/mu: la in cell (0, 1), mu in cell (1, 0), swept over la = 1, 2, 3.
 void TwoStates(CProject& project) {
-    CModel& model = project.GetModel();
-    model.SetSize(2);
-    model.SetElementCount(2);
-    model.GetElement(0)->SetName("la");
-    model.GetElement(0)->SetValue(1.0f);
-    model.GetElement(1)->SetName("mu");
-    model.GetElement(1)->SetValue(2.0f);
-    model.SetCellElement(0, 1, 0);
-    model.SetCellElement(1, 0, 1);
+    BuildTwoStateChain(project, 1.0f, 2.0f);
     project.m_pVarSettings = std::vector<CVarSetting>{{1.0f, 1.0f, 1.0f}, {2.0f, 2.0f, 0.0f}};
     project.m_nSteps = 3;
 }

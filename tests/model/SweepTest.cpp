@@ -1,4 +1,5 @@
 #include "Project.h"
+#include "TwoStateChain.h"
 
 #include <gtest/gtest.h>
 
@@ -6,15 +7,7 @@ namespace {
 
 // N = 2, la tied to (0, 1), mu tied to (1, 0); la sweeps from 1 by 1, mu stays 2.
 void TwoStateProject(CProject& project, std::uint16_t steps) {
-    CModel& model = project.GetModel();
-    model.SetSize(2);
-    model.SetElementCount(2);
-    model.GetElement(0)->SetName("la");
-    model.GetElement(0)->SetValue(1.5f);
-    model.GetElement(1)->SetName("mu");
-    model.GetElement(1)->SetValue(2.0f);
-    model.SetCellElement(0, 1, 0);
-    model.SetCellElement(1, 0, 1);
+    BuildTwoStateChain(project, 1.5f, 2.0f);
     project.m_pVarSettings = std::vector<CVarSetting>{{1.5f, 1.0f, 1.0f}, {2.0f, 2.0f, 0.0f}};
     project.m_nSteps = steps;
 }

@@ -1,4 +1,5 @@
 #include "results/SweepCopy.h"
+#include "TwoStateChain.h"
 #include "results/VarResultsLogic.h"
 
 #include "ProjectFile.h"
@@ -21,15 +22,8 @@ struct CSweepCase {
 // N = 2 with la on (0, 1) and mu = 2 on (1, 0), so p0 = 2 / (2 + la). Two characteristics, the second
 // reading the first; an accepted sweep from before, so that the file holds the table.
 void Build(CProject& project, const CSweepCase& c) {
+    BuildTwoStateChain(project, 1.5f, 2.0f);
     CModel& model = project.GetModel();
-    model.SetSize(2);
-    model.SetElementCount(2);
-    model.GetElement(0)->SetName("la");
-    model.GetElement(0)->SetValue(1.5f);
-    model.GetElement(1)->SetName("mu");
-    model.GetElement(1)->SetValue(2.0f);
-    model.SetCellElement(0, 1, 0);
-    model.SetCellElement(1, 0, 1);
     ASSERT_EQ(model.Solve(), SOLVE_OK);
     project.SetCharCount(2);
     project.GetCharacteristic(0)->SetStoredName("A");

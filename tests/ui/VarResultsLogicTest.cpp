@@ -1,4 +1,5 @@
 #include "results/VarResultsLogic.h"
+#include "TwoStateChain.h"
 
 #include "Project.h"
 #include "RecordingSink.h"
@@ -10,15 +11,8 @@ namespace {
 // N = 2, la tied to (0, 1) and mu to (1, 0); la sweeps from 1 by 1, mu stays 2, so p0 = 2 / (2 + la):
 // 2/3, 1/2, 2/5, ... The elements' own values are 1.5 and 2, solved.
 void TwoStateProject(CProject& project, std::uint16_t steps) {
+    BuildTwoStateChain(project, 1.5f, 2.0f);
     CModel& model = project.GetModel();
-    model.SetSize(2);
-    model.SetElementCount(2);
-    model.GetElement(0)->SetName("la");
-    model.GetElement(0)->SetValue(1.5f);
-    model.GetElement(1)->SetName("mu");
-    model.GetElement(1)->SetValue(2.0f);
-    model.SetCellElement(0, 1, 0);
-    model.SetCellElement(1, 0, 1);
     ASSERT_EQ(model.Solve(), SOLVE_OK);
     project.m_pVarSettings = std::vector<CVarSetting>{{1.5f, 1.0f, 1.0f}, {2.0f, 2.0f, 0.0f}};
     project.m_nSteps = steps;
