@@ -103,25 +103,14 @@ bool SolveDense(const SLeafKernels& leaves, CThreadPool& pool, unsigned threads,
     double* const D = ws.m_D.Get(kPanel * kPanel);
 
     // W(r, c) = generator(c, r): the transposed generator, the normalisation as the last row, b as
-    // column N. Built in square blocks so that the transposing reads stay in cache.
+    // column N. Built in bands of rows, each band reading a narrow stretch of every generator row.
     constexpr std::size_t kBlock = 32;
     std::atomic<bool> hasNaN{false};
     const std::size_t blockRows = (N + kBlock - 1) / kBlock;
     ForTasks(pool, threads, blockRows, [&](std::size_t task) {
         const std::size_t r0 = task * kBlock, r1 = std::min(N, r0 + kBlock);
-        bool nan = false;
-        for (std::size_t c0 = 0; c0 < N; c0 += kBlock) {
-            const std::size_t c1 = std::min(N, c0 + kBlock);
-            for (std::size_t r = r0; r < std::min(r1, N - 1); ++r) {
-                float* row = W + r * ld;
-                for (std::size_t c = c0; c < c1; ++c) {
-                    const std::size_t cell = c * N + r;
-                    const float g = c == r ? rates[cell] : coefficients[cell] * rates[cell];
-                    nan |= std::isnan(g);
-                    row[c] = g;
-                }
-            }
-        }
+        const bool nan = r0 < N - 1 && leaves.m_pTransposeRows(rates, coefficients, N, r0, std::min(r1, N - 1),
+                                                                 W + r0 * ld, ld);
         for (std::size_t r = r0; r < r1; ++r) {
             float* row = W + r * ld;
             if (r == N - 1)

@@ -2,6 +2,10 @@
 
 #include <cstddef>
 
+#ifdef __AVX2__
+#include <immintrin.h>
+#endif
+
 // The innermost loops of the dense elimination, one set per instruction set. The sets live in
 // translation units of their own, compiled for their instruction set; they use no standard-library
 // templates, so that no out-of-line copy compiled for a wider instruction set can be picked up by the
@@ -37,11 +41,89 @@ struct SLeafKernels {
     // there are, or `room + 1` when there are more. Sets *negativeZero when some g is -0.0.
     std::size_t (*m_pScanRow)(const float* rate, const float* coef, std::size_t count, unsigned base,
                               unsigned* index, float* value, std::size_t room, bool* negativeZero);
+    // Rows r0 .. r1-1 of the transposed generator: for r0 <= r < r1 and c < n,
+    //   w[(r - r0)*ldw + c] = g(c, r), g(c, r) = rate[c*n + r] if c == r, else coef[c*n + r] * rate[c*n + r]
+    // (a float product). Returns whether any value written is NaN.
+    bool (*m_pTransposeRows)(const float* rate, const float* coef, std::size_t n, std::size_t r0, std::size_t r1,
+                             float* w, std::size_t ldw);
 };
+
+// The scalar form of m_pTransposeRows for rows r0 .. r1-1 and columns c0 .. c1-1. Internal linkage, like
+// the AVX2 form below: each instruction set's unit keeps its own copy.
+static inline bool TransposeRowsScalar(const float* rate, const float* coef, std::size_t n, std::size_t r0, std::size_t r1,
+                                std::size_t c0, std::size_t c1, float* w, std::size_t ldw) {
+    bool nan = false;
+    for (std::size_t r = r0; r < r1; ++r) {
+        float* row = w + (r - r0) * ldw;
+        for (std::size_t c = c0; c < c1; ++c) {
+            const std::size_t cell = c * n + r;
+            const float g = c == r ? rate[cell] : coef[cell] * rate[cell];
+            nan |= g != g;
+            row[c] = g;
+        }
+    }
+    return nan;
+}
 
 const SLeafKernels& PortableLeaves();
 // Null when the program was built without that set.
 const SLeafKernels* Avx2Leaves();
 const SLeafKernels* Avx512Leaves();
+
+#ifdef __AVX2__
+// m_pTransposeRows in blocks of 8 x 8: eight generator rows are read as vectors, multiplied, transposed
+// in registers and stored as eight working rows. Only units compiled for AVX2 or wider see this.
+static inline bool TransposeRowsAvx2(const float* rate, const float* coef, std::size_t n, std::size_t r0,
+                                     std::size_t r1, float* w, std::size_t ldw) {
+    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    __m256 nan = _mm256_setzero_ps();
+    bool scalarNan = false;
+    std::size_t r = r0;
+    for (; r + 8 <= r1; r += 8) {
+        std::size_t c = 0;
+        for (; c + 8 <= n; c += 8) {
+            __m256 x[8];
+            for (int i = 0; i < 8; ++i) {
+                const std::size_t cell = (c + i) * n + r;
+                const __m256 rates = _mm256_loadu_ps(rate + cell);
+                __m256 g = _mm256_mul_ps(_mm256_loadu_ps(coef + cell), rates);
+                // Generator row c + i meets the diagonal in lane c + i - r, when the block holds it.
+                if (c < r + 8 && r < c + 8) {
+                    const int diagonal = static_cast<int>(c + i) - static_cast<int>(r);
+                    g = _mm256_blendv_ps(
+                        g, rates, _mm256_castsi256_ps(_mm256_cmpeq_epi32(lane, _mm256_set1_epi32(diagonal))));
+                }
+                nan = _mm256_or_ps(nan, _mm256_cmp_ps(g, g, _CMP_UNORD_Q));
+                x[i] = g;
+            }
+            const __m256 t0 = _mm256_unpacklo_ps(x[0], x[1]), t1 = _mm256_unpackhi_ps(x[0], x[1]);
+            const __m256 t2 = _mm256_unpacklo_ps(x[2], x[3]), t3 = _mm256_unpackhi_ps(x[2], x[3]);
+            const __m256 t4 = _mm256_unpacklo_ps(x[4], x[5]), t5 = _mm256_unpackhi_ps(x[4], x[5]);
+            const __m256 t6 = _mm256_unpacklo_ps(x[6], x[7]), t7 = _mm256_unpackhi_ps(x[6], x[7]);
+            const __m256 s0 = _mm256_shuffle_ps(t0, t2, _MM_SHUFFLE(1, 0, 1, 0));
+            const __m256 s1 = _mm256_shuffle_ps(t0, t2, _MM_SHUFFLE(3, 2, 3, 2));
+            const __m256 s2 = _mm256_shuffle_ps(t1, t3, _MM_SHUFFLE(1, 0, 1, 0));
+            const __m256 s3 = _mm256_shuffle_ps(t1, t3, _MM_SHUFFLE(3, 2, 3, 2));
+            const __m256 s4 = _mm256_shuffle_ps(t4, t6, _MM_SHUFFLE(1, 0, 1, 0));
+            const __m256 s5 = _mm256_shuffle_ps(t4, t6, _MM_SHUFFLE(3, 2, 3, 2));
+            const __m256 s6 = _mm256_shuffle_ps(t5, t7, _MM_SHUFFLE(1, 0, 1, 0));
+            const __m256 s7 = _mm256_shuffle_ps(t5, t7, _MM_SHUFFLE(3, 2, 3, 2));
+            float* out = w + (r - r0) * ldw + c;
+            _mm256_storeu_ps(out + 0 * ldw, _mm256_permute2f128_ps(s0, s4, 0x20));
+            _mm256_storeu_ps(out + 1 * ldw, _mm256_permute2f128_ps(s1, s5, 0x20));
+            _mm256_storeu_ps(out + 2 * ldw, _mm256_permute2f128_ps(s2, s6, 0x20));
+            _mm256_storeu_ps(out + 3 * ldw, _mm256_permute2f128_ps(s3, s7, 0x20));
+            _mm256_storeu_ps(out + 4 * ldw, _mm256_permute2f128_ps(s0, s4, 0x31));
+            _mm256_storeu_ps(out + 5 * ldw, _mm256_permute2f128_ps(s1, s5, 0x31));
+            _mm256_storeu_ps(out + 6 * ldw, _mm256_permute2f128_ps(s2, s6, 0x31));
+            _mm256_storeu_ps(out + 7 * ldw, _mm256_permute2f128_ps(s3, s7, 0x31));
+        }
+        scalarNan |= TransposeRowsScalar(rate, coef, n, r, r + 8, c, n, w + (r - r0) * ldw, ldw);
+    }
+    if (r < r1)
+        scalarNan |= TransposeRowsScalar(rate, coef, n, r, r1, 0, n, w + (r - r0) * ldw, ldw);
+    return scalarNan || _mm256_movemask_ps(nan) != 0;
+}
+#endif
 
 } // namespace solver::detail
