@@ -32,11 +32,6 @@ std::size_t RoundUp(std::size_t x, std::size_t to) {
     return (x + to - 1) / to * to;
 }
 
-// One update of the elimination, exactly as defined.
-inline float Update(float a, double m, float c) {
-    return static_cast<float>(static_cast<double>(a) - m * static_cast<double>(c));
-}
-
 // An aligned buffer that keeps its storage between solves on the same thread.
 template <class T>
 class CBuffer {
@@ -137,17 +132,7 @@ bool SolveDense(const SLeafKernels& leaves, CThreadPool& pool, unsigned threads,
         const std::size_t width = k1 - k0;
 
         // The diagonal block on its own columns; its multipliers are kept for the block's other columns.
-        for (std::size_t k = k0; k < k1 && k + 1 < N; ++k) {
-            const float* pivotRow = W + k * ld;
-            const double pivot = static_cast<double>(pivotRow[k]);
-            for (std::size_t i = k + 1; i < k1; ++i) {
-                float* row = W + i * ld;
-                const double m = static_cast<double>(row[k]) / pivot;
-                M[(k - k0) * kPanel + (i - k0)] = m;
-                for (std::size_t j = k + 1; j < k1; ++j)
-                    row[j] = Update(row[j], m, pivotRow[j]);
-            }
-        }
+        leaves.m_pDiagonalBlock(W + k0 * ld + k0, ld, width, M, kPanel);
 
         for (std::size_t r = 0; r < width; ++r)
             leaves.m_pWiden(W + (k0 + r) * ld + k0, D + r * kPanel, width);

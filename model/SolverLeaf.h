@@ -46,7 +46,27 @@ struct SLeafKernels {
     // (a float product). Returns whether any value written is NaN.
     bool (*m_pTransposeRows)(const float* rate, const float* coef, std::size_t n, std::size_t r0, std::size_t r1,
                              float* w, std::size_t ldw);
+    // The elimination inside a panel's diagonal block of `width` rows and columns (width <= kMaxPanel):
+    // for k < width in order, and for k < i < width:
+    //   m = double(a[i*lda + k]) / double(a[k*lda + k]), l[k*ldl + i] = m,
+    //   a[i*lda + j] = float(double(a[i*lda + j]) - m * double(a[k*lda + j])) for k < j < width.
+    void (*m_pDiagonalBlock)(float* a, std::size_t lda, std::size_t width, double* l, std::size_t ldl);
 };
+
+// The scalar form of m_pDiagonalBlock.
+static inline void DiagonalBlockScalar(float* a, std::size_t lda, std::size_t width, double* l, std::size_t ldl) {
+    for (std::size_t k = 0; k < width; ++k) {
+        const float* pivotRow = a + k * lda;
+        const double pivot = static_cast<double>(pivotRow[k]);
+        for (std::size_t i = k + 1; i < width; ++i) {
+            float* row = a + i * lda;
+            const double m = static_cast<double>(row[k]) / pivot;
+            l[k * ldl + i] = m;
+            for (std::size_t j = k + 1; j < width; ++j)
+                row[j] = static_cast<float>(static_cast<double>(row[j]) - m * static_cast<double>(pivotRow[j]));
+        }
+    }
+}
 
 // The scalar form of m_pTransposeRows for rows r0 .. r1-1 and columns c0 .. c1-1. Internal linkage, like
 // the AVX2 form below: each instruction set's unit keeps its own copy.
@@ -123,6 +143,43 @@ static inline bool TransposeRowsAvx2(const float* rate, const float* coef, std::
     if (r < r1)
         scalarNan |= TransposeRowsScalar(rate, coef, n, r, r1, 0, n, w + (r - r0) * ldw, ldw);
     return scalarNan || _mm256_movemask_ps(nan) != 0;
+}
+
+// m_pDiagonalBlock with the block's rows side by side in vector lanes: the block is held widened, column
+// after column, so one vector takes four rows' updates of one column, each row with its own multiplier.
+// Lanes of rows at or above the pivot row keep their values.
+static inline void DiagonalBlockAvx2(float* a, std::size_t lda, std::size_t width, double* l, std::size_t ldl) {
+    alignas(32) double x[kMaxPanel][kMaxPanel];
+    const std::size_t padded = (width + 3) / 4 * 4;
+    for (std::size_t i = 0; i < padded; ++i)
+        for (std::size_t j = 0; j < width; ++j)
+            x[j][i] = i < width ? static_cast<double>(a[i * lda + j]) : 0.0;
+    const __m256i lane = _mm256_setr_epi64x(0, 1, 2, 3);
+    for (std::size_t k = 0; k + 1 < width; ++k) {
+        const std::size_t q0 = (k + 1) / 4 * 4;
+        const __m256d pivot = _mm256_set1_pd(x[k][k]);
+        // Lanes of the first vector that lie below the pivot row.
+        const __m256d below = _mm256_castsi256_pd(
+            _mm256_cmpgt_epi64(lane, _mm256_set1_epi64x(static_cast<long long>(k) - static_cast<long long>(q0))));
+        alignas(32) double m[kMaxPanel];
+        for (std::size_t q = q0; q < padded; q += 4)
+            _mm256_store_pd(m + q, _mm256_div_pd(_mm256_load_pd(x[k] + q), pivot));
+        for (std::size_t i = k + 1; i < width; ++i)
+            l[k * ldl + i] = m[i];
+        for (std::size_t j = k + 1; j < width; ++j) {
+            const __m256d c = _mm256_set1_pd(x[j][k]);
+            const __m256d old = _mm256_load_pd(x[j] + q0);
+            const __m256d upd =
+                _mm256_cvtps_pd(_mm256_cvtpd_ps(_mm256_sub_pd(old, _mm256_mul_pd(_mm256_load_pd(m + q0), c))));
+            _mm256_store_pd(x[j] + q0, _mm256_blendv_pd(old, upd, below));
+            for (std::size_t q = q0 + 4; q < padded; q += 4)
+                _mm256_store_pd(x[j] + q, _mm256_cvtps_pd(_mm256_cvtpd_ps(_mm256_sub_pd(
+                                              _mm256_load_pd(x[j] + q), _mm256_mul_pd(_mm256_load_pd(m + q), c)))));
+        }
+    }
+    for (std::size_t i = 1; i < width; ++i)
+        for (std::size_t j = 1; j < width; ++j)
+            a[i * lda + j] = static_cast<float>(x[j][i]);
 }
 #endif
 

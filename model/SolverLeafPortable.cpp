@@ -79,7 +79,7 @@ bool TransposeRows(const float* rate, const float* coef, std::size_t n, std::siz
     return nan;
 }
 
-const SLeafKernels kPortable = {"portable", TileUpdate, Multipliers, Widen, ScanRow, TransposeRows};
+const SLeafKernels kPortable = {"portable", TileUpdate, Multipliers, Widen, ScanRow, TransposeRows, DiagonalBlockScalar};
 
 } // namespace
 
