@@ -31,8 +31,8 @@ struct SLeafKernels {
     //   l[k*ldl + r] = double(x[k]) / d[k*ldd + k],
     //   x[j] = float(double(x[j]) - l[k*ldl + r] * d[k*ldd + j]) for k < j < width.
     // `a` is only read: the panel's columns of those rows are not needed afterwards. width <= kMaxPanel.
-    void (*m_pMultipliers)(const float* a, std::size_t lda, std::size_t rows, const double* d, std::size_t ldd,
-                           std::size_t width, double* l, std::size_t ldl);
+    void (*m_pMultipliers)(const float* a, std::size_t lda, std::size_t rows, const double* d,
+                           std::size_t ldd, std::size_t width, double* l, std::size_t ldl);
     // u[j] = double(a[j]) for j < count.
     void (*m_pWiden)(const float* a, double* u, std::size_t count);
     // Row c of the generator, as far as the structure-aware path needs it: for j < count, g = coef[j] *
@@ -44,8 +44,8 @@ struct SLeafKernels {
     // Rows r0 .. r1-1 of the transposed generator: for r0 <= r < r1 and c < n,
     //   w[(r - r0)*ldw + c] = g(c, r), g(c, r) = rate[c*n + r] if c == r, else coef[c*n + r] * rate[c*n + r]
     // (a float product). Returns whether any value written is NaN.
-    bool (*m_pTransposeRows)(const float* rate, const float* coef, std::size_t n, std::size_t r0, std::size_t r1,
-                             float* w, std::size_t ldw);
+    bool (*m_pTransposeRows)(const float* rate, const float* coef, std::size_t n, std::size_t r0,
+                             std::size_t r1, float* w, std::size_t ldw);
     // The elimination inside a panel's diagonal block of `width` rows and columns (width <= kMaxPanel):
     // for k < width in order, and for k < i < width:
     //   m = double(a[i*lda + k]) / double(a[k*lda + k]), l[k*ldl + i] = m,
@@ -54,7 +54,8 @@ struct SLeafKernels {
 };
 
 // The scalar form of m_pDiagonalBlock.
-static inline void DiagonalBlockScalar(float* a, std::size_t lda, std::size_t width, double* l, std::size_t ldl) {
+static inline void DiagonalBlockScalar(float* a, std::size_t lda, std::size_t width, double* l,
+                                       std::size_t ldl) {
     for (std::size_t k = 0; k < width; ++k) {
         const float* pivotRow = a + k * lda;
         const double pivot = static_cast<double>(pivotRow[k]);
@@ -63,15 +64,17 @@ static inline void DiagonalBlockScalar(float* a, std::size_t lda, std::size_t wi
             const double m = static_cast<double>(row[k]) / pivot;
             l[k * ldl + i] = m;
             for (std::size_t j = k + 1; j < width; ++j)
-                row[j] = static_cast<float>(static_cast<double>(row[j]) - m * static_cast<double>(pivotRow[j]));
+                row[j] =
+                    static_cast<float>(static_cast<double>(row[j]) - m * static_cast<double>(pivotRow[j]));
         }
     }
 }
 
 // The scalar form of m_pTransposeRows for rows r0 .. r1-1 and columns c0 .. c1-1. Internal linkage, like
 // the AVX2 form below: each instruction set's unit keeps its own copy.
-static inline bool TransposeRowsScalar(const float* rate, const float* coef, std::size_t n, std::size_t r0, std::size_t r1,
-                                std::size_t c0, std::size_t c1, float* w, std::size_t ldw) {
+static inline bool TransposeRowsScalar(const float* rate, const float* coef, std::size_t n, std::size_t r0,
+                                       std::size_t r1, std::size_t c0, std::size_t c1, float* w,
+                                       std::size_t ldw) {
     bool nan = false;
     for (std::size_t r = r0; r < r1; ++r) {
         float* row = w + (r - r0) * ldw;
@@ -92,16 +95,16 @@ const SLeafKernels* Avx512Leaves();
 
 #ifdef __AVX2__
 // m_pTransposeRows in blocks of 8 x 8: eight generator rows are read as vectors, multiplied, transposed
-// in registers and stored as eight working rows. Only units compiled for AVX2 or wider see this.
+// in registers and stored as eight working rows. Every block of eight generator rows serves all the row
+// blocks of the band before the next is read, so each of their cache lines and pages is met once.
+// Only units compiled for AVX2 or wider see this.
 static inline bool TransposeRowsAvx2(const float* rate, const float* coef, std::size_t n, std::size_t r0,
                                      std::size_t r1, float* w, std::size_t ldw) {
     const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     __m256 nan = _mm256_setzero_ps();
-    bool scalarNan = false;
-    std::size_t r = r0;
-    for (; r + 8 <= r1; r += 8) {
-        std::size_t c = 0;
-        for (; c + 8 <= n; c += 8) {
+    const std::size_t rv = r0 + (r1 - r0) / 8 * 8, cv = n / 8 * 8;
+    for (std::size_t c = 0; c < cv; c += 8) {
+        for (std::size_t r = r0; r < rv; r += 8) {
             __m256 x[8];
             for (int i = 0; i < 8; ++i) {
                 const std::size_t cell = (c + i) * n + r;
@@ -138,17 +141,18 @@ static inline bool TransposeRowsAvx2(const float* rate, const float* coef, std::
             _mm256_storeu_ps(out + 6 * ldw, _mm256_permute2f128_ps(s2, s6, 0x31));
             _mm256_storeu_ps(out + 7 * ldw, _mm256_permute2f128_ps(s3, s7, 0x31));
         }
-        scalarNan |= TransposeRowsScalar(rate, coef, n, r, r + 8, c, n, w + (r - r0) * ldw, ldw);
     }
-    if (r < r1)
-        scalarNan |= TransposeRowsScalar(rate, coef, n, r, r1, 0, n, w + (r - r0) * ldw, ldw);
+    bool scalarNan = TransposeRowsScalar(rate, coef, n, r0, rv, cv, n, w, ldw);
+    if (rv < r1)
+        scalarNan |= TransposeRowsScalar(rate, coef, n, rv, r1, 0, n, w + (rv - r0) * ldw, ldw);
     return scalarNan || _mm256_movemask_ps(nan) != 0;
 }
 
 // m_pDiagonalBlock with the block's rows side by side in vector lanes: the block is held widened, column
 // after column, so one vector takes four rows' updates of one column, each row with its own multiplier.
 // Lanes of rows at or above the pivot row keep their values.
-static inline void DiagonalBlockAvx2(float* a, std::size_t lda, std::size_t width, double* l, std::size_t ldl) {
+static inline void DiagonalBlockAvx2(float* a, std::size_t lda, std::size_t width, double* l,
+                                     std::size_t ldl) {
     alignas(32) double x[kMaxPanel][kMaxPanel];
     const std::size_t padded = (width + 3) / 4 * 4;
     for (std::size_t i = 0; i < padded; ++i)
@@ -159,8 +163,8 @@ static inline void DiagonalBlockAvx2(float* a, std::size_t lda, std::size_t widt
         const std::size_t q0 = (k + 1) / 4 * 4;
         const __m256d pivot = _mm256_set1_pd(x[k][k]);
         // Lanes of the first vector that lie below the pivot row.
-        const __m256d below = _mm256_castsi256_pd(
-            _mm256_cmpgt_epi64(lane, _mm256_set1_epi64x(static_cast<long long>(k) - static_cast<long long>(q0))));
+        const __m256d below = _mm256_castsi256_pd(_mm256_cmpgt_epi64(
+            lane, _mm256_set1_epi64x(static_cast<long long>(k) - static_cast<long long>(q0))));
         alignas(32) double m[kMaxPanel];
         for (std::size_t q = q0; q < padded; q += 4)
             _mm256_store_pd(m + q, _mm256_div_pd(_mm256_load_pd(x[k] + q), pivot));
@@ -169,12 +173,13 @@ static inline void DiagonalBlockAvx2(float* a, std::size_t lda, std::size_t widt
         for (std::size_t j = k + 1; j < width; ++j) {
             const __m256d c = _mm256_set1_pd(x[j][k]);
             const __m256d old = _mm256_load_pd(x[j] + q0);
-            const __m256d upd =
-                _mm256_cvtps_pd(_mm256_cvtpd_ps(_mm256_sub_pd(old, _mm256_mul_pd(_mm256_load_pd(m + q0), c))));
+            const __m256d upd = _mm256_cvtps_pd(
+                _mm256_cvtpd_ps(_mm256_sub_pd(old, _mm256_mul_pd(_mm256_load_pd(m + q0), c))));
             _mm256_store_pd(x[j] + q0, _mm256_blendv_pd(old, upd, below));
             for (std::size_t q = q0 + 4; q < padded; q += 4)
-                _mm256_store_pd(x[j] + q, _mm256_cvtps_pd(_mm256_cvtpd_ps(_mm256_sub_pd(
-                                              _mm256_load_pd(x[j] + q), _mm256_mul_pd(_mm256_load_pd(m + q), c)))));
+                _mm256_store_pd(x[j] + q,
+                                _mm256_cvtps_pd(_mm256_cvtpd_ps(_mm256_sub_pd(
+                                    _mm256_load_pd(x[j] + q), _mm256_mul_pd(_mm256_load_pd(m + q), c)))));
         }
     }
     for (std::size_t i = 1; i < width; ++i)
