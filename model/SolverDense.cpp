@@ -32,11 +32,6 @@ std::size_t RoundUp(std::size_t x, std::size_t to) {
     return (x + to - 1) / to * to;
 }
 
-// One update of the elimination, exactly as defined.
-inline float Update(float a, double m, float c) {
-    return static_cast<float>(static_cast<double>(a) - m * static_cast<double>(c));
-}
-
 // An aligned buffer that keeps its storage between solves on the same thread.
 template <class T>
 class CBuffer {
@@ -103,25 +98,14 @@ bool SolveDense(const SLeafKernels& leaves, CThreadPool& pool, unsigned threads,
     double* const D = ws.m_D.Get(kPanel * kPanel);
 
     // W(r, c) = generator(c, r): the transposed generator, the normalisation as the last row, b as
-    // column N. Built in square blocks so that the transposing reads stay in cache.
+    // column N. Built in bands of rows, each band reading a narrow stretch of every generator row.
     constexpr std::size_t kBlock = 32;
     std::atomic<bool> hasNaN{false};
     const std::size_t blockRows = (N + kBlock - 1) / kBlock;
     ForTasks(pool, threads, blockRows, [&](std::size_t task) {
         const std::size_t r0 = task * kBlock, r1 = std::min(N, r0 + kBlock);
-        bool nan = false;
-        for (std::size_t c0 = 0; c0 < N; c0 += kBlock) {
-            const std::size_t c1 = std::min(N, c0 + kBlock);
-            for (std::size_t r = r0; r < std::min(r1, N - 1); ++r) {
-                float* row = W + r * ld;
-                for (std::size_t c = c0; c < c1; ++c) {
-                    const std::size_t cell = c * N + r;
-                    const float g = c == r ? rates[cell] : coefficients[cell] * rates[cell];
-                    nan |= std::isnan(g);
-                    row[c] = g;
-                }
-            }
-        }
+        const bool nan = r0 < N - 1 && leaves.m_pTransposeRows(rates, coefficients, N, r0, std::min(r1, N - 1),
+                                                                 W + r0 * ld, ld);
         for (std::size_t r = r0; r < r1; ++r) {
             float* row = W + r * ld;
             if (r == N - 1)
@@ -148,17 +132,7 @@ bool SolveDense(const SLeafKernels& leaves, CThreadPool& pool, unsigned threads,
         const std::size_t width = k1 - k0;
 
         // The diagonal block on its own columns; its multipliers are kept for the block's other columns.
-        for (std::size_t k = k0; k < k1 && k + 1 < N; ++k) {
-            const float* pivotRow = W + k * ld;
-            const double pivot = static_cast<double>(pivotRow[k]);
-            for (std::size_t i = k + 1; i < k1; ++i) {
-                float* row = W + i * ld;
-                const double m = static_cast<double>(row[k]) / pivot;
-                M[(k - k0) * kPanel + (i - k0)] = m;
-                for (std::size_t j = k + 1; j < k1; ++j)
-                    row[j] = Update(row[j], m, pivotRow[j]);
-            }
-        }
+        leaves.m_pDiagonalBlock(W + k0 * ld + k0, ld, width, M, kPanel);
 
         for (std::size_t r = 0; r < width; ++r)
             leaves.m_pWiden(W + (k0 + r) * ld + k0, D + r * kPanel, width);

@@ -165,7 +165,7 @@ std::size_t ScanRow(const float* rate, const float* coef, std::size_t count, uns
     return found;
 }
 
-const SLeafKernels kAvx2 = {"avx2", TileUpdate, Multipliers, Widen, ScanRow};
+const SLeafKernels kAvx2 = {"avx2", TileUpdate, Multipliers, Widen, ScanRow, TransposeRowsAvx2, DiagonalBlockAvx2};
 
 } // namespace
 

@@ -157,7 +157,7 @@ std::size_t ScanRow(const float* rate, const float* coef, std::size_t count, uns
     return found;
 }
 
-const SLeafKernels kAvx512 = {"avx512", TileUpdate, Multipliers, Widen, ScanRow};
+const SLeafKernels kAvx512 = {"avx512", TileUpdate, Multipliers, Widen, ScanRow, TransposeRowsAvx2, DiagonalBlockAvx2};
 
 } // namespace
 

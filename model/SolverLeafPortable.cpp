@@ -69,7 +69,17 @@ std::size_t ScanRow(const float* rate, const float* coef, std::size_t count, uns
     return found;
 }
 
-const SLeafKernels kPortable = {"portable", TileUpdate, Multipliers, Widen, ScanRow};
+bool TransposeRows(const float* rate, const float* coef, std::size_t n, std::size_t r0, std::size_t r1, float* w,
+                   std::size_t ldw) {
+    // In column blocks, so that the transposing reads stay in cache.
+    constexpr std::size_t kBlock = 32;
+    bool nan = false;
+    for (std::size_t c0 = 0; c0 < n; c0 += kBlock)
+        nan |= TransposeRowsScalar(rate, coef, n, r0, r1, c0, c0 + kBlock < n ? c0 + kBlock : n, w, ldw);
+    return nan;
+}
+
+const SLeafKernels kPortable = {"portable", TileUpdate, Multipliers, Widen, ScanRow, TransposeRows, DiagonalBlockScalar};
 
 } // namespace
 

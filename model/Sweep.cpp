@@ -40,7 +40,7 @@ struct SSweepInput {
     const float* m_pCoefficients = nullptr;
     std::vector<std::uint32_t> m_TiedCells;
     std::vector<std::int32_t> m_Ties;
-    std::vector<float> m_StepValues; // steps x elements
+    std::vector<float> m_StepValues; // steps x elements, then the closing solve's element values
 };
 
 // Forms step s's rate matrix exactly as CModel::UpdateMatrix does: tied cells take their element's
@@ -76,9 +76,12 @@ const CVarResults* CProject::RunSweep(const CSweepControl* control) {
     SSweepInput input;
     std::vector<float> probabilities;
     std::vector<SStepResult> results;
+    std::vector<float> before;
+    sweep::SPreparedSolve closing;
     try {
         m_pVarResults = std::make_unique<CVarResults>(DerivedVarRows(), steps);
-        input.m_StepValues.resize(std::size_t(steps) * elements);
+        input.m_StepValues.resize((std::size_t(steps) + 1) * elements);
+        before.resize(elements);
         probabilities.resize(std::size_t(steps) * n);
         results.resize(steps);
     } catch (const std::bad_alloc&) {
@@ -88,13 +91,20 @@ const CVarResults* CProject::RunSweep(const CSweepControl* control) {
     sweep::CSweepRestore restore(*this);
     const std::vector<CVarSetting>& settings = *m_pVarSettings;
     // Every step's element values, by the setters themselves: a refused value keeps the previous one.
-    for (unsigned s = 0; s < steps; ++s) {
+    // After the last step come the values the closing solve of a completed sweep restores. Then the
+    // elements go back to their values from before the sweep, where a sweep that ends before its first
+    // step leaves them.
+    for (std::size_t j = 0; j < elements; ++j)
+        before[j] = model.m_Elements[j]->GetValue();
+    for (unsigned s = 0; s <= steps; ++s) {
         for (std::size_t j = 0; j < settings.size(); ++j)
             if (CElement* element = model.GetElement(static_cast<std::int32_t>(j)))
-                element->SetValue(SweepValue(settings[j], s));
+                element->SetValue(s < steps ? SweepValue(settings[j], s) : settings[j].m_fSaved);
         for (std::size_t j = 0; j < elements; ++j)
             input.m_StepValues[s * elements + j] = model.m_Elements[j]->GetValue();
     }
+    for (std::size_t j = 0; j < elements; ++j)
+        model.m_Elements[j]->SetValue(before[j]);
     input.m_nSize = n;
     input.m_nElements = elements;
     input.m_pRates = model.m_pRates.data();
@@ -108,7 +118,19 @@ const CVarResults* CProject::RunSweep(const CSweepControl* control) {
 
     CThreadPool& pool = SharedThreadPool();
     const unsigned solvers =
-        (n < kSmallSystem || steps >= pool.Size()) ? std::min<unsigned>(pool.Size(), steps) : 1;
+        (n < kSmallSystem || steps >= pool.Size()) ? std::min<unsigned>(pool.Size(), steps + 1u) : 1;
+    // With threads to spare the closing solve is one more task, taken after the last step, instead of
+    // a solve on the calling thread after everything else.
+    const unsigned tasks = solvers > 1 ? steps + 1u : steps;
+    if (tasks > steps) {
+        try {
+            closing.m_Rates.resize(std::size_t(n) * n);
+            closing.m_Probabilities.resize(n);
+        } catch (const std::bad_alloc&) {
+            FailOutOfMemory();
+        }
+        restore.SetPrepared(&closing);
+    }
     const std::atomic<bool>* cancel = control ? control->m_pCancel : nullptr;
     solver::SKernelOptions options;
     options.m_nThreads = solvers > 1 ? 1 : 0;
@@ -137,13 +159,26 @@ const CVarResults* CProject::RunSweep(const CSweepControl* control) {
         stepDone.notify_all();
     };
     // Takes the next unsolved step; false when every step is taken or the sweep is over.
+    // Short of memory, the closing solve is left to the calling thread after the sweep.
+    const auto solveClosing = [&]() {
+        try {
+            FormRates(input, steps, closing.m_Rates.data());
+            closing.m_nCode = solver::SolveFormed(options, closing.m_Rates.data(), input.m_pCoefficients, n,
+                                                  closing.m_Probabilities.data());
+            closing.m_bReady = true;
+        } catch (const std::bad_alloc&) {
+        }
+    };
     const auto solveNext = [&]() {
         if (stop.load() || (cancel && cancel->load()))
             return false;
         const unsigned s = nextStep.fetch_add(1);
-        if (s >= steps)
+        if (s >= tasks)
             return false;
-        solveStep(s);
+        if (s == steps)
+            solveClosing();
+        else
+            solveStep(s);
         return true;
     };
 
@@ -163,7 +198,7 @@ const CVarResults* CProject::RunSweep(const CSweepControl* control) {
                     std::unique_lock<std::mutex> lock(mutex);
                     if (results[s].m_bDone)
                         break;
-                    if (nextStep.load() >= steps || (cancel && cancel->load())) {
+                    if (nextStep.load() >= tasks || (cancel && cancel->load())) {
                         stepDone.wait(lock, [&] { return results[s].m_bDone; });
                         break;
                     }

@@ -314,6 +314,38 @@ TEST(SolverExact, StructuredPathRunsWhereItIsExactAndOnlyThere) {
     EXPECT_EQ(by, ESolvedBy::Dense);
 }
 
+TEST(SolverExact, ANaNGoesToTheReferenceOnlyWhereTheEliminationReadsIt) {
+    // Planted in vector blocks of the transposed build and in its remainders: a coefficient on the
+    // diagonal is never read, and generator column n-1 gives way to the normalisation.
+    struct SCase {
+        int i, j;
+        bool coefficient;
+        bool read;
+    };
+    for (const std::uint16_t n : {21, 203}) {
+        const int last = n - 1, tail = n - 3;
+        const SCase cases[] = {{3, 3, true, false},      {tail, tail, true, false}, {7, last, false, false},
+                               {2, 5, false, true},      {tail, 4, false, true},    {5, tail, false, true},
+                               {12, 3, true, true},      {9, 9, false, true},       {last, 0, false, true}};
+        for (const SCase& c : cases) {
+            SSystem s = Make(EShape::Dense, n, 40u + c.i);
+            (c.coefficient ? s.Coef(c.i, c.j) : s.Rate(c.i, c.j)) = std::numeric_limits<float>::quiet_NaN();
+            const std::string label = "n " + std::to_string(n) + " cell " + std::to_string(c.i) + "," +
+                                      std::to_string(c.j) + (c.coefficient ? " coefficient" : " rate");
+            ExpectAllPathsExact(s, label);
+            for (const EKernelIsa isa : {EKernelIsa::Portable, EKernelIsa::Avx2, EKernelIsa::Avx512}) {
+                if (!solver::IsaAvailable(isa))
+                    continue;
+                std::vector<float> p(n);
+                ESolvedBy by;
+                solver::SolveGeneratorWith({isa, EKernelPath::Dense, 1, nullptr}, s.rates.data(),
+                                           s.coefficients.data(), n, p.data(), &by);
+                EXPECT_EQ(by, c.read ? ESolvedBy::Reference : ESolvedBy::Dense) << label << " isa " << int(isa);
+            }
+        }
+    }
+}
+
 TEST(SolverExact, CancelStopsTheDenseKernel) {
     const SSystem s = Make(EShape::Dense, 300, 3);
     std::atomic<bool> cancel{true};

@@ -13,7 +13,10 @@
 // sweep leaves in the project.
 namespace {
 
-enum class EEnding { Completes, ZeroDiagonal, DivisionByZero, UndefinedName, Cancelled };
+enum class EEnding { Completes, ZeroDiagonal, DivisionByZero, UndefinedName, Cancelled, CancelledAtOnce };
+// mu's own value, put back after the sweep: an ordinary one, zero (the closing solve meets a zero
+// diagonal) or a negative one the setter refuses (mu keeps the value the sweep left).
+enum class ESaved { Ordinary, Zero, Refused };
 
 struct SScenario {
     std::uint16_t n;
@@ -21,6 +24,7 @@ struct SScenario {
     bool chars;
     bool solvedBefore;
     EEnding ending;
+    ESaved saved = ESaved::Ordinary;
 };
 
 // A birth-death chain: la on the arrivals, mu on the services, nu on a few jumps back to state 0, and
@@ -50,8 +54,9 @@ void Build(CProject& project, const SScenario& sc) {
     float muStep = -0.3f;
     if (sc.ending == EEnding::ZeroDiagonal)
         muStep = -0.625f; // mu reaches exactly 0 at step 4: the last state has no way out
+    const float muSaved = sc.saved == ESaved::Ordinary ? 2.5f : sc.saved == ESaved::Zero ? 0.0f : -1.0f;
     project.m_pVarSettings =
-        std::vector<CVarSetting>{{1.5f, 1.0f, 0.25f}, {2.5f, 2.5f, muStep}, {0.7f, 0.5f, 0.1f}};
+        std::vector<CVarSetting>{{1.5f, 1.0f, 0.25f}, {muSaved, 2.5f, muStep}, {0.7f, 0.5f, 0.1f}};
     project.m_nSteps = sc.steps;
     project.SetCharCount(3);
     project.GetCharacteristic(0)->SetStoredName("A");
@@ -80,7 +85,7 @@ struct SOutcome {
 
 SOutcome Run(CProject& project, const SScenario& sc, bool parallel) {
     SOutcome outcome;
-    std::atomic<bool> cancel{false};
+    std::atomic<bool> cancel{sc.ending == EEnding::CancelledAtOnce};
     CSweepControl control;
     control.m_pCancel = &cancel;
     control.m_OnProgress = [&](unsigned done, unsigned total) {
@@ -139,9 +144,15 @@ TEST(SweepExact, ParallelEqualsSequential) {
         {30, 10, true, true, EEnding::UndefinedName},
         {20, 40, true, true, EEnding::Cancelled},
         {450, 3, true, true, EEnding::Completes},
+        {25, 20, true, true, EEnding::Completes, ESaved::Zero},
+        {40, 30, true, true, EEnding::Completes, ESaved::Refused},
+        {30, 10, true, true, EEnding::DivisionByZero, ESaved::Refused},
+        {20, 40, true, true, EEnding::Cancelled, ESaved::Refused},
+        {20, 40, true, true, EEnding::CancelledAtOnce, ESaved::Refused},
     };
     for (const SScenario& sc : scenarios)
-        ExpectSameSweep(sc, "n " + std::to_string(sc.n) + " ending " + std::to_string(int(sc.ending)));
+        ExpectSameSweep(sc, "n " + std::to_string(sc.n) + " ending " + std::to_string(int(sc.ending)) + " saved " +
+                                std::to_string(int(sc.saved)));
 }
 
 TEST(SweepExact, RefusedValuesAndFailuresAreThoseOfTheSteps) {
