@@ -26,7 +26,7 @@ static_assert(kColumnTask % kPackWidth == 0);
 // Rows of the panel that take the updates of the rows before them together.
 constexpr std::size_t kGroupRows = 8;
 // Below this size the threads cost more than they bring.
-constexpr std::size_t kMinThreadedSize = 400;
+constexpr std::size_t kMinThreadedSize = 600;
 
 std::size_t RoundUp(std::size_t x, std::size_t to) {
     return (x + to - 1) / to * to;
