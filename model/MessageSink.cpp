@@ -22,7 +22,6 @@ public:
 
 CStderrSink g_StderrSink;
 IMessageSink* g_pSink = &g_StderrSink;
-OutOfMemoryHandler g_pOutOfMemoryHandler = nullptr;
 
 } // namespace
 
@@ -36,15 +35,8 @@ IMessageSink* SetMessageSink(IMessageSink* sink) {
     return previous;
 }
 
-void SetOutOfMemoryHandler(OutOfMemoryHandler handler) {
-    g_pOutOfMemoryHandler = handler;
-}
-
 void FailOutOfMemory() {
     const int code = errno != 0 ? errno : ENOMEM;
-    if (g_pOutOfMemoryHandler)
-        g_pOutOfMemoryHandler();
-    else
-        MessageSink().Show(IMessageSink::EKind::Exclamation, texts::kOutOfMemory);
+    MessageSink().Show(IMessageSink::EKind::Exclamation, texts::kOutOfMemory);
     std::_Exit(code);
 }

@@ -29,9 +29,6 @@ IMessageSink& MessageSink();
 // Installs `sink` (null restores the default) and returns the one it replaces.
 IMessageSink* SetMessageSink(IMessageSink* sink);
 
-// Shows "Ошибка при выделении памяти!" through the out-of-memory handler and ends the process with
-// the system's last error code. The desktop program installs a handler that shows a message box first.
+// Shows "Ошибка при выделении памяти!" through the message sink (the desktop program's sink
+// is a message box) and ends the process with the system's last error code.
 [[noreturn]] void FailOutOfMemory();
-
-using OutOfMemoryHandler = void (*)();
-void SetOutOfMemoryHandler(OutOfMemoryHandler handler);
