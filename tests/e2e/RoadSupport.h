@@ -27,15 +27,6 @@
 
 namespace road {
 
-inline bool WaitFor(const std::function<bool()>& condition, int milliseconds = 5000) {
-    for (int waited = 0; !condition(); waited += 5) {
-        if (waited > milliseconds)
-            return false;
-        QTest::qWait(5);
-    }
-    return true;
-}
-
 inline QString Utf8(const char* text) {
     return QString::fromUtf8(text);
 }

@@ -38,15 +38,6 @@ namespace {
 
 using EKind = IMessageSink::EKind;
 
-bool WaitFor(const std::function<bool()>& condition, int milliseconds = 3000) {
-    for (int waited = 0; !condition(); waited += 5) {
-        if (waited > milliseconds)
-            return false;
-        QTest::qWait(5);
-    }
-    return true;
-}
-
 QString Screen(std::string_view cp1251) {
     return ScreenText(cp1251);
 }

@@ -32,15 +32,6 @@ namespace {
 
 using EOutcome = CVarResultsLogic::EOutcome;
 
-bool WaitFor(const std::function<bool()>& condition, int milliseconds = 5000) {
-    for (int waited = 0; !condition(); waited += 5) {
-        if (waited > milliseconds)
-            return false;
-        QTest::qWait(5);
-    }
-    return true;
-}
-
 std::string Cp(std::string_view text) {
     return std::string(text);
 }

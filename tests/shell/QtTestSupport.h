@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 
@@ -39,6 +40,16 @@ inline void WhenModal(std::function<void(QWidget*)> act) {
         }
     });
     timer->start();
+}
+
+// Runs the event loop until `condition` holds; false when it still does not after `milliseconds`.
+inline bool WaitFor(const std::function<bool()>& condition, int milliseconds = 5000) {
+    for (int waited = 0; !condition(); waited += 5) {
+        if (waited > milliseconds)
+            return false;
+        QTest::qWait(5);
+    }
+    return true;
 }
 
 // Sends `text` to `widget` key by key (Cyrillic included) as typed characters.
