@@ -11,13 +11,12 @@ class CProject;
 // the model on OK. The grid is the only edit buffer; the model is untouched until Save.
 //
 // Wiring: on creation Fill, then resize to WindowHeight; OK -> Save, close when it answers true;
-// Отмена and the close box close without writing; Справка opens kHelpTopic. The window holds a
+// Отмена and the close box close without writing; Справка opens its help topic (platform/HelpTopics.h). The window holds a
 // CEntryWindowFlag for its lifetime, cannot be resized by dragging and has no maximize box.
 class CElementsLogic {
 public:
     static constexpr auto kTitle = CP("Ввод элементов");
     static constexpr CWindowRect kInitialRect{0, 0, 335, 100};
-    static constexpr auto kHelpTopic = CP("windows.htm#itemswnd");
     static constexpr int kColumnWidth = 150; // both columns
 
     static constexpr auto kHeaderName = CP("Элемент");

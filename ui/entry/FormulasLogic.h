@@ -12,12 +12,11 @@ class CProject;
 //
 // Wiring: on creation Fill, then resize to WindowHeight; OK -> Save; when it answers true, repaint the
 // window titled uitexts::kGraphWindowTitle if it exists and close; Отмена and the close box close
-// without writing; Справка opens kHelpTopic. No maximize box; dragging does not resize it.
+// without writing; Справка opens its help topic (platform/HelpTopics.h). No maximize box; dragging does not resize it.
 class CFormulasLogic {
 public:
     static constexpr auto kTitle = CP("Ввод формул для расчета характеристик СМО");
     static constexpr CWindowRect kInitialRect{0, 0, 445, 200};
-    static constexpr auto kHelpTopic = CP("windows.htm#formwnd");
     static constexpr int kNameWidth = 110, kFormulaWidth = 300;
 
     static constexpr auto kHeaderName = CP("Характеристика");

@@ -25,12 +25,11 @@ class CModel;
 //   Сохранить...         r = Save(grid, box text, focus); box <- r.m_strCoefficient; close if r.m_bClose
 //   Сбросить...          Reset(grid, model) (asks first)
 //   Отмена, close box    close if Close(grid, model)
-//   Справка              kHelpTopic
+//   Справка              its help topic (platform/HelpTopics.h)
 class CMatrixLogic {
 public:
     static constexpr auto kTitle = CP("Ввод матрицы интенсивностей переходов");
     static constexpr CWindowRect kInitialRect{0, 0, 431, 200};
-    static constexpr auto kHelpTopic = CP("windows.htm#matrixwnd");
     static constexpr std::uint32_t kDiagonalBackground = CellColour(128, 128, 128);
 
     // Side bar 136 (100 x 136 dialog units, docked at the left).

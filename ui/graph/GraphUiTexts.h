@@ -20,7 +20,6 @@ inline constexpr auto kMenuHelp = CP("Справка");
 
 // Buttons shared by the dialogs.
 inline constexpr auto kButtonOk = CP("OK");
-inline constexpr auto kButtonCancel = CP("Отмена");
 inline constexpr auto kButtonHelp = CP("Справка");
 
 // Add-graph dialog.
@@ -66,7 +65,6 @@ inline constexpr auto kSaveFilter =
     CP("Файл BMP (*.BMP)|*.BMP|Файл GIF (*.GIF)|*.GIF|Файл JPEG (*.JPG)|*.JPG|"
        "Файл PNG (*.PNG)|*.PNG|Файл TIFF (*.TIFF)|*.TIFF||");
 inline constexpr auto kSaveProposedName = CP("Graph0");
-inline constexpr auto kSaveDefaultExtension = CP("*.jpg");
 inline constexpr auto kSaveStartupFailed = CP("Ошибка при инициализации GDI+!");
 inline constexpr auto kSaveSelectFailed = CP("Ошибка при сохранении графика!");
 inline constexpr auto kSaveCopyFailed = CP("Ошибка при копировании в контекст устройства!");

@@ -11,12 +11,11 @@ class CProject;
 //
 // Wiring: on creation Open (when it answers false the window is not created), then resize to
 // WindowHeight; OK -> Confirm, close when it answers true; Отмена closes (what the opening or a failed
-// OK stored stays); Справка opens kHelpTopic. Dragging does not resize it.
+// OK stored stays); Справка opens its help topic (platform/HelpTopics.h). Dragging does not resize it.
 class CVarInputLogic {
 public:
     static constexpr auto kTitle = CP("Ввод параметров варьирования");
     static constexpr CWindowRect kInitialRect{0, 0, 470, 200};
-    static constexpr auto kHelpTopic = CP("windows.htm#varwnd");
     static constexpr int kColumnWidth = 150; // all three columns
     static constexpr std::uint32_t kGreyBackground = CellColour(200, 200, 200);
 

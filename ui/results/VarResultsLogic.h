@@ -24,12 +24,11 @@ struct CSweepControl;
 //   }
 //   show the window in every case.
 // OK -> Accept, repaint the window titled uitexts::kGraphWindowTitle if it exists, close. Отмена
-// closes (m_bVarDone keeps its value; the table was already replaced). Справка opens kHelpTopic.
+// closes (m_bVarDone keeps its value; the table was already replaced). Справка opens its help topic (platform/HelpTopics.h).
 class CVarResultsLogic {
 public:
     static constexpr auto kTitle = CP("Результаты варьирования");
     static constexpr CWindowRect kInitialRect{0, 0, 520, 200};
-    static constexpr auto kHelpTopic = CP("windows.htm#varprobwnd");
     static constexpr int kLabelWidth = 100, kStepWidth = 80;
 
     static constexpr auto kHeaderElement = CP("Элемент");
