@@ -12,6 +12,9 @@ namespace solver {
 
 namespace {
 
+// Below this size the dense kernel's threads cost more than they bring, unless a count is asked for.
+constexpr std::uint16_t kMinThreadedSize = 600;
+
 const detail::SLeafKernels& Leaves(EKernelIsa isa) {
     if (isa == EKernelIsa::Auto) {
         if (IsaAvailable(EKernelIsa::Avx512))
@@ -47,7 +50,7 @@ bool SolveGeneratorWith(const SKernelOptions& options, const float* rates, const
                         std::uint16_t n, float* p, ESolvedBy* solvedBy) {
     const detail::SLeafKernels& leaves = Leaves(options.m_eIsa);
     CThreadPool& pool = SharedThreadPool();
-    unsigned threads = options.m_nThreads == 0 ? pool.Size() : options.m_nThreads;
+    unsigned threads = options.m_nThreads != 0 ? options.m_nThreads : n < kMinThreadedSize ? 1 : pool.Size();
     if (threads > pool.Size())
         threads = pool.Size();
     if (options.m_ePath != EKernelPath::Dense &&
@@ -58,7 +61,8 @@ bool SolveGeneratorWith(const SKernelOptions& options, const float* rates, const
         return true;
     }
     bool byReference = false;
-    if (!detail::SolveDense(leaves, pool, threads, options.m_pCancel, rates, coefficients, n, p, &byReference))
+    if (!detail::SolveDense(leaves, pool, threads, options.m_pCancel, rates, coefficients, n, p,
+                            &byReference))
         return false;
     if (solvedBy)
         *solvedBy = byReference ? ESolvedBy::Reference : ESolvedBy::Dense;

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -21,20 +21,23 @@ static_assert(kPanel <= kMaxPanel);
 constexpr std::size_t kNarrowPanelBelow = 600;
 // Rows of one task of the trailing update, and columns of one task of the panel's own rows.
 constexpr std::size_t kRowTask = 16;
-constexpr std::size_t kColumnTask = 256;
+constexpr std::size_t kColumnTask = 128;
 static_assert(kColumnTask % kPackWidth == 0);
+static_assert(kPanel % kRowTask == 0 && (kPanel / 2) % kRowTask == 0, "row tasks never straddle a panel");
 // Rows of the panel that take the updates of the rows before them together.
 constexpr std::size_t kGroupRows = 8;
-// Below this size the threads cost more than they bring.
-constexpr std::size_t kMinThreadedSize = 600;
+// Panels whose widened rows can be in use at once: the trailing update of one panel may still run
+// while the next is being used and the one after it prepared.
+constexpr std::size_t kPanelBuffers = 3;
+// Set in every row block's counter of applied panels when the elimination is cancelled.
+constexpr std::uint32_t kAbortMark = 0x80000000u;
 
 std::size_t RoundUp(std::size_t x, std::size_t to) {
     return (x + to - 1) / to * to;
 }
 
 // An aligned buffer that keeps its storage between solves on the same thread.
-template <class T>
-class CBuffer {
+template <class T> class CBuffer {
 public:
     ~CBuffer() { std::free(m_pData); }
     T* Get(std::size_t count) {
@@ -57,18 +60,18 @@ private:
 };
 
 struct SWorkspace {
-    CBuffer<float> m_W;      // the augmented matrix, N rows of ld floats (column N is b)
-    CBuffer<double> m_U;     // the panel's rows over the trailing columns, widened, in column blocks
-    CBuffer<double> m_M;     // multipliers inside the diagonal block, column after column
-    CBuffer<double> m_D;     // the diagonal block's rows on the panel's columns, widened
+    CBuffer<float> m_W;  // the augmented matrix, N rows of ld floats (column N is b)
+    CBuffer<double> m_U; // each panel buffer's rows over the trailing columns, widened, in column blocks
+    CBuffer<double> m_D; // each panel buffer's diagonal block on the panel's columns, widened
+    CBuffer<double> m_M; // multipliers inside the diagonal block being prepared, column after column
+    CBuffer<double> m_L; // each thread's multipliers of the rows of its current task
 };
 
-// The multipliers of one task's rows; each thread has its own.
-thread_local CBuffer<double> t_TaskMultipliers;
 thread_local SWorkspace t_Workspace;
 
 // Runs task(index) for index < count on the pool's threads, or on the caller alone.
-void ForTasks(CThreadPool& pool, unsigned threads, std::size_t count, const std::function<void(std::size_t)>& task) {
+void ForTasks(CThreadPool& pool, unsigned threads, std::size_t count,
+              const std::function<void(std::size_t)>& task) {
     if (threads <= 1 || count <= 1) {
         for (std::size_t t = 0; t < count; ++t)
             task(t);
@@ -82,20 +85,280 @@ void ForTasks(CThreadPool& pool, unsigned threads, std::size_t count, const std:
     });
 }
 
+// The right-looking blocked elimination as a flow of tasks with one panel of look-ahead, so that the
+// threads meet no barrier between panels.
+//
+// Step p applies panel p to the rows below it, in tasks of kRowTask rows: each task forms its rows'
+// multipliers on the panel's columns and updates the rest of its rows. The first tasks of step p cover
+// the rows of panel p + 1; once they are done, the thread that finished the last of them eliminates
+// panel p + 1's diagonal block and publishes the panel's own rows as column tasks, which every thread
+// takes before its next row task. When those are done, panel p + 1 is ready and step p + 1 can start,
+// while the rest of step p is still being worked on.
+//
+// Every element still sees its updates in pivot order: a row task of step p waits until its rows have
+// taken step p - 1, and the panel's own rows are final before they are widened for use.
+class CDenseElimination {
+public:
+    CDenseElimination(const SLeafKernels& leaves, float* w, std::size_t n, std::size_t ld, std::size_t panel,
+                      unsigned parts, const std::atomic<bool>* cancel)
+        : m_Leaves(leaves), m_pW(w), m_N(n), m_Nc(n + 1), m_ld(ld), m_nPanel(panel),
+          m_nPanels((n - 1 + panel - 1) / panel), m_nRowBlocks((n + kRowTask - 1) / kRowTask),
+          m_nParts(parts), m_pCancel(cancel), m_Steps(std::make_unique<SStep[]>(m_nPanels)),
+          m_Panels(std::make_unique<SPanelState[]>(m_nPanels)),
+          m_Applied(std::make_unique<std::atomic<std::uint32_t>[]>(m_nRowBlocks)),
+          m_Offsets(std::make_unique<std::size_t[]>(m_nPanels + 1)) {
+        SWorkspace& ws = t_Workspace;
+        m_pU = ws.m_U.Get(kPanelBuffers * m_nPanel * m_ld);
+        m_pD = ws.m_D.Get(kPanelBuffers * kPanel * kPanel);
+        m_pM = ws.m_M.Get(kPanel * kPanel);
+        m_pL = ws.m_L.Get(std::size_t{parts} * kRowTask * kPanel);
+        for (std::size_t b = 0; b < m_nRowBlocks; ++b)
+            m_Applied[b].store(0, std::memory_order_relaxed);
+        m_Offsets[0] = 0;
+        for (std::size_t p = 0; p < m_nPanels; ++p) {
+            const std::size_t k1 = PanelEnd(p);
+            const std::size_t tasks = k1 < m_N ? (m_N - k1 + kRowTask - 1) / kRowTask : 0;
+            const std::size_t ahead =
+                p + 1 < m_nPanels ? (PanelEnd(p + 1) - k1 + kRowTask - 1) / kRowTask : 0;
+            m_Steps[p].m_nTasks = tasks;
+            m_Steps[p].m_nAhead = ahead;
+            m_Steps[p].m_nAheadLeft.store(static_cast<std::uint32_t>(ahead), std::memory_order_relaxed);
+            m_Steps[p].m_nDone.store(0, std::memory_order_relaxed);
+            m_Offsets[p + 1] = m_Offsets[p] + tasks;
+            SPanelState& state = m_Panels[p];
+            state.m_nColumnTasks = (ColumnsFrom(PanelEnd(p)) + kColumnTask - 1) / kColumnTask;
+            state.m_nNext.store(0, std::memory_order_relaxed);
+            state.m_nDone.store(0, std::memory_order_relaxed);
+            state.m_bReady.store(false, std::memory_order_relaxed);
+        }
+    }
+
+    // Runs the elimination on `pool`; false when cancelled.
+    bool Run(CThreadPool& pool) {
+        Prepare(0);
+        if (m_nParts <= 1)
+            Work(0);
+        else
+            pool.Run(m_nParts, [this](unsigned part) { Work(part); });
+        return !m_bAborted.load(std::memory_order_relaxed);
+    }
+
+private:
+    struct SStep {
+        std::size_t m_nTasks = 0; // row tasks of the step
+        std::size_t m_nAhead = 0; // the first of them, which cover the next panel's rows
+        std::atomic<std::uint32_t> m_nAheadLeft{0};
+        std::atomic<std::uint32_t> m_nDone{0}; // row tasks finished
+    };
+    struct SPanelState {
+        std::size_t m_nColumnTasks = 0;        // column tasks of the panel's own rows
+        std::atomic<std::uint32_t> m_nNext{0}; // column tasks claimed
+        std::atomic<std::uint32_t> m_nDone{0}; // column tasks finished
+        std::atomic<bool> m_bReady{false};     // widened rows and diagonal block complete
+    };
+
+    std::size_t PanelStart(std::size_t p) const { return p * m_nPanel; }
+    std::size_t PanelEnd(std::size_t p) const { return std::min(m_N, (p + 1) * m_nPanel); }
+    // Trailing columns from `k1` on, b included, rounded up to whole column blocks.
+    std::size_t ColumnsFrom(std::size_t k1) const { return RoundUp(m_Nc - k1, kPackWidth); }
+    double* U(std::size_t p) const { return m_pU + (p % kPanelBuffers) * m_nPanel * m_ld; }
+    double* D(std::size_t p) const { return m_pD + (p % kPanelBuffers) * kPanel * kPanel; }
+
+    // Wakes the threads that wait for a panel: column tasks published, a panel ready, a step finished,
+    // or the elimination cancelled.
+    void Notify() {
+        m_nEvents.fetch_add(1, std::memory_order_acq_rel);
+        m_nEvents.notify_all();
+    }
+
+    // Waits until ready() holds, taking published column tasks meanwhile; false when the elimination
+    // was cancelled first. Sleeps on m_nEvents, so ready() must be one of the events Notify tells of.
+    template <class FReady> bool WaitForPanel(FReady ready) {
+        for (;;) {
+            if (ready())
+                return true;
+            if (m_bAborted.load(std::memory_order_acquire))
+                return false;
+            if (TryColumnTask())
+                continue;
+            const std::uint32_t seen = m_nEvents.load(std::memory_order_acquire);
+            if (ready() || m_bAborted.load(std::memory_order_acquire) || ColumnTaskOpen())
+                continue;
+            m_nEvents.wait(seen, std::memory_order_acquire);
+        }
+    }
+
+    // Waits until the rows of block `block` have taken `panels` panels. The block's counter is bumped by
+    // one thread that is working, so the waiter need not help; a cancel marks every counter.
+    bool WaitForRows(std::size_t block, std::uint32_t panels) {
+        std::atomic<std::uint32_t>& applied = m_Applied[block];
+        for (;;) {
+            const std::uint32_t seen = applied.load(std::memory_order_acquire);
+            if (seen == panels)
+                return true;
+            if (seen & kAbortMark)
+                return false;
+            applied.wait(seen, std::memory_order_acquire);
+        }
+    }
+
+    void Abort() {
+        m_bAborted.store(true, std::memory_order_release);
+        for (std::size_t b = 0; b < m_nRowBlocks; ++b) {
+            m_Applied[b].fetch_or(kAbortMark, std::memory_order_acq_rel);
+            m_Applied[b].notify_all();
+        }
+        Notify();
+    }
+
+    void Work(unsigned part) {
+        double* const L = m_pL + std::size_t{part} * kRowTask * kPanel;
+        std::size_t step = 0;
+        for (;;) {
+            if (TryColumnTask())
+                continue;
+            if (m_bAborted.load(std::memory_order_acquire))
+                return;
+            const std::size_t task = m_nNextTask.fetch_add(1, std::memory_order_relaxed);
+            if (task >= m_Offsets[m_nPanels])
+                break;
+            while (task >= m_Offsets[step + 1])
+                ++step;
+            const std::size_t index = task - m_Offsets[step];
+            if (index == 0 && m_pCancel && m_pCancel->load(std::memory_order_relaxed)) {
+                Abort();
+                return;
+            }
+            if (!RowTask(step, index, L))
+                return;
+        }
+        // The last panel's rows still have to be widened when no row is left below it.
+        WaitForPanel([this] { return m_Panels[m_nPanels - 1].m_bReady.load(std::memory_order_acquire); });
+    }
+
+    // Eliminates panel q's diagonal block and publishes the column tasks of its rows.
+    void Prepare(std::size_t q) {
+        if (q >= kPanelBuffers) {
+            const SStep& old = m_Steps[q - kPanelBuffers];
+            if (!WaitForPanel([&] { return old.m_nDone.load(std::memory_order_acquire) == old.m_nTasks; }))
+                return;
+        }
+        const std::size_t k0 = PanelStart(q), width = PanelEnd(q) - k0;
+        m_Leaves.m_pDiagonalBlock(m_pW + k0 * m_ld + k0, m_ld, width, m_pM, kPanel);
+        double* const d = D(q);
+        for (std::size_t r = 0; r < width; ++r)
+            m_Leaves.m_pWiden(m_pW + (k0 + r) * m_ld + k0, d + r * kPanel, width);
+        m_nPublished.store(q + 1, std::memory_order_release);
+        Notify();
+    }
+
+    bool ColumnTaskOpen() const {
+        const std::size_t published = m_nPublished.load(std::memory_order_acquire);
+        if (published == 0)
+            return false;
+        const SPanelState& state = m_Panels[published - 1];
+        return state.m_nNext.load(std::memory_order_relaxed) < state.m_nColumnTasks;
+    }
+
+    // Takes one column task of the published panel, if one is left.
+    bool TryColumnTask() {
+        const std::size_t published = m_nPublished.load(std::memory_order_acquire);
+        if (published == 0)
+            return false;
+        const std::size_t q = published - 1;
+        SPanelState& state = m_Panels[q];
+        if (state.m_nNext.load(std::memory_order_relaxed) >= state.m_nColumnTasks)
+            return false;
+        const std::size_t task = state.m_nNext.fetch_add(1, std::memory_order_relaxed);
+        if (task >= state.m_nColumnTasks)
+            return false;
+        ColumnTask(q, task);
+        if (state.m_nDone.fetch_add(1, std::memory_order_acq_rel) + 1 == state.m_nColumnTasks) {
+            state.m_bReady.store(true, std::memory_order_release);
+            Notify();
+        }
+        return true;
+    }
+
+    // Panel q's rows over one stretch of the trailing columns, row after row, each widened once it is
+    // final. The widened rows are stored in column blocks of kPackWidth, each block's rows one after the
+    // other, so that a tile of the trailing update reads one contiguous stretch.
+    void ColumnTask(std::size_t q, std::size_t task) {
+        const std::size_t k0 = PanelStart(q), k1 = PanelEnd(q), width = k1 - k0;
+        const std::size_t j0 = task * kColumnTask;
+        const std::size_t count = std::min(kColumnTask, ColumnsFrom(k1) - j0);
+        const std::size_t ldb = m_nPanel * kPackWidth;
+        double* const u = U(q) + (j0 / kPackWidth) * ldb;
+        const double* const M = m_pM;
+        // In groups of rows: a group first takes the updates of the rows before it in one tile, then its
+        // rows take each other's in order.
+        for (std::size_t g0 = 0; g0 < width; g0 += kGroupRows) {
+            const std::size_t g1 = std::min(width, g0 + kGroupRows);
+            if (g0 > 0)
+                m_Leaves.m_pTileUpdate(m_pW + (k0 + g0) * m_ld + k1 + j0, m_ld, M + g0, kPanel, u, ldb,
+                                       g1 - g0, count, g0);
+            for (std::size_t r = g0; r < g1; ++r) {
+                float* a = m_pW + (k0 + r) * m_ld + k1 + j0;
+                if (r > g0)
+                    m_Leaves.m_pTileUpdate(a, m_ld, M + g0 * kPanel + r, kPanel, u + g0 * kPackWidth, ldb, 1,
+                                           count, r - g0);
+                for (std::size_t j = 0; j < count; j += kPackWidth)
+                    m_Leaves.m_pWiden(a + j, u + (j / kPackWidth) * ldb + r * kPackWidth, kPackWidth);
+            }
+        }
+    }
+
+    // Row task `index` of step p: its rows' multipliers on panel p's columns, then the trailing update.
+    bool RowTask(std::size_t p, std::size_t index, double* L) {
+        const std::size_t k0 = PanelStart(p), k1 = PanelEnd(p), width = k1 - k0;
+        const std::size_t r0 = k1 + index * kRowTask;
+        const std::size_t rows = std::min(kRowTask, m_N - r0);
+        const std::size_t block = r0 / kRowTask;
+        const SPanelState& panel = m_Panels[p];
+        if (!WaitForPanel([&] { return panel.m_bReady.load(std::memory_order_acquire); }) ||
+            !WaitForRows(block, static_cast<std::uint32_t>(p)))
+            return false;
+        m_Leaves.m_pMultipliers(m_pW + r0 * m_ld + k0, m_ld, rows, D(p), kPanel, width, L, kRowTask);
+        m_Leaves.m_pTileUpdate(m_pW + r0 * m_ld + k1, m_ld, L, kRowTask, U(p), m_nPanel * kPackWidth, rows,
+                               ColumnsFrom(k1), width);
+        m_Applied[block].store(static_cast<std::uint32_t>(p + 1), std::memory_order_release);
+        m_Applied[block].notify_all();
+        SStep& step = m_Steps[p];
+        if (step.m_nDone.fetch_add(1, std::memory_order_acq_rel) + 1 == step.m_nTasks)
+            Notify();
+        if (index < step.m_nAhead && step.m_nAheadLeft.fetch_sub(1, std::memory_order_acq_rel) == 1)
+            Prepare(p + 1);
+        return true;
+    }
+
+    const SLeafKernels& m_Leaves;
+    float* const m_pW;
+    const std::size_t m_N, m_Nc, m_ld, m_nPanel, m_nPanels, m_nRowBlocks;
+    const unsigned m_nParts;
+    const std::atomic<bool>* const m_pCancel;
+    double* m_pU = nullptr;
+    double* m_pD = nullptr;
+    double* m_pM = nullptr;
+    double* m_pL = nullptr;
+    std::unique_ptr<SStep[]> m_Steps;
+    std::unique_ptr<SPanelState[]> m_Panels;
+    std::unique_ptr<std::atomic<std::uint32_t>[]> m_Applied; // per row task block: panels applied
+    std::unique_ptr<std::size_t[]> m_Offsets;                // first flat row task of each step
+    std::atomic<std::size_t> m_nNextTask{0};
+    std::atomic<std::size_t> m_nPublished{0}; // panels prepared so far
+    std::atomic<bool> m_bAborted{false};
+    std::atomic<std::uint32_t> m_nEvents{0}; // bumped whenever a waiter may proceed
+};
+
 } // namespace
 
-bool SolveDense(const SLeafKernels& leaves, CThreadPool& pool, unsigned threads, const std::atomic<bool>* cancel,
-                const float* rates, const float* coefficients, std::uint16_t n, float* p, bool* byReference) {
+bool SolveDense(const SLeafKernels& leaves, CThreadPool& pool, unsigned threads,
+                const std::atomic<bool>* cancel, const float* rates, const float* coefficients,
+                std::uint16_t n, float* p, bool* byReference) {
     const std::size_t N = n;
     const std::size_t Nc = N + 1;
     const std::size_t ld = RoundUp(Nc, 16) + 16;
-    if (N < kMinThreadedSize)
-        threads = 1;
-    SWorkspace& ws = t_Workspace;
-    float* const W = ws.m_W.Get(N * ld);
-    double* const M = ws.m_M.Get(kPanel * kPanel);
-    double* const U = ws.m_U.Get(kPanel * ld);
-    double* const D = ws.m_D.Get(kPanel * kPanel);
+    float* const W = t_Workspace.m_W.Get(N * ld);
 
     // W(r, c) = generator(c, r): the transposed generator, the normalisation as the last row, b as
     // column N. Built in bands of rows, each band reading a narrow stretch of every generator row.
@@ -104,8 +367,8 @@ bool SolveDense(const SLeafKernels& leaves, CThreadPool& pool, unsigned threads,
     const std::size_t blockRows = (N + kBlock - 1) / kBlock;
     ForTasks(pool, threads, blockRows, [&](std::size_t task) {
         const std::size_t r0 = task * kBlock, r1 = std::min(N, r0 + kBlock);
-        const bool nan = r0 < N - 1 && leaves.m_pTransposeRows(rates, coefficients, N, r0, std::min(r1, N - 1),
-                                                                 W + r0 * ld, ld);
+        const bool nan = r0 < N - 1 && leaves.m_pTransposeRows(rates, coefficients, N, r0,
+                                                               std::min(r1, N - 1), W + r0 * ld, ld);
         for (std::size_t r = r0; r < r1; ++r) {
             float* row = W + r * ld;
             if (r == N - 1)
@@ -125,59 +388,9 @@ bool SolveDense(const SLeafKernels& leaves, CThreadPool& pool, unsigned threads,
 
     // Narrower panels suit small systems, where the panel's own work weighs more.
     const std::size_t panel = N < kNarrowPanelBelow ? kPanel / 2 : kPanel;
-    for (std::size_t k0 = 0; k0 + 1 < N; k0 += panel) {
-        if (cancel && cancel->load(std::memory_order_relaxed))
-            return false;
-        const std::size_t k1 = std::min(N, k0 + panel);
-        const std::size_t width = k1 - k0;
-
-        // The diagonal block on its own columns; its multipliers are kept for the block's other columns.
-        leaves.m_pDiagonalBlock(W + k0 * ld + k0, ld, width, M, kPanel);
-
-        for (std::size_t r = 0; r < width; ++r)
-            leaves.m_pWiden(W + (k0 + r) * ld + k0, D + r * kPanel, width);
-
-        // The block's rows over the trailing columns, row after row, each widened once it is final. The
-        // widened rows are stored in column blocks of kPackWidth, each block's rows one after the other,
-        // so that a tile of the trailing update reads one contiguous stretch.
-        const std::size_t trailing = RoundUp(Nc - k1, kPackWidth);
-        const std::size_t ldb = panel * kPackWidth;
-        const std::size_t columnTasks = (trailing + kColumnTask - 1) / kColumnTask;
-        ForTasks(pool, threads, columnTasks, [&](std::size_t task) {
-            const std::size_t j0 = task * kColumnTask;
-            const std::size_t count = std::min(kColumnTask, trailing - j0);
-            double* const u = U + (j0 / kPackWidth) * ldb;
-            // In groups of rows: a group first takes the updates of the rows before it in one tile, then
-            // its rows take each other's in order. Every element still sees its updates in pivot order.
-            for (std::size_t g0 = 0; g0 < width; g0 += kGroupRows) {
-                const std::size_t g1 = std::min(width, g0 + kGroupRows);
-                if (g0 > 0)
-                    leaves.m_pTileUpdate(W + (k0 + g0) * ld + k1 + j0, ld, M + g0, kPanel, u, ldb, g1 - g0,
-                                         count, g0);
-                for (std::size_t r = g0; r < g1; ++r) {
-                    float* a = W + (k0 + r) * ld + k1 + j0;
-                    if (r > g0)
-                        leaves.m_pTileUpdate(a, ld, M + g0 * kPanel + r, kPanel, u + g0 * kPackWidth, ldb, 1, count,
-                                             r - g0);
-                    for (std::size_t j = 0; j < count; j += kPackWidth)
-                        leaves.m_pWiden(a + j, u + (j / kPackWidth) * ldb + r * kPackWidth, kPackWidth);
-                }
-            }
-        });
-
-        // The rows below the block: their multipliers on the panel's columns, then the trailing update.
-        if (k1 >= N)
-            continue;
-        const std::size_t below = N - k1;
-        const std::size_t rowTasks = (below + kRowTask - 1) / kRowTask;
-        ForTasks(pool, threads, rowTasks, [&](std::size_t task) {
-            const std::size_t r0 = k1 + task * kRowTask;
-            const std::size_t rows = std::min(kRowTask, N - r0);
-            double* L = t_TaskMultipliers.Get(kRowTask * kPanel);
-            leaves.m_pMultipliers(W + r0 * ld + k0, ld, rows, D, kPanel, width, L, kRowTask);
-            leaves.m_pTileUpdate(W + r0 * ld + k1, ld, L, kRowTask, U, ldb, rows, trailing, width);
-        });
-    }
+    CDenseElimination elimination(leaves, W, N, ld, panel, std::max(1u, threads), cancel);
+    if (!elimination.Run(pool))
+        return false;
 
     // Back substitution, each sum in increasing column order.
     p[N - 1] = W[(N - 1) * ld + N] / W[(N - 1) * ld + (N - 1)];

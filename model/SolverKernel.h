@@ -30,7 +30,7 @@ enum class ESolvedBy : std::uint8_t { Reference, Dense, Structured };
 struct SKernelOptions {
     EKernelIsa m_eIsa = EKernelIsa::Auto;
     EKernelPath m_ePath = EKernelPath::Auto;
-    unsigned m_nThreads = 0;                     // threads of the dense kernel; 0: the shared pool's size
+    unsigned m_nThreads = 0; // threads of the dense kernel; 0: the shared pool's size, or 1 for small systems
     const std::atomic<bool>* m_pCancel = nullptr; // checked between the panels of the dense elimination
 };
 

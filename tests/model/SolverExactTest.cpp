@@ -6,8 +6,10 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <chrono>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 // Every fast path of the solver against the reference loops, bit for bit.
@@ -44,7 +46,17 @@ void FormDiagonal(SSystem& s) {
     }
 }
 
-enum class EShape { Dense, BirthDeath, Banded, Sparse, NegativeCoefficients, NegativeZeros, ZeroPivot, Specials, Huge };
+enum class EShape {
+    Dense,
+    BirthDeath,
+    Banded,
+    Sparse,
+    NegativeCoefficients,
+    NegativeZeros,
+    ZeroPivot,
+    Specials,
+    Huge
+};
 
 SSystem Make(EShape shape, std::uint16_t n, unsigned seed) {
     std::mt19937 rng(seed);
@@ -201,7 +213,8 @@ bool SameBits(const std::vector<float>& a, const std::vector<float>& b) {
 std::string FirstDifference(const std::vector<float>& expected, const std::vector<float>& actual) {
     for (std::size_t k = 0; k < expected.size(); ++k)
         if (std::memcmp(&expected[k], &actual[k], sizeof(float)) != 0)
-            return "p" + std::to_string(k) + ": " + std::to_string(expected[k]) + " vs " + std::to_string(actual[k]);
+            return "p" + std::to_string(k) + ": " + std::to_string(expected[k]) + " vs " +
+                   std::to_string(actual[k]);
     return {};
 }
 
@@ -217,11 +230,11 @@ std::vector<SPath> Paths() {
             paths.push_back({name, {isa, path, threads, nullptr}});
     };
     add("portable", EKernelIsa::Portable, EKernelPath::Dense, 1);
-    add("portable threaded", EKernelIsa::Portable, EKernelPath::Dense, 0);
+    add("portable threaded", EKernelIsa::Portable, EKernelPath::Dense, 5);
     add("avx2", EKernelIsa::Avx2, EKernelPath::Dense, 1);
-    add("avx2 threaded", EKernelIsa::Avx2, EKernelPath::Dense, 0);
+    add("avx2 threaded", EKernelIsa::Avx2, EKernelPath::Dense, 5);
     add("avx512", EKernelIsa::Avx512, EKernelPath::Dense, 1);
-    add("avx512 threaded", EKernelIsa::Avx512, EKernelPath::Dense, 0);
+    add("avx512 threaded", EKernelIsa::Avx512, EKernelPath::Dense, 5);
     add("structured", EKernelIsa::Auto, EKernelPath::Structured, 1);
     add("auto", EKernelIsa::Auto, EKernelPath::Auto, 0);
     return paths;
@@ -235,13 +248,15 @@ ESolvedBy ExpectAllPathsExact(const SSystem& s, const std::string& label) {
     for (const SPath& path : Paths()) {
         std::vector<float> p(s.n, 42.0f);
         ESolvedBy by;
-        if (!solver::SolveGeneratorWith(path.options, s.rates.data(), s.coefficients.data(), s.n, p.data(), &by)) {
+        if (!solver::SolveGeneratorWith(path.options, s.rates.data(), s.coefficients.data(), s.n, p.data(),
+                                        &by)) {
             ADD_FAILURE() << label << ", " << path.name << ": cancelled";
             continue;
         }
         if (path.options.m_ePath == EKernelPath::Structured)
             structuredBy = by;
-        EXPECT_TRUE(SameBits(expected, p)) << label << ", " << path.name << ": " << FirstDifference(expected, p);
+        EXPECT_TRUE(SameBits(expected, p))
+            << label << ", " << path.name << ": " << FirstDifference(expected, p);
         EXPECT_EQ(solver::CheckProbabilities(p.data(), s.n), expectedCode) << label << ", " << path.name;
     }
     return structuredBy;
@@ -324,9 +339,9 @@ TEST(SolverExact, ANaNGoesToTheReferenceOnlyWhereTheEliminationReadsIt) {
     };
     for (const std::uint16_t n : {21, 203}) {
         const int last = n - 1, tail = n - 3;
-        const SCase cases[] = {{3, 3, true, false},      {tail, tail, true, false}, {7, last, false, false},
-                               {2, 5, false, true},      {tail, 4, false, true},    {5, tail, false, true},
-                               {12, 3, true, true},      {9, 9, false, true},       {last, 0, false, true}};
+        const SCase cases[] = {{3, 3, true, false}, {tail, tail, true, false}, {7, last, false, false},
+                               {2, 5, false, true}, {tail, 4, false, true},    {5, tail, false, true},
+                               {12, 3, true, true}, {9, 9, false, true},       {last, 0, false, true}};
         for (const SCase& c : cases) {
             SSystem s = Make(EShape::Dense, n, 40u + c.i);
             (c.coefficient ? s.Coef(c.i, c.j) : s.Rate(c.i, c.j)) = std::numeric_limits<float>::quiet_NaN();
@@ -340,7 +355,8 @@ TEST(SolverExact, ANaNGoesToTheReferenceOnlyWhereTheEliminationReadsIt) {
                 ESolvedBy by;
                 solver::SolveGeneratorWith({isa, EKernelPath::Dense, 1, nullptr}, s.rates.data(),
                                            s.coefficients.data(), n, p.data(), &by);
-                EXPECT_EQ(by, c.read ? ESolvedBy::Reference : ESolvedBy::Dense) << label << " isa " << int(isa);
+                EXPECT_EQ(by, c.read ? ESolvedBy::Reference : ESolvedBy::Dense)
+                    << label << " isa " << int(isa);
             }
         }
     }
@@ -356,6 +372,25 @@ TEST(SolverExact, CancelStopsTheDenseKernel) {
     EXPECT_FALSE(solver::SolveGeneratorWith(options, s.rates.data(), s.coefficients.data(), s.n, p.data()));
     EXPECT_EQ(solver::SolveFormed(options, s.rates.data(), s.coefficients.data(), s.n, p.data()),
               solver::kSolveCancelled);
+
+    // Cancelled while the threads are at work, some of them waiting on others: every thread must leave,
+    // and a solve that finished first must still be exact.
+    const SSystem large = Make(EShape::Dense, 700, 4);
+    const std::vector<float> expected = Reference(large);
+    options.m_nThreads = 5;
+    for (const int delayUs : {0, 200, 1000, 3000, 100000}) {
+        cancel = false;
+        std::thread canceller([&] {
+            std::this_thread::sleep_for(std::chrono::microseconds(delayUs));
+            cancel = true;
+        });
+        std::vector<float> q(large.n);
+        const bool solved = solver::SolveGeneratorWith(options, large.rates.data(), large.coefficients.data(),
+                                                       large.n, q.data());
+        canceller.join();
+        if (solved)
+            EXPECT_TRUE(SameBits(expected, q)) << "delay " << delayUs << ": " << FirstDifference(expected, q);
+    }
 }
 
 TEST(SolverExact, ModelDiagonalMatchesTheRowByRowSum) {
@@ -365,11 +400,16 @@ TEST(SolverExact, ModelDiagonalMatchesTheRowByRowSum) {
         EShape shape;
         std::uint16_t n;
     };
-    const SCase cases[] = {{EShape::Dense, 1},       {EShape::Dense, 7},
-                           {EShape::Dense, 8},       {EShape::Dense, 17},
-                           {EShape::Dense, 130},     {EShape::NegativeCoefficients, 9},
-                           {EShape::NegativeCoefficients, 64}, {EShape::NegativeZeros, 23},
-                           {EShape::Specials, 16},   {EShape::Specials, 33},
+    const SCase cases[] = {{EShape::Dense, 1},
+                           {EShape::Dense, 7},
+                           {EShape::Dense, 8},
+                           {EShape::Dense, 17},
+                           {EShape::Dense, 130},
+                           {EShape::NegativeCoefficients, 9},
+                           {EShape::NegativeCoefficients, 64},
+                           {EShape::NegativeZeros, 23},
+                           {EShape::Specials, 16},
+                           {EShape::Specials, 33},
                            {EShape::Huge, 24}};
     unsigned seed = 100;
     for (const SCase& c : cases) {
