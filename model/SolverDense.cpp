@@ -26,9 +26,6 @@ static_assert(kColumnTask % kPackWidth == 0);
 static_assert(kPanel % kRowTask == 0 && (kPanel / 2) % kRowTask == 0, "row tasks never straddle a panel");
 // Rows of the panel that take the updates of the rows before them together.
 constexpr std::size_t kGroupRows = 8;
-// Panels whose widened rows can be in use at once: the trailing update of one panel may still run
-// while the next is being used and the one after it prepared.
-constexpr std::size_t kPanelBuffers = 3;
 // Set in every row block's counter of applied panels when the elimination is cancelled.
 constexpr std::uint32_t kAbortMark = 0x80000000u;
 
@@ -89,11 +86,13 @@ void ForTasks(CThreadPool& pool, unsigned threads, std::size_t count,
 // threads meet no barrier between panels.
 //
 // Step p applies panel p to the rows below it, in tasks of kRowTask rows: each task forms its rows'
-// multipliers on the panel's columns and updates the rest of its rows. The first tasks of step p cover
-// the rows of panel p + 1; once they are done, the thread that finished the last of them eliminates
-// panel p + 1's diagonal block and publishes the panel's own rows as column tasks, which every thread
-// takes before its next row task. When those are done, panel p + 1 is ready and step p + 1 can start,
-// while the rest of step p is still being worked on.
+// multipliers on the panel's columns and updates the rest of its rows. The first tasks of step p, the
+// ahead tasks, cover the rows of panel p + 1; once they are done, the thread that finished the last of
+// them eliminates panel p + 1's diagonal block and publishes the panel's own rows as column tasks. When
+// those are done, panel p + 1 is ready and step p + 1 can start, while the rest of step p is still being
+// worked on. The threads take column tasks first, then the ready panel's ahead tasks whose rows are
+// ready, then the other row tasks in order of step and row, so that the next panel is never held up
+// behind work that can wait. On one thread the ahead tasks simply come first in their step.
 //
 // Every element still sees its updates in pivot order: a row task of step p waits until its rows have
 // taken step p - 1, and the panel's own rows are final before they are widened for use.
@@ -106,10 +105,22 @@ public:
           m_nParts(parts), m_pCancel(cancel), m_Steps(std::make_unique<SStep[]>(m_nPanels)),
           m_Panels(std::make_unique<SPanelState[]>(m_nPanels)),
           m_Applied(std::make_unique<std::atomic<std::uint32_t>[]>(m_nRowBlocks)),
-          m_Offsets(std::make_unique<std::size_t[]>(m_nPanels + 1)) {
+          m_Offsets(std::make_unique<std::size_t[]>(m_nPanels + 1)),
+          m_UOffsets(std::make_unique<std::size_t[]>(m_nPanels)) {
         SWorkspace& ws = t_Workspace;
-        m_pU = ws.m_U.Get(kPanelBuffers * m_nPanel * m_ld);
-        m_pD = ws.m_D.Get(kPanelBuffers * kPanel * kPanel);
+        // Each panel's widened rows stay until every row below has taken them. On several threads the
+        // steps of many panels may be under way at once, so every panel keeps its own; on one thread
+        // only a step and the next panel's preparation overlap, and two buffers take turns.
+        const std::size_t buffers = parts > 1 ? m_nPanels : std::min<std::size_t>(2, m_nPanels);
+        std::size_t uTotal = 0;
+        for (std::size_t q = 0; q < m_nPanels; ++q) {
+            m_UOffsets[q] = q < buffers ? uTotal : m_UOffsets[q % buffers];
+            if (q < buffers)
+                uTotal += m_nPanel * ColumnsFrom(PanelEnd(q));
+        }
+        m_pU = ws.m_U.Get(uTotal);
+        m_pD = ws.m_D.Get(buffers * kPanel * kPanel);
+        m_nBuffers = buffers;
         m_pM = ws.m_M.Get(kPanel * kPanel);
         m_pL = ws.m_L.Get(std::size_t{parts} * kRowTask * kPanel);
         for (std::size_t b = 0; b < m_nRowBlocks; ++b)
@@ -122,9 +133,10 @@ public:
                 p + 1 < m_nPanels ? (PanelEnd(p + 1) - k1 + kRowTask - 1) / kRowTask : 0;
             m_Steps[p].m_nTasks = tasks;
             m_Steps[p].m_nAhead = ahead;
+            m_Steps[p].m_nFirstQueued = parts > 1 ? ahead : 0;
+            m_Steps[p].m_nAheadNext.store(0, std::memory_order_relaxed);
             m_Steps[p].m_nAheadLeft.store(static_cast<std::uint32_t>(ahead), std::memory_order_relaxed);
-            m_Steps[p].m_nDone.store(0, std::memory_order_relaxed);
-            m_Offsets[p + 1] = m_Offsets[p] + tasks;
+            m_Offsets[p + 1] = m_Offsets[p] + tasks - m_Steps[p].m_nFirstQueued;
             SPanelState& state = m_Panels[p];
             state.m_nColumnTasks = (ColumnsFrom(PanelEnd(p)) + kColumnTask - 1) / kColumnTask;
             state.m_nNext.store(0, std::memory_order_relaxed);
@@ -145,10 +157,11 @@ public:
 
 private:
     struct SStep {
-        std::size_t m_nTasks = 0; // row tasks of the step
-        std::size_t m_nAhead = 0; // the first of them, which cover the next panel's rows
-        std::atomic<std::uint32_t> m_nAheadLeft{0};
-        std::atomic<std::uint32_t> m_nDone{0}; // row tasks finished
+        std::size_t m_nTasks = 0;                   // row tasks of the step
+        std::size_t m_nAhead = 0;                   // the first of them, which cover the next panel's rows
+        std::size_t m_nFirstQueued = 0;             // the first of them taken in the common order
+        std::atomic<std::uint32_t> m_nAheadNext{0}; // ahead tasks claimed out of order
+        std::atomic<std::uint32_t> m_nAheadLeft{0}; // ahead tasks not finished
     };
     struct SPanelState {
         std::size_t m_nColumnTasks = 0;        // column tasks of the panel's own rows
@@ -161,28 +174,31 @@ private:
     std::size_t PanelEnd(std::size_t p) const { return std::min(m_N, (p + 1) * m_nPanel); }
     // Trailing columns from `k1` on, b included, rounded up to whole column blocks.
     std::size_t ColumnsFrom(std::size_t k1) const { return RoundUp(m_Nc - k1, kPackWidth); }
-    double* U(std::size_t p) const { return m_pU + (p % kPanelBuffers) * m_nPanel * m_ld; }
-    double* D(std::size_t p) const { return m_pD + (p % kPanelBuffers) * kPanel * kPanel; }
+    double* U(std::size_t p) const { return m_pU + m_UOffsets[p]; }
+    double* D(std::size_t p) const { return m_pD + (p % m_nBuffers) * kPanel * kPanel; }
 
-    // Wakes the threads that wait for a panel: column tasks published, a panel ready, a step finished,
-    // or the elimination cancelled.
+    // Wakes the threads that wait for a panel: column tasks published, a panel ready, or the elimination
+    // cancelled.
     void Notify() {
         m_nEvents.fetch_add(1, std::memory_order_acq_rel);
         m_nEvents.notify_all();
     }
 
-    // Waits until ready() holds, taking published column tasks meanwhile; false when the elimination
-    // was cancelled first. Sleeps on m_nEvents, so ready() must be one of the events Notify tells of.
-    template <class FReady> bool WaitForPanel(FReady ready) {
+    // Waits until ready() holds, taking published column tasks and open ahead tasks (their multipliers
+    // in `L`) meanwhile; false when the elimination was cancelled first. Sleeps on
+    // m_nEvents, so ready() must be one of the events Notify tells of. An ahead task whose rows become
+    // ready while this thread sleeps is taken by the thread that made them ready, which goes on to look
+    // for work.
+    template <class FReady> bool WaitForPanel(FReady ready, double* L) {
         for (;;) {
             if (ready())
                 return true;
             if (m_bAborted.load(std::memory_order_acquire))
                 return false;
-            if (TryColumnTask())
+            if (TryColumnTask() || TryAheadTask(L))
                 continue;
             const std::uint32_t seen = m_nEvents.load(std::memory_order_acquire);
-            if (ready() || m_bAborted.load(std::memory_order_acquire) || ColumnTaskOpen())
+            if (ready() || m_bAborted.load(std::memory_order_acquire) || ColumnTaskOpen() || AheadTaskOpen())
                 continue;
             m_nEvents.wait(seen, std::memory_order_acquire);
         }
@@ -215,7 +231,7 @@ private:
         double* const L = m_pL + std::size_t{part} * kRowTask * kPanel;
         std::size_t step = 0;
         for (;;) {
-            if (TryColumnTask())
+            if (TryColumnTask() || TryAheadTask(L))
                 continue;
             if (m_bAborted.load(std::memory_order_acquire))
                 return;
@@ -224,8 +240,9 @@ private:
                 break;
             while (task >= m_Offsets[step + 1])
                 ++step;
-            const std::size_t index = task - m_Offsets[step];
-            if (index == 0 && m_pCancel && m_pCancel->load(std::memory_order_relaxed)) {
+            const std::size_t first = m_Steps[step].m_nFirstQueued;
+            const std::size_t index = task - m_Offsets[step] + first;
+            if (index == first && m_pCancel && m_pCancel->load(std::memory_order_relaxed)) {
                 Abort();
                 return;
             }
@@ -233,16 +250,11 @@ private:
                 return;
         }
         // The last panel's rows still have to be widened when no row is left below it.
-        WaitForPanel([this] { return m_Panels[m_nPanels - 1].m_bReady.load(std::memory_order_acquire); });
+        WaitForPanel([this] { return m_Panels[m_nPanels - 1].m_bReady.load(std::memory_order_acquire); }, L);
     }
 
     // Eliminates panel q's diagonal block and publishes the column tasks of its rows.
     void Prepare(std::size_t q) {
-        if (q >= kPanelBuffers) {
-            const SStep& old = m_Steps[q - kPanelBuffers];
-            if (!WaitForPanel([&] { return old.m_nDone.load(std::memory_order_acquire) == old.m_nTasks; }))
-                return;
-        }
         const std::size_t k0 = PanelStart(q), width = PanelEnd(q) - k0;
         m_Leaves.m_pDiagonalBlock(m_pW + k0 * m_ld + k0, m_ld, width, m_pM, kPanel);
         double* const d = D(q);
@@ -260,6 +272,42 @@ private:
         return state.m_nNext.load(std::memory_order_relaxed) < state.m_nColumnTasks;
     }
 
+    // The ready panel whose ahead tasks may be open, or m_nPanels when none is.
+    std::size_t AheadPanel() const {
+        if (m_nParts <= 1)
+            return m_nPanels;
+        const std::size_t ready = m_nReadyPanels.load(std::memory_order_acquire);
+        return ready == 0 ? m_nPanels : ready - 1;
+    }
+
+    // Whether the next ahead task of the ready panel can be taken: left, and its rows have taken the
+    // panels before.
+    bool AheadTaskOpen() const {
+        const std::size_t p = AheadPanel();
+        if (p >= m_nPanels)
+            return false;
+        const SStep& step = m_Steps[p];
+        const std::uint32_t index = step.m_nAheadNext.load(std::memory_order_relaxed);
+        return index < step.m_nAhead &&
+               m_Applied[(PanelEnd(p) + index * kRowTask) / kRowTask].load(std::memory_order_acquire) == p;
+    }
+
+    // Takes one ahead task of the ready panel, if one can be taken.
+    bool TryAheadTask(double* L) {
+        const std::size_t p = AheadPanel();
+        if (p >= m_nPanels)
+            return false;
+        SStep& step = m_Steps[p];
+        std::uint32_t index = step.m_nAheadNext.load(std::memory_order_relaxed);
+        while (index < step.m_nAhead &&
+               m_Applied[(PanelEnd(p) + index * kRowTask) / kRowTask].load(std::memory_order_acquire) == p)
+            if (step.m_nAheadNext.compare_exchange_weak(index, index + 1, std::memory_order_relaxed)) {
+                RowTask(p, index, L);
+                return true;
+            }
+        return false;
+    }
+
     // Takes one column task of the published panel, if one is left.
     bool TryColumnTask() {
         const std::size_t published = m_nPublished.load(std::memory_order_acquire);
@@ -275,6 +323,7 @@ private:
         ColumnTask(q, task);
         if (state.m_nDone.fetch_add(1, std::memory_order_acq_rel) + 1 == state.m_nColumnTasks) {
             state.m_bReady.store(true, std::memory_order_release);
+            m_nReadyPanels.store(q + 1, std::memory_order_release);
             Notify();
         }
         return true;
@@ -315,7 +364,7 @@ private:
         const std::size_t rows = std::min(kRowTask, m_N - r0);
         const std::size_t block = r0 / kRowTask;
         const SPanelState& panel = m_Panels[p];
-        if (!WaitForPanel([&] { return panel.m_bReady.load(std::memory_order_acquire); }) ||
+        if (!WaitForPanel([&] { return panel.m_bReady.load(std::memory_order_acquire); }, L) ||
             !WaitForRows(block, static_cast<std::uint32_t>(p)))
             return false;
         m_Leaves.m_pMultipliers(m_pW + r0 * m_ld + k0, m_ld, rows, D(p), kPanel, width, L, kRowTask);
@@ -324,10 +373,13 @@ private:
         m_Applied[block].store(static_cast<std::uint32_t>(p + 1), std::memory_order_release);
         m_Applied[block].notify_all();
         SStep& step = m_Steps[p];
-        if (step.m_nDone.fetch_add(1, std::memory_order_acq_rel) + 1 == step.m_nTasks)
+        if (index < step.m_nAhead) {
+            if (step.m_nAheadLeft.fetch_sub(1, std::memory_order_acq_rel) == 1)
+                Prepare(p + 1);
+        } else if (p + 1 < m_nPanels && index < step.m_nAhead + m_Steps[p + 1].m_nAhead) {
+            // Rows of an ahead task of the next step: a sleeping thread may take it.
             Notify();
-        if (index < step.m_nAhead && step.m_nAheadLeft.fetch_sub(1, std::memory_order_acq_rel) == 1)
-            Prepare(p + 1);
+        }
         return true;
     }
 
@@ -344,8 +396,12 @@ private:
     std::unique_ptr<SPanelState[]> m_Panels;
     std::unique_ptr<std::atomic<std::uint32_t>[]> m_Applied; // per row task block: panels applied
     std::unique_ptr<std::size_t[]> m_Offsets;                // first flat row task of each step
+    std::unique_ptr<std::size_t[]> m_UOffsets;               // each panel's widened rows in m_pU
+    std::size_t m_nBuffers = 1;                              // panels' diagonal blocks kept at once
     std::atomic<std::size_t> m_nNextTask{0};
-    std::atomic<std::size_t> m_nPublished{0}; // panels prepared so far
+    std::atomic<std::size_t> m_nPublished{0};
+    std::atomic<std::size_t> m_nReadyPanels{
+        0}; // panels whose rows are ready for their steps // panels prepared so far
     std::atomic<bool> m_bAborted{false};
     std::atomic<std::uint32_t> m_nEvents{0}; // bumped whenever a waiter may proceed
 };
