@@ -6,7 +6,6 @@
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
-#include <functional>
 #include <memory>
 #include <new>
 
@@ -24,9 +23,12 @@ constexpr std::size_t kRowTask = 16;
 constexpr std::size_t kColumnTask = 128;
 static_assert(kColumnTask % kPackWidth == 0);
 static_assert(kPanel % kRowTask == 0 && (kPanel / 2) % kRowTask == 0, "row tasks never straddle a panel");
+// Rows of the working matrix built by one task: each reads a narrow stretch of every generator row.
+constexpr std::size_t kBuildRows = 32;
+static_assert(kBuildRows % kRowTask == 0);
 // Rows of the panel that take the updates of the rows before them together.
 constexpr std::size_t kGroupRows = 8;
-// Set in every row block's counter of applied panels when the elimination is cancelled.
+// Set in every row block's stage when the elimination stops early.
 constexpr std::uint32_t kAbortMark = 0x80000000u;
 
 std::size_t RoundUp(std::size_t x, std::size_t to) {
@@ -58,101 +60,93 @@ private:
 
 struct SWorkspace {
     CBuffer<float> m_W;  // the augmented matrix, N rows of ld floats (column N is b)
-    CBuffer<double> m_U; // each panel buffer's rows over the trailing columns, widened, in column blocks
-    CBuffer<double> m_D; // each panel buffer's diagonal block on the panel's columns, widened
+    CBuffer<double> m_U; // the panels' rows over their trailing columns, widened, in column blocks
+    CBuffer<double> m_D; // the panels' diagonal blocks on their own columns, widened
     CBuffer<double> m_M; // multipliers inside the diagonal block being prepared, column after column
     CBuffer<double> m_L; // each thread's multipliers of the rows of its current task
 };
 
 thread_local SWorkspace t_Workspace;
 
-// Runs task(index) for index < count on the pool's threads, or on the caller alone.
-void ForTasks(CThreadPool& pool, unsigned threads, std::size_t count,
-              const std::function<void(std::size_t)>& task) {
-    if (threads <= 1 || count <= 1) {
-        for (std::size_t t = 0; t < count; ++t)
-            task(t);
-        return;
-    }
-    std::atomic<std::size_t> next{0};
-    const unsigned parts = static_cast<unsigned>(std::min<std::size_t>(threads, count));
-    pool.Run(parts, [&](unsigned) {
-        for (std::size_t t = next.fetch_add(1); t < count; t = next.fetch_add(1))
-            task(t);
-    });
-}
+enum class EOutcome : std::uint8_t { Done, Cancelled, NaN };
 
-// The right-looking blocked elimination as a flow of tasks with one panel of look-ahead, so that the
-// threads meet no barrier between panels.
+// Builds the working matrix and runs the right-looking blocked elimination on it as a flow of tasks
+// with one panel of look-ahead, so that the threads meet no barrier from the first row built to the
+// last panel.
 //
-// Step p applies panel p to the rows below it, in tasks of kRowTask rows: each task forms its rows'
-// multipliers on the panel's columns and updates the rest of its rows. The first tasks of step p, the
-// ahead tasks, cover the rows of panel p + 1; once they are done, the thread that finished the last of
-// them eliminates panel p + 1's diagonal block and publishes the panel's own rows as column tasks. When
-// those are done, panel p + 1 is ready and step p + 1 can start, while the rest of step p is still being
-// worked on. The threads take column tasks first, then the ready panel's ahead tasks whose rows are
-// ready, then the other row tasks in order of step and row, so that the next panel is never held up
-// behind work that can wait. On one thread the ahead tasks simply come first in their step.
+// The working matrix W(r, c) = generator(c, r) is the transposed generator with the normalisation as
+// its last row and b as column N; it is built in bands of kBuildRows rows. Step p applies panel p to
+// the rows below it, in row tasks of kRowTask rows: each forms its rows' multipliers on the panel's
+// columns and updates the rest of its rows. The first row tasks of step p, its ahead tasks, cover the
+// rows of panel p + 1; the thread that finishes the last of them eliminates panel p + 1's diagonal
+// block and publishes the panel's own rows as column tasks. When those are done panel p + 1 is ready
+// and step p + 1 can start, while the rest of step p is still being worked on.
 //
-// Every element still sees its updates in pivot order: a row task of step p waits until its rows have
-// taken step p - 1, and the panel's own rows are final before they are widened for use.
+// The threads take column tasks first, then the ready panel's ahead tasks whose rows are ready, then
+// the bands still to build, then the other row tasks in order of step and row, so that the next panel
+// is never held up behind work that can wait. On one thread the ahead tasks simply come first in their
+// step. Each row block records its stage (0: not built, 1 + k: k panels applied), and a row task of
+// step p waits for stage 1 + p, so every element still sees its updates in pivot order; a panel's own
+// rows are final before they are widened for use.
 class CDenseElimination {
 public:
-    CDenseElimination(const SLeafKernels& leaves, float* w, std::size_t n, std::size_t ld, std::size_t panel,
-                      unsigned parts, const std::atomic<bool>* cancel)
-        : m_Leaves(leaves), m_pW(w), m_N(n), m_Nc(n + 1), m_ld(ld), m_nPanel(panel),
-          m_nPanels((n - 1 + panel - 1) / panel), m_nRowBlocks((n + kRowTask - 1) / kRowTask),
+    CDenseElimination(const SLeafKernels& leaves, const float* rates, const float* coefficients, float* w,
+                      std::size_t n, std::size_t ld, std::size_t panel, unsigned parts,
+                      const std::atomic<bool>* cancel)
+        : m_Leaves(leaves), m_pRates(rates), m_pCoefficients(coefficients), m_pW(w), m_N(n), m_Nc(n + 1),
+          m_ld(ld), m_nPanel(panel), m_nPanels((n - 1 + panel - 1) / panel),
+          m_nRowBlocks((n + kRowTask - 1) / kRowTask), m_nBands((n + kBuildRows - 1) / kBuildRows),
           m_nParts(parts), m_pCancel(cancel), m_Steps(std::make_unique<SStep[]>(m_nPanels)),
           m_Panels(std::make_unique<SPanelState[]>(m_nPanels)),
-          m_Applied(std::make_unique<std::atomic<std::uint32_t>[]>(m_nRowBlocks)),
+          m_Stage(std::make_unique<std::atomic<std::uint32_t>[]>(m_nRowBlocks)),
           m_Offsets(std::make_unique<std::size_t[]>(m_nPanels + 1)),
           m_UOffsets(std::make_unique<std::size_t[]>(m_nPanels)) {
         SWorkspace& ws = t_Workspace;
         // Each panel's widened rows stay until every row below has taken them. On several threads the
         // steps of many panels may be under way at once, so every panel keeps its own; on one thread
         // only a step and the next panel's preparation overlap, and two buffers take turns.
-        const std::size_t buffers = parts > 1 ? m_nPanels : std::min<std::size_t>(2, m_nPanels);
+        m_nBuffers = parts > 1 ? m_nPanels : std::min<std::size_t>(2, m_nPanels);
         std::size_t uTotal = 0;
         for (std::size_t q = 0; q < m_nPanels; ++q) {
-            m_UOffsets[q] = q < buffers ? uTotal : m_UOffsets[q % buffers];
-            if (q < buffers)
+            m_UOffsets[q] = q < m_nBuffers ? uTotal : m_UOffsets[q % m_nBuffers];
+            if (q < m_nBuffers)
                 uTotal += m_nPanel * ColumnsFrom(PanelEnd(q));
         }
         m_pU = ws.m_U.Get(uTotal);
-        m_pD = ws.m_D.Get(buffers * kPanel * kPanel);
-        m_nBuffers = buffers;
+        m_pD = ws.m_D.Get(m_nBuffers * kPanel * kPanel);
         m_pM = ws.m_M.Get(kPanel * kPanel);
         m_pL = ws.m_L.Get(std::size_t{parts} * kRowTask * kPanel);
         for (std::size_t b = 0; b < m_nRowBlocks; ++b)
-            m_Applied[b].store(0, std::memory_order_relaxed);
+            m_Stage[b].store(0, std::memory_order_relaxed);
+        m_nFirstPanelBands.store(static_cast<std::uint32_t>((PanelEnd(0) + kBuildRows - 1) / kBuildRows),
+                                 std::memory_order_relaxed);
         m_Offsets[0] = 0;
         for (std::size_t p = 0; p < m_nPanels; ++p) {
             const std::size_t k1 = PanelEnd(p);
-            const std::size_t tasks = k1 < m_N ? (m_N - k1 + kRowTask - 1) / kRowTask : 0;
-            const std::size_t ahead =
-                p + 1 < m_nPanels ? (PanelEnd(p + 1) - k1 + kRowTask - 1) / kRowTask : 0;
-            m_Steps[p].m_nTasks = tasks;
-            m_Steps[p].m_nAhead = ahead;
-            m_Steps[p].m_nFirstQueued = parts > 1 ? ahead : 0;
-            m_Steps[p].m_nAheadNext.store(0, std::memory_order_relaxed);
-            m_Steps[p].m_nAheadLeft.store(static_cast<std::uint32_t>(ahead), std::memory_order_relaxed);
-            m_Offsets[p + 1] = m_Offsets[p] + tasks - m_Steps[p].m_nFirstQueued;
+            SStep& step = m_Steps[p];
+            step.m_nTasks = k1 < m_N ? (m_N - k1 + kRowTask - 1) / kRowTask : 0;
+            step.m_nAhead = p + 1 < m_nPanels ? (PanelEnd(p + 1) - k1 + kRowTask - 1) / kRowTask : 0;
+            step.m_nFirstQueued = parts > 1 ? step.m_nAhead : 0;
+            step.m_nAheadNext.store(0, std::memory_order_relaxed);
+            step.m_nAheadLeft.store(static_cast<std::uint32_t>(step.m_nAhead), std::memory_order_relaxed);
+            m_Offsets[p + 1] = m_Offsets[p] + step.m_nTasks - step.m_nFirstQueued;
             SPanelState& state = m_Panels[p];
-            state.m_nColumnTasks = (ColumnsFrom(PanelEnd(p)) + kColumnTask - 1) / kColumnTask;
+            state.m_nColumnTasks = (ColumnsFrom(k1) + kColumnTask - 1) / kColumnTask;
             state.m_nNext.store(0, std::memory_order_relaxed);
             state.m_nDone.store(0, std::memory_order_relaxed);
             state.m_bReady.store(false, std::memory_order_relaxed);
         }
     }
 
-    // Runs the elimination on `pool`; false when cancelled.
-    bool Run(CThreadPool& pool) {
-        Prepare(0);
+    // Builds and eliminates on `pool`. Stops early when cancelled or when the generator holds a NaN.
+    EOutcome Run(CThreadPool& pool) {
         if (m_nParts <= 1)
             Work(0);
         else
             pool.Run(m_nParts, [this](unsigned part) { Work(part); });
-        return !m_bAborted.load(std::memory_order_relaxed);
+        if (m_bNaN.load(std::memory_order_relaxed))
+            return EOutcome::NaN;
+        return m_bAborted.load(std::memory_order_relaxed) ? EOutcome::Cancelled : EOutcome::Done;
     }
 
 private:
@@ -176,62 +170,70 @@ private:
     std::size_t ColumnsFrom(std::size_t k1) const { return RoundUp(m_Nc - k1, kPackWidth); }
     double* U(std::size_t p) const { return m_pU + m_UOffsets[p]; }
     double* D(std::size_t p) const { return m_pD + (p % m_nBuffers) * kPanel * kPanel; }
+    static std::uint32_t Stage(std::size_t panelsApplied) {
+        return static_cast<std::uint32_t>(panelsApplied + 1);
+    }
 
-    // Wakes the threads that wait for a panel: column tasks published, a panel ready, or the elimination
-    // cancelled.
+    // Wakes the threads that wait for a panel: column tasks published, a panel ready, rows of an ahead
+    // task ready, or the elimination stopped.
     void Notify() {
         m_nEvents.fetch_add(1, std::memory_order_acq_rel);
         m_nEvents.notify_all();
     }
 
-    // Waits until ready() holds, taking published column tasks and open ahead tasks (their multipliers
-    // in `L`) meanwhile; false when the elimination was cancelled first. Sleeps on
-    // m_nEvents, so ready() must be one of the events Notify tells of. An ahead task whose rows become
-    // ready while this thread sleeps is taken by the thread that made them ready, which goes on to look
-    // for work.
+    // Waits until ready() holds, taking other open work meanwhile (`L` holds an ahead task's
+    // multipliers); false when the elimination stopped first. Sleeps on m_nEvents, so ready() must be
+    // one of the events Notify tells of.
     template <class FReady> bool WaitForPanel(FReady ready, double* L) {
         for (;;) {
             if (ready())
                 return true;
             if (m_bAborted.load(std::memory_order_acquire))
                 return false;
-            if (TryColumnTask() || TryAheadTask(L))
+            if (TryColumnTask() || TryAheadTask(L) || TryBuildTask())
                 continue;
             const std::uint32_t seen = m_nEvents.load(std::memory_order_acquire);
-            if (ready() || m_bAborted.load(std::memory_order_acquire) || ColumnTaskOpen() || AheadTaskOpen())
+            if (ready() || m_bAborted.load(std::memory_order_acquire) || ColumnTaskOpen() ||
+                AheadTaskOpen() || BuildTaskOpen())
                 continue;
             m_nEvents.wait(seen, std::memory_order_acquire);
         }
     }
 
-    // Waits until the rows of block `block` have taken `panels` panels. The block's counter is bumped by
-    // one thread that is working, so the waiter need not help; a cancel marks every counter.
-    bool WaitForRows(std::size_t block, std::uint32_t panels) {
-        std::atomic<std::uint32_t>& applied = m_Applied[block];
+    // Waits until row block `block` reaches `stage`. Every build is claimed before any row task in the
+    // common order, and the task before a row task is always claimed by a thread that is at work on it,
+    // so the waiter need not help; a stop marks every stage.
+    bool WaitForRows(std::size_t block, std::uint32_t stage) {
+        std::atomic<std::uint32_t>& word = m_Stage[block];
         for (;;) {
-            const std::uint32_t seen = applied.load(std::memory_order_acquire);
-            if (seen == panels)
+            const std::uint32_t seen = word.load(std::memory_order_acquire);
+            if (seen == stage)
                 return true;
             if (seen & kAbortMark)
                 return false;
-            applied.wait(seen, std::memory_order_acquire);
+            word.wait(seen, std::memory_order_acquire);
         }
     }
 
     void Abort() {
         m_bAborted.store(true, std::memory_order_release);
         for (std::size_t b = 0; b < m_nRowBlocks; ++b) {
-            m_Applied[b].fetch_or(kAbortMark, std::memory_order_acq_rel);
-            m_Applied[b].notify_all();
+            m_Stage[b].fetch_or(kAbortMark, std::memory_order_acq_rel);
+            m_Stage[b].notify_all();
         }
         Notify();
+    }
+
+    void SetStage(std::size_t block, std::uint32_t stage) {
+        m_Stage[block].store(stage, std::memory_order_release);
+        m_Stage[block].notify_all();
     }
 
     void Work(unsigned part) {
         double* const L = m_pL + std::size_t{part} * kRowTask * kPanel;
         std::size_t step = 0;
         for (;;) {
-            if (TryColumnTask() || TryAheadTask(L))
+            if (TryColumnTask() || TryAheadTask(L) || TryBuildTask())
                 continue;
             if (m_bAborted.load(std::memory_order_acquire))
                 return;
@@ -253,6 +255,42 @@ private:
         WaitForPanel([this] { return m_Panels[m_nPanels - 1].m_bReady.load(std::memory_order_acquire); }, L);
     }
 
+    bool BuildTaskOpen() const { return m_nNextBand.load(std::memory_order_relaxed) < m_nBands; }
+
+    // Builds one band of the working matrix, if one is left.
+    bool TryBuildTask() {
+        if (!BuildTaskOpen())
+            return false;
+        const std::size_t band = m_nNextBand.fetch_add(1, std::memory_order_relaxed);
+        if (band >= m_nBands)
+            return false;
+        const std::size_t r0 = band * kBuildRows, r1 = std::min(m_N, r0 + kBuildRows);
+        const bool nan =
+            r0 < m_N - 1 && m_Leaves.m_pTransposeRows(m_pRates, m_pCoefficients, m_N, r0,
+                                                      std::min(r1, m_N - 1), m_pW + r0 * m_ld, m_ld);
+        for (std::size_t r = r0; r < r1; ++r) {
+            float* row = m_pW + r * m_ld;
+            if (r == m_N - 1)
+                std::fill(row, row + m_N, 1.0f);
+            row[m_N] = r == m_N - 1 ? 1.0f : 0.0f;
+            std::fill(row + m_Nc, row + m_ld, 0.0f);
+        }
+        if (nan) {
+            // Which of two NaN operands an operation passes on depends on the order the compiler chose
+            // for them, so such inputs go to the reference loops.
+            m_bNaN.store(true, std::memory_order_relaxed);
+            Abort();
+            return true;
+        }
+        for (std::size_t b = r0 / kRowTask; b * kRowTask < r1; ++b)
+            SetStage(b, Stage(0));
+        if (r0 < PanelEnd(0) && m_nFirstPanelBands.fetch_sub(1, std::memory_order_acq_rel) == 1)
+            Prepare(0);
+        else
+            Notify(); // the rows of an ahead task may be ready now
+        return true;
+    }
+
     // Eliminates panel q's diagonal block and publishes the column tasks of its rows.
     void Prepare(std::size_t q) {
         const std::size_t k0 = PanelStart(q), width = PanelEnd(q) - k0;
@@ -270,42 +308,6 @@ private:
             return false;
         const SPanelState& state = m_Panels[published - 1];
         return state.m_nNext.load(std::memory_order_relaxed) < state.m_nColumnTasks;
-    }
-
-    // The ready panel whose ahead tasks may be open, or m_nPanels when none is.
-    std::size_t AheadPanel() const {
-        if (m_nParts <= 1)
-            return m_nPanels;
-        const std::size_t ready = m_nReadyPanels.load(std::memory_order_acquire);
-        return ready == 0 ? m_nPanels : ready - 1;
-    }
-
-    // Whether the next ahead task of the ready panel can be taken: left, and its rows have taken the
-    // panels before.
-    bool AheadTaskOpen() const {
-        const std::size_t p = AheadPanel();
-        if (p >= m_nPanels)
-            return false;
-        const SStep& step = m_Steps[p];
-        const std::uint32_t index = step.m_nAheadNext.load(std::memory_order_relaxed);
-        return index < step.m_nAhead &&
-               m_Applied[(PanelEnd(p) + index * kRowTask) / kRowTask].load(std::memory_order_acquire) == p;
-    }
-
-    // Takes one ahead task of the ready panel, if one can be taken.
-    bool TryAheadTask(double* L) {
-        const std::size_t p = AheadPanel();
-        if (p >= m_nPanels)
-            return false;
-        SStep& step = m_Steps[p];
-        std::uint32_t index = step.m_nAheadNext.load(std::memory_order_relaxed);
-        while (index < step.m_nAhead &&
-               m_Applied[(PanelEnd(p) + index * kRowTask) / kRowTask].load(std::memory_order_acquire) == p)
-            if (step.m_nAheadNext.compare_exchange_weak(index, index + 1, std::memory_order_relaxed)) {
-                RowTask(p, index, L);
-                return true;
-            }
-        return false;
     }
 
     // Takes one column task of the published panel, if one is left.
@@ -357,6 +359,45 @@ private:
         }
     }
 
+    // The ready panel whose ahead tasks may be open, or m_nPanels when none is.
+    std::size_t AheadPanel() const {
+        if (m_nParts <= 1)
+            return m_nPanels;
+        const std::size_t ready = m_nReadyPanels.load(std::memory_order_acquire);
+        return ready == 0 ? m_nPanels : ready - 1;
+    }
+
+    // Whether ahead task `index` of step p has its rows ready for the step.
+    bool AheadRowsReady(std::size_t p, std::size_t index) const {
+        return m_Stage[(PanelEnd(p) + index * kRowTask) / kRowTask].load(std::memory_order_acquire) ==
+               Stage(p);
+    }
+
+    // Whether the next ahead task of the ready panel can be taken.
+    bool AheadTaskOpen() const {
+        const std::size_t p = AheadPanel();
+        if (p >= m_nPanels)
+            return false;
+        const SStep& step = m_Steps[p];
+        const std::uint32_t index = step.m_nAheadNext.load(std::memory_order_relaxed);
+        return index < step.m_nAhead && AheadRowsReady(p, index);
+    }
+
+    // Takes the next ahead task of the ready panel, if it can be taken.
+    bool TryAheadTask(double* L) {
+        const std::size_t p = AheadPanel();
+        if (p >= m_nPanels)
+            return false;
+        SStep& step = m_Steps[p];
+        std::uint32_t index = step.m_nAheadNext.load(std::memory_order_relaxed);
+        while (index < step.m_nAhead && AheadRowsReady(p, index))
+            if (step.m_nAheadNext.compare_exchange_weak(index, index + 1, std::memory_order_relaxed)) {
+                RowTask(p, index, L);
+                return true;
+            }
+        return false;
+    }
+
     // Row task `index` of step p: its rows' multipliers on panel p's columns, then the trailing update.
     bool RowTask(std::size_t p, std::size_t index, double* L) {
         const std::size_t k0 = PanelStart(p), k1 = PanelEnd(p), width = k1 - k0;
@@ -365,45 +406,47 @@ private:
         const std::size_t block = r0 / kRowTask;
         const SPanelState& panel = m_Panels[p];
         if (!WaitForPanel([&] { return panel.m_bReady.load(std::memory_order_acquire); }, L) ||
-            !WaitForRows(block, static_cast<std::uint32_t>(p)))
+            !WaitForRows(block, Stage(p)))
             return false;
         m_Leaves.m_pMultipliers(m_pW + r0 * m_ld + k0, m_ld, rows, D(p), kPanel, width, L, kRowTask);
         m_Leaves.m_pTileUpdate(m_pW + r0 * m_ld + k1, m_ld, L, kRowTask, U(p), m_nPanel * kPackWidth, rows,
                                ColumnsFrom(k1), width);
-        m_Applied[block].store(static_cast<std::uint32_t>(p + 1), std::memory_order_release);
-        m_Applied[block].notify_all();
+        SetStage(block, Stage(p + 1));
         SStep& step = m_Steps[p];
         if (index < step.m_nAhead) {
             if (step.m_nAheadLeft.fetch_sub(1, std::memory_order_acq_rel) == 1)
                 Prepare(p + 1);
         } else if (p + 1 < m_nPanels && index < step.m_nAhead + m_Steps[p + 1].m_nAhead) {
-            // Rows of an ahead task of the next step: a sleeping thread may take it.
-            Notify();
+            Notify(); // the rows of an ahead task of the next step are ready
         }
         return true;
     }
 
     const SLeafKernels& m_Leaves;
+    const float* const m_pRates;
+    const float* const m_pCoefficients;
     float* const m_pW;
-    const std::size_t m_N, m_Nc, m_ld, m_nPanel, m_nPanels, m_nRowBlocks;
+    const std::size_t m_N, m_Nc, m_ld, m_nPanel, m_nPanels, m_nRowBlocks, m_nBands;
     const unsigned m_nParts;
     const std::atomic<bool>* const m_pCancel;
     double* m_pU = nullptr;
     double* m_pD = nullptr;
     double* m_pM = nullptr;
     double* m_pL = nullptr;
+    std::size_t m_nBuffers = 1; // panels whose diagonal blocks are kept at once
     std::unique_ptr<SStep[]> m_Steps;
     std::unique_ptr<SPanelState[]> m_Panels;
-    std::unique_ptr<std::atomic<std::uint32_t>[]> m_Applied; // per row task block: panels applied
-    std::unique_ptr<std::size_t[]> m_Offsets;                // first flat row task of each step
-    std::unique_ptr<std::size_t[]> m_UOffsets;               // each panel's widened rows in m_pU
-    std::size_t m_nBuffers = 1;                              // panels' diagonal blocks kept at once
+    std::unique_ptr<std::atomic<std::uint32_t>[]> m_Stage; // per row block: 0 not built, 1 + panels applied
+    std::unique_ptr<std::size_t[]> m_Offsets;              // first row task of each step in the common order
+    std::unique_ptr<std::size_t[]> m_UOffsets;             // each panel's widened rows in m_pU
+    std::atomic<std::size_t> m_nNextBand{0};
+    std::atomic<std::uint32_t> m_nFirstPanelBands{0}; // bands of the first panel's rows not built yet
     std::atomic<std::size_t> m_nNextTask{0};
-    std::atomic<std::size_t> m_nPublished{0};
-    std::atomic<std::size_t> m_nReadyPanels{
-        0}; // panels whose rows are ready for their steps // panels prepared so far
+    std::atomic<std::size_t> m_nPublished{0};   // panels whose column tasks have been published
+    std::atomic<std::size_t> m_nReadyPanels{0}; // panels ready for their steps
     std::atomic<bool> m_bAborted{false};
-    std::atomic<std::uint32_t> m_nEvents{0}; // bumped whenever a waiter may proceed
+    std::atomic<bool> m_bNaN{false};
+    std::atomic<std::uint32_t> m_nEvents{0}; // bumped whenever a thread waiting for a panel may proceed
 };
 
 } // namespace
@@ -412,41 +455,24 @@ bool SolveDense(const SLeafKernels& leaves, CThreadPool& pool, unsigned threads,
                 const std::atomic<bool>* cancel, const float* rates, const float* coefficients,
                 std::uint16_t n, float* p, bool* byReference) {
     const std::size_t N = n;
-    const std::size_t Nc = N + 1;
-    const std::size_t ld = RoundUp(Nc, 16) + 16;
+    const std::size_t ld = RoundUp(N + 1, 16) + 16;
     float* const W = t_Workspace.m_W.Get(N * ld);
-
-    // W(r, c) = generator(c, r): the transposed generator, the normalisation as the last row, b as
-    // column N. Built in bands of rows, each band reading a narrow stretch of every generator row.
-    constexpr std::size_t kBlock = 32;
-    std::atomic<bool> hasNaN{false};
-    const std::size_t blockRows = (N + kBlock - 1) / kBlock;
-    ForTasks(pool, threads, blockRows, [&](std::size_t task) {
-        const std::size_t r0 = task * kBlock, r1 = std::min(N, r0 + kBlock);
-        const bool nan = r0 < N - 1 && leaves.m_pTransposeRows(rates, coefficients, N, r0,
-                                                               std::min(r1, N - 1), W + r0 * ld, ld);
-        for (std::size_t r = r0; r < r1; ++r) {
-            float* row = W + r * ld;
-            if (r == N - 1)
-                std::fill(row, row + N, 1.0f);
-            row[N] = r == N - 1 ? 1.0f : 0.0f;
-            std::fill(row + Nc, row + ld, 0.0f);
-        }
-        if (nan)
-            hasNaN = true;
-    });
-    if (hasNaN) {
-        *byReference = true;
-        SolveGeneratorReference(rates, coefficients, n, p);
-        return true;
-    }
-    *byReference = false;
 
     // Narrower panels suit small systems, where the panel's own work weighs more.
     const std::size_t panel = N < kNarrowPanelBelow ? kPanel / 2 : kPanel;
-    CDenseElimination elimination(leaves, W, N, ld, panel, std::max(1u, threads), cancel);
-    if (!elimination.Run(pool))
+    CDenseElimination elimination(leaves, rates, coefficients, W, N, ld, panel, std::max(1u, threads),
+                                  cancel);
+    switch (elimination.Run(pool)) {
+    case EOutcome::Cancelled:
         return false;
+    case EOutcome::NaN:
+        *byReference = true;
+        SolveGeneratorReference(rates, coefficients, n, p);
+        return true;
+    case EOutcome::Done:
+        break;
+    }
+    *byReference = false;
 
     // Back substitution, each sum in increasing column order.
     p[N - 1] = W[(N - 1) * ld + N] / W[(N - 1) * ld + (N - 1)];
