@@ -28,6 +28,9 @@ constexpr std::size_t kBuildRows = 32;
 static_assert(kBuildRows % kRowTask == 0);
 // Rows of the panel that take the updates of the rows before them together.
 constexpr std::size_t kGroupRows = 8;
+// Column stretches into which an ahead task is split on several threads: the next panel waits for
+// these tasks alone, so they are cut finer than the rest.
+constexpr std::size_t kAheadChunks = 4;
 // Set in every row block's stage when the elimination stops early.
 constexpr std::uint32_t kAbortMark = 0x80000000u;
 
@@ -99,6 +102,7 @@ public:
           m_nParts(parts), m_pCancel(cancel), m_Steps(std::make_unique<SStep[]>(m_nPanels)),
           m_Panels(std::make_unique<SPanelState[]>(m_nPanels)),
           m_Stage(std::make_unique<std::atomic<std::uint32_t>[]>(m_nRowBlocks)),
+          m_ChunksDone(std::make_unique<std::atomic<std::uint32_t>[]>(m_nRowBlocks)),
           m_Offsets(std::make_unique<std::size_t[]>(m_nPanels + 1)),
           m_UOffsets(std::make_unique<std::size_t[]>(m_nPanels)) {
         SWorkspace& ws = t_Workspace;
@@ -116,8 +120,10 @@ public:
         m_pD = ws.m_D.Get(m_nBuffers * kPanel * kPanel);
         m_pM = ws.m_M.Get(kPanel * kPanel);
         m_pL = ws.m_L.Get(std::size_t{parts} * kRowTask * kPanel);
-        for (std::size_t b = 0; b < m_nRowBlocks; ++b)
+        for (std::size_t b = 0; b < m_nRowBlocks; ++b) {
             m_Stage[b].store(0, std::memory_order_relaxed);
+            m_ChunksDone[b].store(0, std::memory_order_relaxed);
+        }
         m_nFirstPanelBands.store(static_cast<std::uint32_t>((PanelEnd(0) + kBuildRows - 1) / kBuildRows),
                                  std::memory_order_relaxed);
         m_Offsets[0] = 0;
@@ -127,6 +133,10 @@ public:
             step.m_nTasks = k1 < m_N ? (m_N - k1 + kRowTask - 1) / kRowTask : 0;
             step.m_nAhead = p + 1 < m_nPanels ? (PanelEnd(p + 1) - k1 + kRowTask - 1) / kRowTask : 0;
             step.m_nFirstQueued = parts > 1 ? step.m_nAhead : 0;
+            const std::size_t columns = ColumnsFrom(k1);
+            step.m_nChunks = parts > 1 ? std::min(kAheadChunks, columns / kPackWidth) : 1;
+            step.m_nChunkColumns = RoundUp((columns + step.m_nChunks - 1) / step.m_nChunks, kPackWidth);
+            step.m_nChunks = (columns + step.m_nChunkColumns - 1) / step.m_nChunkColumns;
             step.m_nAheadNext.store(0, std::memory_order_relaxed);
             step.m_nAheadLeft.store(static_cast<std::uint32_t>(step.m_nAhead), std::memory_order_relaxed);
             m_Offsets[p + 1] = m_Offsets[p] + step.m_nTasks - step.m_nFirstQueued;
@@ -154,7 +164,9 @@ private:
         std::size_t m_nTasks = 0;                   // row tasks of the step
         std::size_t m_nAhead = 0;                   // the first of them, which cover the next panel's rows
         std::size_t m_nFirstQueued = 0;             // the first of them taken in the common order
-        std::atomic<std::uint32_t> m_nAheadNext{0}; // ahead tasks claimed out of order
+        std::size_t m_nChunks = 1;                  // column stretches of each ahead task taken out of order
+        std::size_t m_nChunkColumns = 0;            // columns of each stretch but the last
+        std::atomic<std::uint32_t> m_nAheadNext{0}; // stretches of ahead tasks claimed out of order
         std::atomic<std::uint32_t> m_nAheadLeft{0}; // ahead tasks not finished
     };
     struct SPanelState {
@@ -379,8 +391,8 @@ private:
         if (p >= m_nPanels)
             return false;
         const SStep& step = m_Steps[p];
-        const std::uint32_t index = step.m_nAheadNext.load(std::memory_order_relaxed);
-        return index < step.m_nAhead && AheadRowsReady(p, index);
+        const std::uint32_t next = step.m_nAheadNext.load(std::memory_order_relaxed);
+        return next < step.m_nAhead * step.m_nChunks && AheadRowsReady(p, next / step.m_nChunks);
     }
 
     // Takes the next ahead task of the ready panel, if it can be taken.
@@ -389,17 +401,18 @@ private:
         if (p >= m_nPanels)
             return false;
         SStep& step = m_Steps[p];
-        std::uint32_t index = step.m_nAheadNext.load(std::memory_order_relaxed);
-        while (index < step.m_nAhead && AheadRowsReady(p, index))
-            if (step.m_nAheadNext.compare_exchange_weak(index, index + 1, std::memory_order_relaxed)) {
-                RowTask(p, index, L);
+        std::uint32_t next = step.m_nAheadNext.load(std::memory_order_relaxed);
+        while (next < step.m_nAhead * step.m_nChunks && AheadRowsReady(p, next / step.m_nChunks))
+            if (step.m_nAheadNext.compare_exchange_weak(next, next + 1, std::memory_order_relaxed)) {
+                RowTask(p, next / step.m_nChunks, L, next % step.m_nChunks);
                 return true;
             }
         return false;
     }
 
-    // Row task `index` of step p: its rows' multipliers on panel p's columns, then the trailing update.
-    bool RowTask(std::size_t p, std::size_t index, double* L) {
+    // Row task `index` of step p: its rows' multipliers on panel p's columns, then the trailing update,
+    // all of it or, taken out of order, stretch `chunk` of it.
+    bool RowTask(std::size_t p, std::size_t index, double* L, std::size_t chunk = 0) {
         const std::size_t k0 = PanelStart(p), k1 = PanelEnd(p), width = k1 - k0;
         const std::size_t r0 = k1 + index * kRowTask;
         const std::size_t rows = std::min(kRowTask, m_N - r0);
@@ -409,10 +422,17 @@ private:
             !WaitForRows(block, Stage(p)))
             return false;
         m_Leaves.m_pMultipliers(m_pW + r0 * m_ld + k0, m_ld, rows, D(p), kPanel, width, L, kRowTask);
-        m_Leaves.m_pTileUpdate(m_pW + r0 * m_ld + k1, m_ld, L, kRowTask, U(p), m_nPanel * kPackWidth, rows,
-                               ColumnsFrom(k1), width);
-        SetStage(block, Stage(p + 1));
         SStep& step = m_Steps[p];
+        const bool stretch = index < step.m_nFirstQueued;
+        const std::size_t j0 = stretch ? chunk * step.m_nChunkColumns : 0;
+        const std::size_t j1 =
+            stretch ? std::min(ColumnsFrom(k1), j0 + step.m_nChunkColumns) : ColumnsFrom(k1);
+        const std::size_t ldb = m_nPanel * kPackWidth;
+        m_Leaves.m_pTileUpdate(m_pW + r0 * m_ld + k1 + j0, m_ld, L, kRowTask, U(p) + (j0 / kPackWidth) * ldb,
+                               ldb, rows, j1 - j0, width);
+        if (stretch && m_ChunksDone[block].fetch_add(1, std::memory_order_acq_rel) + 1 < step.m_nChunks)
+            return true;
+        SetStage(block, Stage(p + 1));
         if (index < step.m_nAhead) {
             if (step.m_nAheadLeft.fetch_sub(1, std::memory_order_acq_rel) == 1)
                 Prepare(p + 1);
@@ -437,8 +457,10 @@ private:
     std::unique_ptr<SStep[]> m_Steps;
     std::unique_ptr<SPanelState[]> m_Panels;
     std::unique_ptr<std::atomic<std::uint32_t>[]> m_Stage; // per row block: 0 not built, 1 + panels applied
-    std::unique_ptr<std::size_t[]> m_Offsets;              // first row task of each step in the common order
-    std::unique_ptr<std::size_t[]> m_UOffsets;             // each panel's widened rows in m_pU
+    std::unique_ptr<std::atomic<std::uint32_t>[]>
+        m_ChunksDone;                          // per row block: stretches of its ahead task done
+    std::unique_ptr<std::size_t[]> m_Offsets;  // first row task of each step in the common order
+    std::unique_ptr<std::size_t[]> m_UOffsets; // each panel's widened rows in m_pU
     std::atomic<std::size_t> m_nNextBand{0};
     std::atomic<std::uint32_t> m_nFirstPanelBands{0}; // bands of the first panel's rows not built yet
     std::atomic<std::size_t> m_nNextTask{0};
