@@ -28,8 +28,7 @@ constexpr std::size_t kBuildRows = 32;
 static_assert(kBuildRows % kRowTask == 0);
 // Rows of the panel that take the updates of the rows before them together.
 constexpr std::size_t kGroupRows = 8;
-// Column stretches into which an ahead task is split on several threads: the next panel waits for
-// these tasks alone, so they are cut finer than the rest.
+// Column stretches into which an ahead task is split on several threads.
 constexpr std::size_t kAheadChunks = 4;
 // Set in every row block's stage when the elimination stops early.
 constexpr std::uint32_t kAbortMark = 0x80000000u;
@@ -85,12 +84,13 @@ enum class EOutcome : std::uint8_t { Done, Cancelled, NaN };
 // block and publishes the panel's own rows as column tasks. When those are done panel p + 1 is ready
 // and step p + 1 can start, while the rest of step p is still being worked on.
 //
-// The threads take column tasks first, then the ready panel's ahead tasks whose rows are ready, then
-// the bands still to build, then the other row tasks in order of step and row, so that the next panel
-// is never held up behind work that can wait. On one thread the ahead tasks simply come first in their
-// step. Each row block records its stage (0: not built, 1 + k: k panels applied), and a row task of
-// step p waits for stage 1 + p, so every element still sees its updates in pivot order; a panel's own
-// rows are final before they are widened for use.
+// The threads take column tasks first, then the ready panel's ahead tasks whose rows are ready (split
+// into column stretches, so that the next panel waits on short tasks), then the bands still to build,
+// then the other row tasks in order of step and row, so that the next panel is never held up behind
+// work that can wait. On one thread the ahead tasks simply come first in their step. Each row block records
+// its stage (0: not built, 1 + k: k panels applied), and a row task of step p waits for stage 1 + p, so every
+// element still sees its updates in pivot order; a panel's own rows are final before they are widened for
+// use.
 class CDenseElimination {
 public:
     CDenseElimination(const SLeafKernels& leaves, const float* rates, const float* coefficients, float* w,
