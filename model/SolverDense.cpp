@@ -18,14 +18,10 @@ namespace {
 constexpr std::size_t kPanel = 64;
 static_assert(kPanel <= kMaxPanel);
 constexpr std::size_t kNarrowPanelBelow = 600;
-// Rows of one task of the trailing update.
+// Rows of one task of the trailing update, and columns of one task of the panel's own rows.
 constexpr std::size_t kRowTask = 16;
-// Columns of one task of a panel's own rows: up to kColumnTask, and narrower where that gives the
-// threads more of them, down to kMinColumnTask.
 constexpr std::size_t kColumnTask = 128;
-constexpr std::size_t kMinColumnTask = 32;
-constexpr std::size_t kColumnTasksWanted = 16;
-static_assert(kColumnTask % kPackWidth == 0 && kMinColumnTask % kPackWidth == 0);
+static_assert(kColumnTask % kPackWidth == 0);
 static_assert(kPanel % kRowTask == 0 && (kPanel / 2) % kRowTask == 0, "row tasks never straddle a panel");
 // Rows of the working matrix built by one task: each reads a narrow stretch of every generator row.
 constexpr std::size_t kBuildRows = 32;
@@ -145,10 +141,7 @@ public:
             step.m_nAheadLeft.store(static_cast<std::uint32_t>(step.m_nAhead), std::memory_order_relaxed);
             m_Offsets[p + 1] = m_Offsets[p] + step.m_nTasks - step.m_nFirstQueued;
             SPanelState& state = m_Panels[p];
-            state.m_nColumnWidth = parts > 1 ? std::clamp(RoundUp(columns / kColumnTasksWanted, kPackWidth),
-                                                          kMinColumnTask, kColumnTask)
-                                             : kColumnTask;
-            state.m_nColumnTasks = (columns + state.m_nColumnWidth - 1) / state.m_nColumnWidth;
+            state.m_nColumnTasks = (ColumnsFrom(k1) + kColumnTask - 1) / kColumnTask;
             state.m_nNext.store(0, std::memory_order_relaxed);
             state.m_nDone.store(0, std::memory_order_relaxed);
             state.m_bReady.store(false, std::memory_order_relaxed);
@@ -177,7 +170,6 @@ private:
         std::atomic<std::uint32_t> m_nAheadLeft{0}; // ahead tasks not finished
     };
     struct SPanelState {
-        std::size_t m_nColumnWidth = 0;        // columns of each column task but the last
         std::size_t m_nColumnTasks = 0;        // column tasks of the panel's own rows
         std::atomic<std::uint32_t> m_nNext{0}; // column tasks claimed
         std::atomic<std::uint32_t> m_nDone{0}; // column tasks finished
@@ -356,9 +348,8 @@ private:
     // other, so that a tile of the trailing update reads one contiguous stretch.
     void ColumnTask(std::size_t q, std::size_t task) {
         const std::size_t k0 = PanelStart(q), k1 = PanelEnd(q), width = k1 - k0;
-        const std::size_t span = m_Panels[q].m_nColumnWidth;
-        const std::size_t j0 = task * span;
-        const std::size_t count = std::min(span, ColumnsFrom(k1) - j0);
+        const std::size_t j0 = task * kColumnTask;
+        const std::size_t count = std::min(kColumnTask, ColumnsFrom(k1) - j0);
         const std::size_t ldb = m_nPanel * kPackWidth;
         double* const u = U(q) + (j0 / kPackWidth) * ldb;
         const double* const M = m_pM;
