@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <limits>
-#include <chrono>
 #include <random>
 #include <string>
 #include <thread>
@@ -348,16 +348,17 @@ TEST(SolverExact, ANaNGoesToTheReferenceOnlyWhereTheEliminationReadsIt) {
             const std::string label = "n " + std::to_string(n) + " cell " + std::to_string(c.i) + "," +
                                       std::to_string(c.j) + (c.coefficient ? " coefficient" : " rate");
             ExpectAllPathsExact(s, label);
-            for (const EKernelIsa isa : {EKernelIsa::Portable, EKernelIsa::Avx2, EKernelIsa::Avx512}) {
-                if (!solver::IsaAvailable(isa))
-                    continue;
-                std::vector<float> p(n);
-                ESolvedBy by;
-                solver::SolveGeneratorWith({isa, EKernelPath::Dense, 1, nullptr}, s.rates.data(),
-                                           s.coefficients.data(), n, p.data(), &by);
-                EXPECT_EQ(by, c.read ? ESolvedBy::Reference : ESolvedBy::Dense)
-                    << label << " isa " << int(isa);
-            }
+            for (const EKernelIsa isa : {EKernelIsa::Portable, EKernelIsa::Avx2, EKernelIsa::Avx512})
+                for (const unsigned threads : {1u, 5u}) {
+                    if (!solver::IsaAvailable(isa))
+                        continue;
+                    std::vector<float> p(n);
+                    ESolvedBy by;
+                    solver::SolveGeneratorWith({isa, EKernelPath::Dense, threads, nullptr}, s.rates.data(),
+                                               s.coefficients.data(), n, p.data(), &by);
+                    EXPECT_EQ(by, c.read ? ESolvedBy::Reference : ESolvedBy::Dense)
+                        << label << " isa " << int(isa) << " threads " << threads;
+                }
         }
     }
 }
