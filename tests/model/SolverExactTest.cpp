@@ -389,8 +389,9 @@ TEST(SolverExact, CancelStopsTheDenseKernel) {
         const bool solved = solver::SolveGeneratorWith(options, large.rates.data(), large.coefficients.data(),
                                                        large.n, q.data());
         canceller.join();
-        if (solved)
+        if (solved) {
             EXPECT_TRUE(SameBits(expected, q)) << "delay " << delayUs << ": " << FirstDifference(expected, q);
+        }
     }
 }
 
