@@ -477,6 +477,12 @@ bool SolveDense(const SLeafKernels& leaves, CThreadPool& pool, unsigned threads,
                 const std::atomic<bool>* cancel, const float* rates, const float* coefficients,
                 std::uint16_t n, float* p, bool* byReference) {
     const std::size_t N = n;
+    *byReference = false;
+    if (N < 2) {
+        // The only equation is the normalisation: nothing to eliminate.
+        p[0] = 1.0f;
+        return true;
+    }
     const std::size_t ld = RoundUp(N + 1, 16) + 16;
     float* const W = t_Workspace.m_W.Get(N * ld);
 
@@ -494,7 +500,6 @@ bool SolveDense(const SLeafKernels& leaves, CThreadPool& pool, unsigned threads,
     case EOutcome::Done:
         break;
     }
-    *byReference = false;
 
     // Back substitution, each sum in increasing column order.
     p[N - 1] = W[(N - 1) * ld + N] / W[(N - 1) * ld + (N - 1)];

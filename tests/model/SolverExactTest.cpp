@@ -270,7 +270,7 @@ TEST(SolverExact, EveryPathMatchesTheReference) {
         std::vector<std::uint16_t> sizes;
     };
     const SCase cases[] = {
-        {EShape::Dense, {2, 3, 7, 64, 65, 130, 257, 600}},
+        {EShape::Dense, {1, 2, 3, 7, 64, 65, 130, 257, 600}},
         {EShape::BirthDeath, {2, 5, 100, 450}},
         {EShape::Banded, {9, 200}},
         {EShape::Sparse, {31, 300}},
