@@ -5,6 +5,7 @@
 #include "SolverKernel.h"
 #include "ThreadPool.h"
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 
@@ -12,8 +13,16 @@ namespace solver {
 
 namespace {
 
-// Below this size the dense kernel's threads cost more than they bring, unless a count is asked for.
-constexpr std::uint16_t kMinThreadedSize = 600;
+// The dense kernel's threads when no count is asked for: one below 256 states, where they cost more
+// than they bring; then one per 64 states; from 512 states on, all of the pool's (measured on 16 cores:
+// 300 states 2.0 ms on one thread, 1.0 on four; 500 states 6.8, 2.3 on seven; 600 states 15, 3.8 on 16).
+unsigned AutoThreads(std::uint16_t n, unsigned poolSize) {
+    if (n < 256)
+        return 1;
+    if (n < 512)
+        return std::min(poolSize, static_cast<unsigned>(n / 64));
+    return poolSize;
+}
 
 const detail::SLeafKernels& Leaves(EKernelIsa isa) {
     if (isa == EKernelIsa::Auto) {
@@ -50,7 +59,7 @@ bool SolveGeneratorWith(const SKernelOptions& options, const float* rates, const
                         std::uint16_t n, float* p, ESolvedBy* solvedBy) {
     const detail::SLeafKernels& leaves = Leaves(options.m_eIsa);
     CThreadPool& pool = SharedThreadPool();
-    unsigned threads = options.m_nThreads != 0 ? options.m_nThreads : n < kMinThreadedSize ? 1 : pool.Size();
+    unsigned threads = options.m_nThreads != 0 ? options.m_nThreads : AutoThreads(n, pool.Size());
     if (threads > pool.Size())
         threads = pool.Size();
     if (options.m_ePath != EKernelPath::Dense &&

@@ -30,8 +30,8 @@ enum class ESolvedBy : std::uint8_t { Reference, Dense, Structured };
 struct SKernelOptions {
     EKernelIsa m_eIsa = EKernelIsa::Auto;
     EKernelPath m_ePath = EKernelPath::Auto;
-    unsigned m_nThreads = 0; // threads of the dense kernel; 0: the shared pool's size, or 1 for small systems
-    const std::atomic<bool>* m_pCancel = nullptr; // checked between the panels of the dense elimination
+    unsigned m_nThreads = 0; // threads of the dense kernel; 0: chosen by the size, up to the shared pool's
+    const std::atomic<bool>* m_pCancel = nullptr; // checked between the row tasks of the dense elimination
 };
 
 // Whether this build and this processor can run `isa` (Auto and Portable always can).
