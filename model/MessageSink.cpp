@@ -29,6 +29,10 @@ IMessageSink& MessageSink() {
     return *g_pSink;
 }
 
+IMessageSink& StandardErrorSink() {
+    return g_StderrSink;
+}
+
 IMessageSink* SetMessageSink(IMessageSink* sink) {
     IMessageSink* previous = g_pSink == &g_StderrSink ? nullptr : g_pSink;
     g_pSink = sink ? sink : &g_StderrSink;

@@ -29,6 +29,9 @@ IMessageSink& MessageSink();
 // Installs `sink` (null restores the default) and returns the one it replaces.
 IMessageSink* SetMessageSink(IMessageSink* sink);
 
+// The default sink: prints the text to stderr in UTF-8 and answers No.
+IMessageSink& StandardErrorSink();
+
 // Shows "Ошибка при выделении памяти!" through the message sink (the desktop program's sink
 // is a message box) and ends the process with the system's last error code.
 [[noreturn]] void FailOutOfMemory();

@@ -1,0 +1,70 @@
+#include "QtMessageSink.h"
+
+#include "CpLiteral.h"
+#include "QtTestSupport.h"
+
+#include <QAbstractButton>
+#include <QMessageBox>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <string>
+#include <thread>
+
+namespace {
+
+const std::string kText = std::string(CP("Ошибка при выделении памяти!"));
+
+// A message from another thread is shown on the interface thread, and the call returns once it is
+// answered.
+TEST(QtMessageSink, BoxesFromAnotherThreadOpenOnTheInterfaceThread) {
+    CQtMessageSink sink;
+    QString caption, text;
+    bool onInterfaceThread = false;
+    WhenModal([&](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        ASSERT_NE(box, nullptr);
+        caption = box->windowTitle();
+        text = box->text();
+        onInterfaceThread = box->thread() == qApp->thread();
+        box->button(QMessageBox::Ok)->click();
+    });
+    std::atomic<bool> shown{false};
+    std::thread worker([&] {
+        sink.Show(IMessageSink::EKind::Exclamation, kText);
+        shown = true;
+    });
+    EXPECT_TRUE(WaitFor([&] { return shown.load(); }));
+    worker.join();
+    EXPECT_TRUE(onInterfaceThread);
+    EXPECT_EQ(caption, QStringLiteral("Quanvel"));
+    EXPECT_EQ(text, QStringLiteral("Ошибка при выделении памяти!"));
+
+    WhenModal([](QWidget* modal) { qobject_cast<QMessageBox*>(modal)->button(QMessageBox::Yes)->click(); });
+    std::atomic<int> answer{-1};
+    std::thread asker([&] { answer = sink.Ask(kText) ? 1 : 0; });
+    EXPECT_TRUE(WaitFor([&] { return answer.load() != -1; }));
+    asker.join();
+    EXPECT_EQ(answer.load(), 1);
+}
+
+// An interface thread that never gets to the box (here it waits for the worker) must not hang the
+// worker: the text goes to stderr, and the box never opens later.
+TEST(QtMessageSink, ABlockedInterfaceThreadGetsTheMessageOnStandardError) {
+    CQtMessageSink sink;
+    testing::internal::CaptureStderr();
+    const auto start = std::chrono::steady_clock::now();
+    std::thread worker([&] { sink.Show(IMessageSink::EKind::Exclamation, kText); });
+    worker.join();
+    const auto waited = std::chrono::steady_clock::now() - start;
+    const std::string printed = testing::internal::GetCapturedStderr();
+    EXPECT_NE(printed.find("Ошибка при выделении памяти!"), std::string::npos) << printed;
+    EXPECT_LT(waited, std::chrono::seconds(10));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+} // namespace
