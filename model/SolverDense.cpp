@@ -141,7 +141,7 @@ public:
             step.m_nAheadLeft.store(static_cast<std::uint32_t>(step.m_nAhead), std::memory_order_relaxed);
             m_Offsets[p + 1] = m_Offsets[p] + step.m_nTasks - step.m_nFirstQueued;
             SPanelState& state = m_Panels[p];
-            state.m_nColumnTasks = (ColumnsFrom(k1) + kColumnTask - 1) / kColumnTask;
+            state.m_nColumnTasks = (columns + kColumnTask - 1) / kColumnTask;
             state.m_nNext.store(0, std::memory_order_relaxed);
             state.m_nDone.store(0, std::memory_order_relaxed);
             state.m_bReady.store(false, std::memory_order_relaxed);
@@ -288,8 +288,7 @@ private:
             std::fill(row + m_Nc, row + m_ld, 0.0f);
         }
         if (nan) {
-            // Which of two NaN operands an operation passes on depends on the order the compiler chose
-            // for them, so such inputs go to the reference loops.
+            // Inputs holding a NaN go to the reference loops (see SolveDense).
             m_bNaN.store(true, std::memory_order_relaxed);
             Abort();
             return true;
