@@ -1,30 +1,21 @@
 #include "Scaling.h"
 
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <limits>
+
+#include "NumberText.h"
 
 namespace {
 
-// "%lf" of a value.
-std::string FixedText(double value) {
-    char small[64];
-    const int n = std::snprintf(small, sizeof small, "%f", value);
-    if (n < 0)
-        return {};
-    if (std::size_t(n) < sizeof small)
-        return std::string(small, std::size_t(n));
-    std::string text(std::size_t(n) + 1, '\0');
-    std::snprintf(text.data(), text.size(), "%f", value);
-    text.resize(std::size_t(n));
-    return text;
+// "%lf" of a value, with a point whatever the locale.
+std::string SixDecimals(double value) {
+    return FixedText(value, 6);
 }
 
 // The integer part as the scaling reads it: the "%lf" text up to its point, so that a value a hair
 // below an integer counts as that integer.
 long long IntegerPart(double value) {
-    std::string text = FixedText(value);
+    std::string text = SixDecimals(value);
     const std::size_t point = text.find('.');
     if (point != std::string::npos)
         text.resize(point);
@@ -53,7 +44,7 @@ long long DownToMultiple(long long k, long long w, long long m) {
 } // namespace
 
 std::string TrimNumber(double value) {
-    std::string text = FixedText(value);
+    std::string text = SixDecimals(value);
     if (text.find('.') != std::string::npos) {
         while (!text.empty() && text.back() == '0')
             text.pop_back();
@@ -129,14 +120,14 @@ void AutoScaleY(const float* values, std::size_t count, CAxisSettings& axis) {
 
     if (wentDown || !wentUp) {
         // (iv) ranges below 10: round the minimum down to a multiple of the step
-        std::string text = FixedText(ymin);
+        std::string text = SixDecimals(ymin);
         const std::size_t point = text.find('.');
         if (point != std::string::npos) {
             const std::size_t keep = point + 1 + std::size_t(digits + 1 > 0 ? digits + 1 : 0);
             if (keep < text.size())
                 text.resize(keep);
         }
-        const double cut = std::atof(text.c_str());
+        const double cut = DecimalToDouble(text);
         const bool towardZero = std::fabs(cut) < std::fabs(ymin);
         ymin = cut;
         long long k, w, m;

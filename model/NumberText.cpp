@@ -3,6 +3,7 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -128,4 +129,34 @@ bool IsNumberText(std::string_view text, float* value) {
     if (isNumber && value)
         *value = static_cast<float>(d);
     return isNumber;
+}
+
+std::string FixedText(double value, int decimals, std::size_t width) {
+    // Enough for the widest double in fixed notation with up to 17 decimals; more decimals than a double
+    // can carry are printed by the slower general path below.
+    char buffer[400];
+    std::string text;
+    const std::to_chars_result r =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+    if (r.ec == std::errc()) {
+        text.assign(buffer, r.ptr);
+    } else {
+        std::vector<char> wide(std::size_t(decimals) + 400);
+        const std::to_chars_result w =
+            std::to_chars(wide.data(), wide.data() + wide.size(), value, std::chars_format::fixed, decimals);
+        text.assign(wide.data(), w.ptr);
+    }
+    if (text.size() < width)
+        text.insert(0, width - text.size(), ' ');
+    return text;
+}
+
+std::string WithDecimalPoint(std::string_view typed) {
+    std::string text(typed);
+    if (text.find('.') == std::string::npos) {
+        const std::size_t comma = text.find(',');
+        if (comma != std::string::npos)
+            text[comma] = '.';
+    }
+    return text;
 }

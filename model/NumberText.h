@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 // Decimal conversions used wherever the program reads a number typed by the user or stored as text.
@@ -23,3 +24,12 @@ long DecimalToLong(std::string_view text);
 // '0' or '.' (so "", "0", "0.0" and "." are numbers while "-0", " 0" and "abc" are not). When true and
 // `value` is given, it receives the conversion narrowed to float.
 bool IsNumberText(std::string_view text, float* value = nullptr);
+
+// `value` in fixed notation with `decimals` digits after the point, exactly as printf's "%.*f" writes it
+// in the C locale, right-aligned in `width`. Never a decimal comma, whatever the user's locale: the
+// application object switches the C library's numeric locale to the user's, so printf cannot be used.
+std::string FixedText(double value, int decimals, std::size_t width = 0);
+
+// A number as the user typed it, with a decimal comma read as the point: when `typed` holds no point,
+// its first comma becomes one ("1,5" -> "1.5"); any other text is returned as it is.
+std::string WithDecimalPoint(std::string_view typed);

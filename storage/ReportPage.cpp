@@ -1,12 +1,12 @@
 #include "ReportPage.h"
 
 #include "CpLiteral.h"
+#include "NumberText.h"
 #include "VarSetting.h"
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <charconv>
 #include <cmath>
 #include <fstream>
 
@@ -76,10 +76,7 @@ void AppendText(std::string& out, std::string_view text) {
 
 // A value as "%f" writes it (six decimals, a point, no grouping), whatever the process locale.
 void AppendFloat(std::string& out, float value) {
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(value),
-                                      std::chars_format::fixed, 6);
-    out.append(buffer, result.ptr);
+    out += FixedText(static_cast<double>(value), 6);
 }
 
 void AppendInt(std::string& out, unsigned value) {

@@ -5,7 +5,7 @@
 #include "RecordingSink.h"
 #include "SystemError.h"
 #include "Texts.h"
-#include "ValueRows.h"
+#include "ValueViewRows.h"
 
 #include "CpLiteral.h"
 

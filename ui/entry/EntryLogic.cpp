@@ -1,34 +1,17 @@
 #include "EntryLogic.h"
 
-#include <charconv>
 #include <string>
+
+#include "NumberText.h"
 
 bool g_bEntryWindowsClosed = true;
 
-namespace {
-
-// printf's "%.4f" of a float promoted to double, right-aligned in `width`. to_chars with a precision
-// rounds exactly as printf does, and is many times faster, which the matrix of 2000 x 2000 cells needs.
-std::string Fixed4(float value, std::size_t width) {
-    char buffer[400]; // the widest double in fixed notation with four decimals fits
-    const std::to_chars_result r = std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(value),
-                                                 std::chars_format::fixed, 4);
-    const std::size_t length = static_cast<std::size_t>(r.ptr - buffer);
-    std::string text;
-    if (length < width)
-        text.assign(width - length, ' ');
-    text.append(buffer, length);
-    return text;
-}
-
-} // namespace
-
 std::string FormatValue(float value) {
-    return Fixed4(value, 6);
+    return FixedText(static_cast<double>(value), 4, 6);
 }
 
 std::string FormatResult(float value) {
-    return Fixed4(value, 0);
+    return FixedText(static_cast<double>(value), 4);
 }
 
 std::string FillIn(std::string_view pattern, std::initializer_list<std::string_view> values) {

@@ -6,14 +6,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 namespace {
 
 std::string FormatValue(float value) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%6.4f", static_cast<double>(value));
-    return buffer;
+    return FixedText(static_cast<double>(value), 4, 6);
 }
 
 // The elements whose setting has a non-zero step, in element order. Only elements that have a

@@ -18,7 +18,7 @@
 #include "HelpTopics.h"
 #include "MessageSink.h"
 #include "Project.h"
-#include "ValueRows.h"
+#include "ValueViewRows.h"
 
 namespace {
 

@@ -1,13 +1,10 @@
-#include "ValueRows.h"
+#include "ValueViewRows.h"
 
-#include <cstdio>
-
+#include "NumberText.h"
 #include "Project.h"
 
 std::string FormatViewValue(float value) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%6.4f", static_cast<double>(value));
-    return text;
+    return FixedText(static_cast<double>(value), 4, 6);
 }
 
 std::vector<CValueRow> ProbabilityRows(const CModel& model) {
