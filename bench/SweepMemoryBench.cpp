@@ -82,7 +82,11 @@ void BM_SweepMemory(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_SweepMemory)->Args({2000, 20})->Args({1000, 40})->Args({300, 200})->Iterations(1)->Unit(
-    benchmark::kMillisecond);
+BENCHMARK(BM_SweepMemory)
+    ->Args({2000, 20})
+    ->Args({1000, 40})
+    ->Args({300, 200})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -481,18 +481,37 @@ int CliReport(const std::vector<std::string>& args, CCliIo& io) {
         return status;
     if (!options.m_Values.count("-o"))
         return UsageError(io, "report", "не указан файл отчета (-o)");
+    std::optional<CReportSections> chosen;
+    if (options.m_Values.count("--sections")) {
+        std::string error;
+        if (!ParseSections(options.m_Values["--sections"], chosen.emplace(), error))
+            return UsageError(io, "report", error);
+    }
+    const bool graphsSection = chosen && chosen->m_bGraphs;
+    const bool graphsFolder = options.m_Values.count("--graphs") != 0;
+    if (graphsFolder && !graphsSection)
+        return UsageError(io, "report", "--graphs задан без раздела graphs");
+    if (graphsSection && !graphsFolder)
+        return UsageError(io, "report", "раздел graphs требует папку --graphs");
     CLoaded loaded;
     if (!Load(options.m_Positional[0], loaded))
         return kExitFile;
     const CProject& project = loaded.m_Project;
-    CReportSections sections = DefaultReportSections(project);
-    if (options.m_Values.count("--sections")) {
-        std::string error;
-        if (!ParseSections(options.m_Values["--sections"], sections, error))
-            return UsageError(io, "report", error);
+    const CReportSections sections = chosen ? *chosen : DefaultReportSections(project);
+    // The page links its pictures by the folder's full path, so that the links hold wherever the page
+    // is written. The folder is a model text like any other (cp1251); the page builder lists it on disk.
+    std::string folder;
+    if (graphsFolder) {
+        const std::string& typed = options.m_Values["--graphs"];
+        std::error_code error;
+        std::filesystem::path full =
+            std::filesystem::absolute(std::filesystem::path(std::u8string(typed.begin(), typed.end())), error)
+                .lexically_normal();
+        if (!full.has_filename() && full.has_relative_path())
+            full = full.parent_path(); // the page puts the separator before each name itself
+        const std::u8string text = full.u8string();
+        folder = Utf8ToCp1251(std::string(text.begin(), text.end()));
     }
-    // The folder is a model text like any other (cp1251); the page builder lists it on disk.
-    const std::string folder = options.m_Values.count("--graphs") ? Utf8ToCp1251(options.m_Values["--graphs"]) : "";
     std::error_code error;
     const std::string& out = options.m_Values["-o"];
     if (!WriteReport(project, sections, folder, std::filesystem::path(out), &error)) {

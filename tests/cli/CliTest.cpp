@@ -268,3 +268,34 @@ TEST(Cli, ReportWritesThePageTheBuilderMakes) {
     EXPECT_EQ(RunArgs({"report", file}).m_nStatus, kExitUsage);
     EXPECT_EQ(RunArgs({"report", file, "-o", (dir / "missing" / "r.html").string()}).m_nStatus, kExitFile);
 }
+
+TEST(Cli, ReportLinksGraphsByTheFolderFullPath) {
+    CTempDir dir;
+    std::filesystem::create_directories(dir / "work" / "pics");
+    WriteBytes(dir / "work" / "pics" / "Graph0.png", "png");
+    const std::string file = Example("mm1k.qvl");
+    const std::string out = (dir / "r.html").string();
+    CProject project;
+    CTestAxes axes;
+    ASSERT_TRUE(LoadProject(project, file, axes.Axes()));
+    CReportSections graphs;
+    graphs.m_bGraphs = true;
+    const std::string expected = BuildReportPage(project, graphs, (dir / "work" / "pics").string());
+
+    // Relative folders, with and without a trailing separator or a detour, from another current folder.
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(dir / "work");
+    for (const char* typed : {"pics", "pics/", "./pics", "../work/pics"}) {
+        EXPECT_EQ(RunArgs({"report", file, "-o", out, "--sections", "graphs", "--graphs", typed}).m_nStatus, kExitOk)
+            << typed;
+        EXPECT_EQ(ReadBytes(out), expected) << typed;
+    }
+    std::filesystem::current_path(before);
+
+    // The folder and the section go together.
+    EXPECT_EQ(RunArgs({"report", file, "-o", out, "--graphs", "pics"}).m_nStatus, kExitUsage);
+    EXPECT_EQ(RunArgs({"report", file, "-o", out, "--sections", "matrix", "--graphs", "pics"}).m_nStatus, kExitUsage);
+    const CResult noFolder = RunArgs({"report", file, "-o", out, "--sections", "matrix,graphs"});
+    EXPECT_EQ(noFolder.m_nStatus, kExitUsage);
+    EXPECT_NE(noFolder.m_Err.find("--graphs"), std::string::npos);
+}
