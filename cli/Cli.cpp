@@ -9,6 +9,10 @@
 #include "ReportPage.h"
 #include "Texts.h"
 
+#ifdef QUANVEL_HAVE_PLOT
+#include "ReportPictures.h"
+#endif
+
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -203,8 +207,11 @@ const std::vector<CCliCommand>& CliCommands() {
         {"solve", "FILE.qvl [--hex]", "рассчитать стационарные вероятности", CliSolve},
         {"chars", "FILE.qvl [--solve] [--hex]", "вычислить характеристики", CliChars},
         {"sweep", "FILE.qvl [--hex] [--csv] [-o OUT.qvl]", "выполнить варьирование", CliSweep},
-        {"report", "FILE.qvl -o OUT.html [--sections matrix,chars,probs,charsvar,probsvar,graphs] [--graphs DIR]",
-         "написать отчет HTML (без --sections: разделы, которые предложил бы диалог отчета)", CliReport},
+        {"report",
+         "FILE.qvl -o OUT.html [--sections matrix,chars,probs,charsvar,probsvar,graphs] [--graphs DIR] [--embed]",
+         "написать отчет HTML (без --sections: разделы, которые предложил бы диалог отчета; --embed: картинки "
+         "внутри страницы)",
+         CliReport},
 #ifdef QUANVEL_HAVE_PLOT
         {"plot", "FILE.qvl -o OUT.(bmp|gif|jpg|png|tif|svg|pdf) [--size WxH]",
          "нарисовать графики принятого варьирования, как их показывает окно графиков (по умолчанию 800x600)",
@@ -477,7 +484,7 @@ int CliSweep(const std::vector<std::string>& args, CCliIo& io) {
 int CliReport(const std::vector<std::string>& args, CCliIo& io) {
     COptions options;
     int status = kExitOk;
-    if (!ParseFileCommand(args, "report", {}, {"-o", "--sections", "--graphs"}, options, io, status))
+    if (!ParseFileCommand(args, "report", {"--embed"}, {"-o", "--sections", "--graphs"}, options, io, status))
         return status;
     if (!options.m_Values.count("-o"))
         return UsageError(io, "report", "не указан файл отчета (-o)");
@@ -512,9 +519,15 @@ int CliReport(const std::vector<std::string>& args, CCliIo& io) {
         const std::u8string text = full.u8string();
         folder = Utf8ToCp1251(std::string(text.begin(), text.end()));
     }
+#ifdef QUANVEL_HAVE_PLOT
+    const CQtPictureSource pictures; // TIFF pictures converted to PNG
+#else
+    const CFilePictureSource pictures; // TIFF pictures stay linked
+#endif
+    const IPictureSource* embed = options.Has("--embed") ? &pictures : nullptr;
     std::error_code error;
     const std::string& out = options.m_Values["-o"];
-    if (!WriteReport(project, sections, folder, std::filesystem::path(out), &error)) {
+    if (!WriteReport(project, sections, folder, std::filesystem::path(out), &error, embed)) {
         io.m_Err << "quanvel-cli: не удалось записать отчет " << out << ": " << error.message() << '\n';
         return kExitFile;
     }

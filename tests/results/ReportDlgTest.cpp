@@ -1,4 +1,5 @@
 #include "ReportDlg.h"
+#include "ReportPictures.h"
 
 #include "AxisSettings.h"
 #include "Project.h"
@@ -226,4 +227,43 @@ TEST_F(ReportDlgTest, CancelledOrFailedSaveKeepsTheDialogOpen) {
     Click(Button(dialog, "cancel"));
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
     EXPECT_FALSE(dialog.isVisible());
+}
+
+// «Встроить картинки в отчет» starts clear; ticked, the page declares its code page and carries the
+// folder's pictures, the TIFF one as PNG.
+TEST_F(ReportDlgTest, EmbedBoxWritesAPageThatTravels) {
+    CProject project;
+    const std::filesystem::path graphs = dir / "графики";
+    std::filesystem::create_directories(graphs);
+    QImage image(40, 30, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    ASSERT_TRUE(image.save(Path(graphs / "Graph0.png")));
+    ASSERT_TRUE(image.save(Path(graphs / "Graph1.tiff"), "TIFF"));
+
+    CReportDlg dialog(project, nullptr);
+    dialog.show();
+    ASSERT_NE(dialog.EmbedBox(), nullptr);
+    EXPECT_EQ(dialog.EmbedBox()->text(), QString::fromUtf8("Встроить картинки в отчет"));
+    EXPECT_TRUE(dialog.EmbedBox()->isEnabled());
+    EXPECT_FALSE(dialog.EmbedBox()->isChecked());
+    Click(dialog.Box(1038));
+    SetFolderChooser([&](QWidget*, const QString&) { return Path(graphs); });
+    Click(dialog.BrowseButton());
+    Click(dialog.EmbedBox());
+    const std::filesystem::path file = dir / "r.html";
+    SetReportFileChooser([&](QWidget*) { return Path(file); });
+    SetReportOpener([](const QString&) {});
+    Click(Button(dialog, "create"));
+    ASSERT_EQ(dialog.result(), QDialog::Accepted);
+
+    CReportSections sections;
+    sections.m_bGraphs = true;
+    const CQtPictureSource pictures;
+    const std::string page = ReadBytes(file);
+    EXPECT_TRUE(page == BuildReportPage(project, sections, Utf8ToCp1251(graphs.string()), &pictures));
+    EXPECT_EQ(page.rfind("<HTML><HEAD><META charset=windows-1251>", 0), 0u);
+    EXPECT_EQ(page.find(graphs.string()), std::string::npos);
+    const std::size_t first = page.find("SRC=\"data:image/png;base64,");
+    ASSERT_NE(first, std::string::npos);
+    EXPECT_NE(page.find("SRC=\"data:image/png;base64,", first + 1), std::string::npos);
 }

@@ -3,6 +3,7 @@
 #include "ScreenText.h"
 
 #include "DialogBar.h"
+#include "ReportPictures.h"
 
 #include "Cp1251.h"
 #include "CpLiteral.h"
@@ -46,6 +47,7 @@ constexpr auto kBoxCharsVaried = CP("Значения характеристик
 constexpr auto kBoxProbsVaried = CP("Значения стационарных вероятностей при варьировании");
 constexpr auto kBoxGraphs = CP("Графики");
 constexpr auto kBoxShowReport = CP("Показать отчет после создания");
+constexpr auto kBoxEmbed = CP("Встроить картинки в отчет");
 
 // The template's check boxes, 1033 .. 1039 in order.
 struct CBoxTemplate {
@@ -131,7 +133,9 @@ CReportDlg::CReportDlg(CProject& project, QWidget* parent) : QDialog(parent), m_
     for (int k = 0; k < 6; ++k)
         overflow = std::max(overflow, DialogUnitsX(kBoxes[k].m_nX) + m_pBoxes[k]->sizeHint().width() -
                                           (DialogUnitsX(17 + 226) - DialogUnitsX(4)));
-    setFixedSize(DialogUnitsX(264) + overflow, DialogUnitsY(230));
+    // The embedding box sits below the template's last box; the buttons and the bottom edge move down.
+    const int embedRow = DialogUnitsY(14);
+    setFixedSize(DialogUnitsX(264) + overflow, DialogUnitsY(230) + embedRow);
     QRect groupPlace = DialogUnitsRect(17, 14, 226, 157);
     groupPlace.setWidth(groupPlace.width() + overflow);
 
@@ -143,6 +147,9 @@ CReportDlg::CReportDlg(CProject& project, QWidget* parent) : QDialog(parent), m_
         Place(m_pBoxes[k], DialogUnitsRect(box.m_nX, box.m_nY, box.m_nWidth, box.m_nHeight),
               k == 6 ? width() - DialogUnitsX(8) : groupPlace.right() - DialogUnitsX(2));
     }
+    m_pEmbed = new QCheckBox(ScreenText(kBoxEmbed), this);
+    m_pEmbed->setObjectName(QStringLiteral("embed"));
+    Place(m_pEmbed, DialogUnitsRect(29, 193, 125, 10), width() - DialogUnitsX(8));
     m_pFolderLabel = new QLabel(ScreenText(kFolderTitle), this);
     m_pFolderLabel->setObjectName(QStringLiteral("folderLabel"));
     m_pFolderLabel->setProperty("controlId", IDC_FOLDER_LABEL);
@@ -160,11 +167,11 @@ CReportDlg::CReportDlg(CProject& project, QWidget* parent) : QDialog(parent), m_
     auto* create = new QPushButton(ScreenText(kCreate), this);
     create->setObjectName(QStringLiteral("create"));
     create->setDefault(true);
-    create->setGeometry(DialogUnitsRect(70, 199, 50, 14).translated(overflow / 2, 0));
+    create->setGeometry(DialogUnitsRect(70, 199, 50, 14).translated(overflow / 2, embedRow));
     auto* cancel = new QPushButton(ScreenText(kCancel), this);
     cancel->setObjectName(QStringLiteral("cancel"));
     cancel->setAutoDefault(false);
-    cancel->setGeometry(DialogUnitsRect(138, 199, 50, 14).translated(overflow / 2, 0));
+    cancel->setGeometry(DialogUnitsRect(138, 199, 50, 14).translated(overflow / 2, embedRow));
 
     connect(create, &QPushButton::clicked, this, &CReportDlg::accept);
     connect(cancel, &QPushButton::clicked, this, &CReportDlg::reject);
@@ -196,6 +203,10 @@ void CReportDlg::DoDataExchange(bool take) {
         else
             m_pBoxes[k]->setChecked(*members[k]);
     }
+    if (take)
+        m_bEmbed = m_pEmbed->isChecked();
+    else
+        m_pEmbed->setChecked(m_bEmbed);
 }
 
 // A section is offered (enabled and ticked) when the project holds what it shows, otherwise greyed
@@ -234,7 +245,9 @@ void CReportDlg::accept() {
         return;
     const std::filesystem::path path(fileName.toStdU16String());
     std::error_code error;
-    if (!WriteReport(m_Project, m_Sections, ModelText(m_pFolder->text()), path, &error)) {
+    const CQtPictureSource pictures;
+    if (!WriteReport(m_Project, m_Sections, ModelText(m_pFolder->text()), path, &error,
+                     m_bEmbed ? &pictures : nullptr)) {
         MessageSink().Show(IMessageSink::EKind::Exclamation,
                            FillIn(texts::kCreateFailed, {ModelText(fileName), SystemCause(error.value())}));
         return;
