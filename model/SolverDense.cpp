@@ -263,9 +263,15 @@ private:
         Notify();
     }
 
+    // Never clears the stop mark: a thread that finishes its task after another stopped the elimination
+    // must not hide the stop from a thread waiting on the same rows.
     void SetStage(std::size_t block, std::uint32_t stage) {
-        m_Stage[block].store(stage, std::memory_order_release);
-        m_Stage[block].notify_all();
+        std::atomic<std::uint32_t>& word = m_Stage[block];
+        std::uint32_t seen = word.load(std::memory_order_relaxed);
+        while (!(seen & kAbortMark) &&
+               !word.compare_exchange_weak(seen, stage, std::memory_order_release, std::memory_order_relaxed)) {
+        }
+        word.notify_all();
     }
 
     void Work(unsigned part) {
