@@ -141,6 +141,7 @@ protected:
         SetReportFileChooser(nullptr);
         SetFolderChooser(nullptr);
         SetReportOpener(nullptr);
+        ForgetReportChoices();
         QTest::qWait(1);
     }
 
@@ -266,7 +267,8 @@ protected:
             for (int id = 1033; id <= 1037; ++id) {
                 EXPECT_TRUE(dialog->Box(id)->isEnabled() && dialog->Box(id)->isChecked()) << id;
             }
-            ClickBox(dialog->Box(1038));
+            if (!dialog->Box(1038)->isChecked()) // a second report of the run keeps the first one's choice
+                ClickBox(dialog->Box(1038));
             EXPECT_TRUE(dialog->Box(1038)->isChecked());
             Click(dialog->BrowseButton());
             EXPECT_TRUE(dialog->Box(1039)->isChecked()); // the report opens once written

@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 namespace {
@@ -74,6 +75,17 @@ void Place(QWidget* control, const QRect& place, int maxRight) {
     control->setGeometry(rect);
 }
 
+// What the reports written in this run were made with. A section box takes the choice made the last time
+// the project offered it; one never offered before is offered (ticked) as at the first report.
+struct CReportChoices {
+    std::optional<bool> m_Sections[5];
+    bool m_bGraphs = false;
+    QString m_strFolder;
+    bool m_bShowReport = true;
+    bool m_bEmbed = false;
+};
+std::optional<CReportChoices> g_Choices;
+
 ReportFileChooser g_FileChooser;
 FolderChooser g_FolderChooser;
 ReportOpener g_Opener;
@@ -116,6 +128,10 @@ void SetFolderChooser(FolderChooser chooser) {
 
 void SetReportOpener(ReportOpener opener) {
     g_Opener = std::move(opener);
+}
+
+void ForgetReportChoices() {
+    g_Choices.reset();
 }
 
 CReportDlg::CReportDlg(CProject& project, QWidget* parent) : QDialog(parent), m_Project(project) {
@@ -182,6 +198,7 @@ CReportDlg::CReportDlg(CProject& project, QWidget* parent) : QDialog(parent), m_
     m_pFolder->setEnabled(false);
     m_pBrowse->setEnabled(false);
     OnInitDialog();
+    RestoreChoices();
 }
 
 QCheckBox* CReportDlg::Box(int id) const {
@@ -220,9 +237,38 @@ void CReportDlg::OnInitDialog() {
     m_Sections.m_bProbsAtPoint = available[2];
     m_Sections.m_bCharsVaried = available[3];
     m_Sections.m_bProbsVaried = available[4];
-    for (int k = 0; k < 5; ++k)
+    for (int k = 0; k < 5; ++k) {
+        m_bOffered[k] = available[k];
         m_pBoxes[k]->setEnabled(available[k]);
+    }
     DoDataExchange(false);
+}
+
+void CReportDlg::RestoreChoices() {
+    if (!g_Choices)
+        return;
+    for (int k = 0; k < 5; ++k)
+        if (m_bOffered[k] && g_Choices->m_Sections[k])
+            m_pBoxes[k]->setChecked(*g_Choices->m_Sections[k]);
+    m_pBoxes[IDC_GRAPHS - IDC_FIRST_BOX]->setChecked(g_Choices->m_bGraphs);
+    m_pBoxes[IDC_SHOW_REPORT - IDC_FIRST_BOX]->setChecked(g_Choices->m_bShowReport);
+    m_pEmbed->setChecked(g_Choices->m_bEmbed);
+    m_pFolder->setText(g_Choices->m_strFolder);
+    OnGraphsCheck();
+}
+
+void CReportDlg::RememberChoices() const {
+    CReportChoices choices;
+    // A section not offered this time keeps the choice made when it last was.
+    for (int k = 0; k < 5; ++k)
+        choices.m_Sections[k] = m_bOffered[k] ? std::optional<bool>(m_pBoxes[k]->isChecked())
+                                : g_Choices  ? g_Choices->m_Sections[k]
+                                             : std::nullopt;
+    choices.m_bGraphs = m_Sections.m_bGraphs;
+    choices.m_strFolder = m_pFolder->text();
+    choices.m_bShowReport = m_bShowReport;
+    choices.m_bEmbed = m_bEmbed;
+    g_Choices = std::move(choices);
 }
 
 void CReportDlg::OnGraphsCheck() {
@@ -252,6 +298,7 @@ void CReportDlg::accept() {
                            FillIn(texts::kCreateFailed, {ModelText(fileName), SystemCause(error.value())}));
         return;
     }
+    RememberChoices();
     if (m_bShowReport)
         OpenReport(fileName);
     else
