@@ -527,7 +527,8 @@ bool SaveProject(const CProject& project, const fs::path& path, const CAxes& axe
     }
     if (!file) {
         const int cause = errno != 0 ? errno : EACCES;
-        if (cause != EEXIST) {
+        // Only a refusal of the folder: out of space, an in-place write could lose the old file too.
+        if (cause == EACCES || cause == EPERM) {
             CFilePtr inPlace(OpenInPlace(target));
             if (inPlace)
                 return WriteAndClose(std::move(inPlace), project, path, axes);
