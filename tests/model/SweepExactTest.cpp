@@ -1,3 +1,4 @@
+#include "DenseChain.h"
 #include "Project.h"
 #include "SolverKernel.h"
 #include "SweepSchedule.h"
@@ -204,31 +205,6 @@ struct CClaimHook {
 
 } // namespace
 
-namespace {
-
-// A dense chain (every rate non-zero, so that the dense kernel solves it) with la tied to the first
-// row; la sweeps from 1 by 0.5.
-void BuildDense(CProject& project, std::uint16_t n, std::uint16_t steps) {
-    CModel& model = project.GetModel();
-    model.SetSize(n);
-    model.SetElementCount(1);
-    model.GetElement(0)->SetName("la");
-    model.GetElement(0)->SetValue(1.0f);
-    std::mt19937 rng(n);
-    std::uniform_real_distribution<float> rate(0.1f, 3.0f);
-    for (std::uint16_t i = 0; i < n; ++i)
-        for (std::uint16_t j = 0; j < n; ++j)
-            if (i != j)
-                model.SetRate(i, j, rate(rng));
-    for (std::uint16_t j = 1; j < n; j += 7)
-        model.SetCellElement(0, j, 0);
-    project.m_pVarSettings = std::vector<CVarSetting>{{1.0f, 1.0f, 0.5f}};
-    project.m_nSteps = steps;
-    model.m_bMatrixEntered = true;
-}
-
-} // namespace
-
 TEST(SweepExact, CancelJustBeforeAStepIsTakenEndsTheSweep) {
     // The cancel lands after the walk has seen the next step unsolved and not cancelled, and before it
     // takes a step: nobody takes that step any more, so nothing may wait for it. At 600 states the steps
@@ -241,7 +217,7 @@ TEST(SweepExact, CancelJustBeforeAStepIsTakenEndsTheSweep) {
     for (const SCase& c : {SCase{600, 5, 1}, SCase{600, 5, 2}, SCase{20, 40, 1}, SCase{20, 40, 3}}) {
         const std::string label = "n " + std::to_string(c.n) + " claim " + std::to_string(c.cancelAtClaim);
         CProject project;
-        BuildDense(project, c.n, c.steps);
+        BuildDenseSweep(project, c.n, c.steps);
         std::atomic<bool> cancel{false};
         unsigned claims = 0;
         std::vector<unsigned> progress;
@@ -278,7 +254,7 @@ TEST(SweepExact, WorkingMatricesAreBoundedAndGivenBack) {
     for (const std::uint16_t n : {std::uint16_t(600), std::uint16_t(120)}) {
         const std::string label = "n " + std::to_string(n);
         CProject project;
-        BuildDense(project, n, 12);
+        BuildDenseSweep(project, n, 12);
         solver::ReleaseWorkspace();
         const std::size_t start = solver::WorkspaceBytes();
         solver::ResetWorkspacePeak();
