@@ -165,6 +165,25 @@ void CMainFrame::RunCommand(int id) {
     UpdateCommandUI();
 }
 
+bool CMainFrame::MakeWayForOtherWork() { return true; }
+
+bool CMainFrame::OpenWorkFile(const QString& path) {
+    // In front in the state it had (a maximised frame stays maximised), so that the questions and
+    // messages appear over it.
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    raise();
+    activateWindow();
+    if (!MakeWayForOtherWork() || !LoadWorkFile(m_Project, path))
+        return false;
+    emit ProjectReplaced();
+    // The graph window repaints from the loaded graphs and axes; no other window is touched.
+    if (QWidget* graph = FindTopLevelWindow(Utf8(WindowCommandOf(ID_GRAPH).m_pszTitle))) {
+        RestoreAndActivate(graph);
+        graph->update();
+    }
+    return true;
+}
+
 void CMainFrame::Dispatch(int id) {
     const CWindowCommand window = WindowCommandOf(id);
     if (window.m_eRule != EWindowRule::None) {
@@ -231,14 +250,9 @@ void CMainFrame::Dispatch(int id) {
 }
 
 void CMainFrame::OnLoad() {
-    if (!LoadCommand(m_Project, this))
-        return;
-    emit ProjectReplaced();
-    // The graph window repaints from the loaded graphs and axes; no other window is touched.
-    if (QWidget* graph = FindTopLevelWindow(Utf8(WindowCommandOf(ID_GRAPH).m_pszTitle))) {
-        RestoreAndActivate(graph);
-        graph->update();
-    }
+    const QString name = ChooseDataFile(this, false);
+    if (!name.isEmpty())
+        OpenWorkFile(name);
 }
 
 void CMainFrame::OnProbabilities() {
