@@ -22,7 +22,7 @@ namespace {
 constexpr int kHeaderBytes = 4;
 constexpr char kTaken = '\x01';
 // A peer that has not sent its whole message by then is dropped, so that no connection stays open.
-constexpr int kReadLimitMs = 2000;
+constexpr int kReadLimitMs = 1000;
 
 // Whether the process at the other end of `socket` runs as this process's user.
 bool PeerIsThisUser(const QLocalSocket& socket) {
