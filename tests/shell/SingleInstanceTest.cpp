@@ -89,6 +89,9 @@ protected:
 
 const QString kExample = QStringLiteral("examples/mm1k.qvl"); // six states
 
+const QString kMissingReport =
+    QString::fromUtf8("Не удалось открыть файл \"%1\" для чтения.\nПричина: файл или папка не найдены");
+
 // A file that cannot be opened is reported as the platform reports it: caption "Quanvel", warning icon.
 QString FileReportLine(const QString& text) {
     return QStringLiteral("message|Quanvel|%1|%2\n").arg(2 /* QMessageBox::Warning */).arg(text);
@@ -136,6 +139,15 @@ TEST_F(SingleInstanceTest, FileGivenAtStartIsOpened) {
     EXPECT_FALSE(output.contains(QStringLiteral("message"))) << output.toStdString();
 }
 
+TEST_F(SingleInstanceTest, FileGivenAtStartThatCannotBeReadIsReportedOverAnEmptyWork) {
+    const QString missing = QDir(runtime.path()).filePath(QStringLiteral("gone.qvl"));
+    QProcess* first = Start({missing});
+    QString output;
+    EXPECT_TRUE(WaitForLine(first, output, FileReportLine(kMissingReport.arg(missing)))) << output.toStdString();
+    EXPECT_TRUE(WaitForLine(first, output, QStringLiteral("states|3"))) << output.toStdString(); // a new work's size
+    EXPECT_EQ(first->state(), QProcess::Running);
+}
+
 TEST_F(SingleInstanceTest, SecondStartWithAFileHandsItToTheRunningCopy) {
     QString firstOutput;
     QProcess* first = StartFirst(firstOutput);
@@ -154,8 +166,7 @@ TEST_F(SingleInstanceTest, HandedOverFileThatCannotBeReadShowsTheLoadMessagesInT
     const QString missing = QDir(runtime.path()).filePath(QStringLiteral("gone.qvl"));
     EXPECT_EQ(RunSecond({missing}), QString());
     EXPECT_TRUE(WaitForLine(first, firstOutput, QStringLiteral("message|"))) << firstOutput.toStdString();
-    const QString expected = QString::fromUtf8("Не удалось открыть файл \"%1\" для чтения.\nПричина: файл или папка не найдены");
-    EXPECT_TRUE(firstOutput.contains(FileReportLine(expected.arg(missing)))) << firstOutput.toStdString();
+    EXPECT_TRUE(firstOutput.contains(FileReportLine(kMissingReport.arg(missing)))) << firstOutput.toStdString();
     // The running copy goes on and takes the next file.
     EXPECT_EQ(RunSecond({kExample}), QString());
     EXPECT_TRUE(WaitForLine(first, firstOutput, QStringLiteral("states|6"))) << firstOutput.toStdString();

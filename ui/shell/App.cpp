@@ -113,9 +113,12 @@ int RunQuanvel(QApplication& app) {
         g_pMainFrame = &frame;
         BindWindowCommands(frame, project);
         QObject::connect(&frame, &CMainFrame::Closed, &app, &QApplication::quit, Qt::QueuedConnection);
+        // Queued: the load may open boxes with their own loops, which must not run inside the socket's
+        // signal.
         CInstanceChannel channel;
-        QObject::connect(&channel, &CInstanceChannel::WorkFileReceived, &frame,
-                         [&frame](const QString& path) { OpenHandedOverFile(frame, path); });
+        QObject::connect(
+            &channel, &CInstanceChannel::WorkFileReceived, &frame,
+            [&frame](const QString& path) { OpenHandedOverFile(frame, path); }, Qt::QueuedConnection);
         channel.Listen();
         frame.show();
         frame.activateWindow();
