@@ -160,6 +160,20 @@ TEST_F(SingleInstanceTest, SecondStartWithAFileHandsItToTheRunningCopy) {
     EXPECT_EQ(first->state(), QProcess::Running);
 }
 
+// A killed copy leaves its socket behind; the next copy replaces it and takes files.
+TEST_F(SingleInstanceTest, CopyStartedAfterAKilledOneTakesFiles) {
+    QString killedOutput;
+    QProcess* killed = StartFirst(killedOutput);
+    killed->kill();
+    ASSERT_TRUE(killed->waitForFinished(5000));
+    ASSERT_TRUE(QFileInfo::exists(SocketPath()));
+
+    QString output;
+    QProcess* next = StartFirst(output);
+    EXPECT_EQ(RunSecond({kExample}), QString());
+    EXPECT_TRUE(WaitForLine(next, output, QStringLiteral("states|6"))) << output.toStdString();
+}
+
 TEST_F(SingleInstanceTest, HandedOverFileThatCannotBeReadShowsTheLoadMessagesInTheRunningCopy) {
     QString firstOutput;
     QProcess* first = StartFirst(firstOutput);
