@@ -9,9 +9,11 @@
 #include <QTimer>
 #include <QtEndian>
 
+#ifdef Q_OS_UNIX
 #include <sys/socket.h>
 #include <sys/types.h>
 #include <unistd.h>
+#endif
 
 #include "SingleInstance.h"
 
@@ -24,8 +26,13 @@ constexpr char kTaken = '\x01';
 // A peer that has not sent its whole message by then is dropped, so that no connection stays open.
 constexpr int kReadLimitMs = 1000;
 
-// Whether the process at the other end of `socket` runs as this process's user.
+// Whether the process at the other end of `socket` runs as this process's user. Elsewhere than on Unix
+// the pipe admits only its user.
 bool PeerIsThisUser(const QLocalSocket& socket) {
+#ifndef Q_OS_UNIX
+    Q_UNUSED(socket);
+    return true;
+#else
     const int descriptor = int(socket.socketDescriptor());
     if (descriptor < 0)
         return false;
@@ -41,6 +48,16 @@ bool PeerIsThisUser(const QLocalSocket& socket) {
     if (getpeereid(descriptor, &uid, &gid) != 0)
         return false;
     return uid == geteuid();
+#endif
+#endif
+}
+
+// What tells this user's socket from other users'.
+QString UserTag() {
+#ifdef Q_OS_UNIX
+    return QString::number(geteuid());
+#else
+    return qEnvironmentVariable("USERNAME");
 #endif
 }
 
@@ -71,7 +88,7 @@ CInstanceChannel::CInstanceChannel(QObject* parent) : QObject(parent), m_pServer
 CInstanceChannel::~CInstanceChannel() = default;
 
 QString CInstanceChannel::ServerName() {
-    return QDir(UserRuntimeFolder()).filePath(QStringLiteral("QuanvelInstance-%1").arg(geteuid()));
+    return QDir(UserRuntimeFolder()).filePath(QStringLiteral("QuanvelInstance-") + UserTag());
 }
 
 bool CInstanceChannel::Listen() {
