@@ -634,6 +634,13 @@ void CGridCtrl::keyPressEvent(QKeyEvent* pEvent) {
         pEvent->accept();
         return;
     }
+    if (pEvent->matches(QKeySequence::Paste)) {
+        const CGridCell focus = GetGridFocusCell();
+        if (m_bEditable && focus.row >= 0)
+            emit GridPaste(focus.row, focus.col, FromQString(QApplication::clipboard()->text()));
+        pEvent->accept();
+        return;
+    }
     if (pEvent->key() == Qt::Key_Delete && pEvent->modifiers() == Qt::NoModifier) {
         const CGridCell focus = GetGridFocusCell();
         if (IsCellEditable(focus.row, focus.col)) {

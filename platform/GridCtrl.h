@@ -100,6 +100,9 @@ public:
 signals:
     // A left-button press was handled; (row, col) is the focus cell after it, or (-1, -1).
     void GridLeftButtonDown(int row, int col);
+    // Ctrl+V on an editable grid with a focus cell (row, col): `text` is the clipboard's text in cp1251.
+    // The grid changes nothing itself; its owner decides what pasting means.
+    void GridPaste(int row, int col, const std::string& text);
 
 protected:
     void mousePressEvent(QMouseEvent* pEvent) override;

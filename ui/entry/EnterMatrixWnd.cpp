@@ -42,6 +42,7 @@ CEnterMatrixWnd::CEnterMatrixWnd(CProject& project, QWidget* parent)
     CreateSideBar();
 
     connect(m_pGrid, &CGridCtrl::GridLeftButtonDown, this, [this] { OnGridPress(); });
+    ConnectGridPaste(m_pGrid);
     setGeometry(ToQRect(CMatrixLogic::kInitialRect));
     BindSecondaryWindow(this);
 }

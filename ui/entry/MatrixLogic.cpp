@@ -5,6 +5,7 @@
 #include "NumberText.h"
 
 #include <bit>
+#include <cmath>
 #include <string>
 
 namespace {
@@ -88,13 +89,27 @@ CMatrixLogic::CLayout CMatrixLogic::Layout(int clientWidth, int clientHeight, in
     return layout;
 }
 
-std::string CMatrixLogic::OnGridPress(std::string_view boxText, CCellPos focus, CModel& model) {
-    if (m_CoefCell.IsCell() && m_CoefCell.m_nRow != m_CoefCell.m_nCol) {
-        // The box is read as typed, without a check: a text that is no number is 0.
-        const std::string_view text = boxText.substr(0, kCoefficientBoxLength);
-        model.SetCoefficient(State(m_CoefCell.m_nRow), State(m_CoefCell.m_nCol),
-                             static_cast<float>(DecimalToDouble(text)));
+bool CMatrixLogic::CommitCoefficient(std::string_view boxText, CModel& model) const {
+    if (!m_CoefCell.IsCell() || m_CoefCell.m_nRow == m_CoefCell.m_nCol)
+        return true;
+    // The box is read as typed, without a check (a text that is no number is 0), a decimal comma as
+    // the point; only a value that a float cannot hold is refused, as it would be stored as infinity.
+    const std::string_view typed = boxText.substr(0, kCoefficientBoxLength);
+    const float value = static_cast<float>(DecimalToDouble(WithDecimalPoint(typed)));
+    if (!std::isfinite(value)) {
+        MessageSink().Error(FillIn(uitexts::kNotANumber, {typed}));
+        return false;
     }
+    model.SetCoefficient(State(m_CoefCell.m_nRow), State(m_CoefCell.m_nCol), value);
+    return true;
+}
+
+std::string CMatrixLogic::OnGridPress(std::string_view boxText, CCellPos focus, CModel& model) {
+    CommitCoefficient(boxText, model);
+    return ShowFocusCoefficient(focus, model);
+}
+
+std::string CMatrixLogic::ShowFocusCoefficient(CCellPos focus, const CModel& model) {
     if (!focus.IsCell()) {
         // No focus cell: the box shows state (0, 0)'s coefficient, and the corner cell it now stands
         // for lies on the diagonal, so nothing typed there is ever stored.
@@ -116,8 +131,8 @@ bool CMatrixLogic::PickElement(ICellTable& grid, CCellPos focus, std::optional<s
 CMatrixLogic::CSaveOutcome CMatrixLogic::Save(const ICellTable& grid, std::string_view boxText,
                                               CCellPos focus, CModel& model) {
     CSaveOutcome outcome;
-    outcome.m_strCoefficient = OnGridPress(boxText, focus, model);
-    bool failed = false;
+    bool failed = !CommitCoefficient(boxText, model);
+    outcome.m_strCoefficient = ShowFocusCoefficient(focus, model);
 
     // The number test of the previous cell's text, reused while the texts repeat (a large matrix is
     // mostly the same few texts).
@@ -130,7 +145,9 @@ CMatrixLogic::CSaveOutcome CMatrixLogic::Save(const ICellTable& grid, std::strin
                 continue;
             const std::string text = grid.GetCellText(i + 1, j + 1);
             if (!haveLast || text != lastText) {
-                lastIsNumber = IsNumberText(text, &lastValue);
+                double value = 0.0;
+                lastIsNumber = ReadTypedNumber(text, &value);
+                lastValue = static_cast<float>(value);
                 lastText = text;
                 haveLast = true;
             }

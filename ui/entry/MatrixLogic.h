@@ -91,18 +91,27 @@ public:
     // Children's places for a client height H and the side bar's pixel width W.
     static CLayout Layout(int clientWidth, int clientHeight, int barWidth);
 
-    // A press the grid passed on (the focus has already moved to `focus`): the box's text becomes the
-    // coefficient of the previous m_CoefCell unless that was a diagonal or no cell; then the box shows
-    // the coefficient of the focus cell (of (0, 0) when there is none), which is the new m_CoefCell.
-    // Returns the box's new text.
+    // A press the grid passed on (the focus has already moved to `focus`): CommitCoefficient, then the
+    // box shows the coefficient of the focus cell (of (0, 0) when there is none), which is the new
+    // m_CoefCell. Returns the box's new text.
     std::string OnGridPress(std::string_view boxText, CCellPos focus, CModel& model);
+
+    // The box's text becomes the coefficient of m_CoefCell unless that is a diagonal or no cell. It is
+    // read without a check (a text that is no number is 0; a decimal comma is the point), except that a
+    // value beyond the float range is refused with uitexts::kNotANumber, leaving the coefficient as it
+    // was: false then.
+    bool CommitCoefficient(std::string_view boxText, CModel& model) const;
+
+    // The box's text after a press or a save: the focus cell's coefficient, or (0, 0)'s when there is no
+    // focus cell; the focus cell (the corner (0, 0) when none) becomes m_CoefCell.
+    std::string ShowFocusCoefficient(CCellPos focus, const CModel& model);
 
     // Writes `name` (the selected list item's first column) into the focus cell and marks it modified,
     // a diagonal cell too; the model is untouched. False when nothing is selected or there is no focus
     // cell; true means the window redraws that cell.
     static bool PickElement(ICellTable& grid, CCellPos focus, std::optional<std::string_view> name);
 
-    // Commits the box as OnGridPress does, then writes every off-diagonal cell (one "Ошибка" box per
+    // Commits the box as OnGridPress does (a refused box counts as a failure), then writes every off-diagonal cell (one "Ошибка" box per
     // cell that is neither a number nor an element name, the others still written) and computes the
     // diagonals. A zero diagonal ends Save at once with its message; any failure clears m_bMatrixEntered
     // and keeps the window open.
