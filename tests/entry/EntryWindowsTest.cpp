@@ -401,7 +401,7 @@ TEST_F(EntryWindowsTest, MatrixWindowShowsTheModel) {
     window->resize(700, 500);
     ASSERT_TRUE(WaitFor([&] { return grid->width() > 431; }));
     const int clientHeight = window->centralWidget()->height();
-    EXPECT_EQ(list->geometry().bottom() + 1, clientHeight - 35);
+    EXPECT_EQ(list->geometry().bottom() + 1, clientHeight - 57);
     EXPECT_EQ(window->CoefficientBox()->geometry().top(), clientHeight - 30);
     EXPECT_EQ(grid->geometry().right() + 1, window->centralWidget()->width());
     EXPECT_EQ(grid->height(), clientHeight);

@@ -90,9 +90,9 @@ TEST_F(CMatrixFixture, ElementListAndLayout) {
     EXPECT_EQ(rows[1].m_strValue, "0.5000");
 
     const CMatrixLogic::CLayout layout = CMatrixLogic::Layout(500, 300, 150);
-    EXPECT_EQ(layout.m_List, (CChildBox{5, 40, 135, 225}));
-    EXPECT_EQ(layout.m_Label, (CChildBox{5, 272, 75, 18}));
-    EXPECT_EQ(layout.m_Box, (CChildBox{80, 270, 60, 20}));
+    EXPECT_EQ(layout.m_List, (CChildBox{5, 40, 135, 203}));
+    EXPECT_EQ(layout.m_Label, (CChildBox{5, 248, 135, 18})); // a row of its own, to name the cell
+    EXPECT_EQ(layout.m_Box, (CChildBox{5, 270, 135, 20}));
     EXPECT_EQ(layout.m_Grid, (CChildBox{150, 0, 350, 300}));
 }
 

@@ -5,6 +5,7 @@
 #include "NumberText.h"
 
 #include <bit>
+#include <charconv>
 #include <cmath>
 #include <string>
 
@@ -82,9 +83,9 @@ void CMatrixLogic::FillGrid(ICellTable& grid, const CModel& model) {
 
 CMatrixLogic::CLayout CMatrixLogic::Layout(int clientWidth, int clientHeight, int barWidth) {
     CLayout layout;
-    layout.m_List = {5, 40, barWidth - 15, clientHeight - 75};
-    layout.m_Label = {5, clientHeight - 28, 75, 18};
-    layout.m_Box = {80, clientHeight - 30, barWidth - 90, 20};
+    layout.m_List = {5, 40, barWidth - 15, clientHeight - 97};
+    layout.m_Label = {5, clientHeight - 52, barWidth - 15, 18};
+    layout.m_Box = {5, clientHeight - 30, barWidth - 15, 20};
     layout.m_Grid = {barWidth, 0, clientWidth - barWidth, clientHeight};
     return layout;
 }
@@ -118,6 +119,42 @@ std::string CMatrixLogic::ShowFocusCoefficient(CCellPos focus, const CModel& mod
     }
     m_CoefCell = focus;
     return FormatValue(model.GetCoefficient(State(focus.m_nRow), State(focus.m_nCol)));
+}
+
+std::string CMatrixLogic::CoefficientLabel() const {
+    if (m_CoefCell.m_nRow < 1 || m_CoefCell.m_nCol < 1)
+        return std::string(kCoefficientLabel);
+    return FillIn(kCoefficientCellLabel, State(m_CoefCell.m_nRow), State(m_CoefCell.m_nCol));
+}
+
+std::optional<CMatrixLogic::CCellMeaning> CMatrixLogic::CellMeaning(const ICellTable& grid, int row, int col,
+                                                                    const CModel& model) {
+    if (row < 1 || col < 1 || row == col || row > model.GetSize() || col > model.GetSize())
+        return std::nullopt;
+    const std::string text = grid.GetCellText(row, col);
+    CCellMeaning meaning;
+    float rate = 0.0f;
+    double typed = 0.0;
+    int index = -1;
+    const bool plain = ReadTypedNumber(text, &typed);
+    if (plain) {
+        rate = static_cast<float>(typed);
+        meaning.m_strOperand = FormatResult(rate);
+    } else if (const CElement* element = model.FindElement(text, &index)) {
+        rate = element->GetValue();
+        meaning.m_strOperand = text;
+    } else {
+        return std::nullopt;
+    }
+    const float coefficient = model.GetCoefficient(State(row), State(col));
+    meaning.m_strValue = FormatResult(coefficient * rate);
+    if (coefficient != 1.0f) {
+        char buffer[32];
+        meaning.m_strFactor.assign(buffer, std::to_chars(buffer, buffer + sizeof buffer, coefficient).ptr);
+    } else if (plain) {
+        meaning.m_strOperand.clear();
+    }
+    return meaning;
 }
 
 bool CMatrixLogic::PickElement(ICellTable& grid, CCellPos focus, std::optional<std::string_view> name) {

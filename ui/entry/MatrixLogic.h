@@ -40,6 +40,7 @@ public:
     static constexpr auto kListColumnValue = CP("Значение");           // 65 pixels
     static constexpr int kListNameWidth = 55, kListValueWidth = 65;
     static constexpr auto kCoefficientLabel = CP("Коэффициент");
+    static constexpr auto kCoefficientCellLabel = CP("Коэффициент [%u;%u]"); // names m_CoefCell's states
     static constexpr std::size_t kCoefficientBoxLength = 29; // characters read from the box
 
     // Menu 133.
@@ -68,6 +69,16 @@ public:
         CChildBox m_List, m_Label, m_Box, m_Grid;
     };
 
+    // What an off-diagonal cell means, as its tooltip shows it: "factor × operand = value", where the
+    // factor (the coefficient) is left out when it is 1, and so is a plain number's operand then, which
+    // equals the value. Texts are cp1251; the window joins them.
+    struct CCellMeaning {
+        std::string m_strFactor;  // the coefficient in its shortest form ("3", "0.5"); empty when 1
+        std::string m_strOperand; // the element's name, or the rate with "%.4f"; empty when it is the value
+        std::string m_strValue;   // coefficient x rate with "%.4f"
+        friend bool operator==(const CCellMeaning&, const CCellMeaning&) = default;
+    };
+
     struct CSaveOutcome {
         bool m_bClose = false;        // every cell and diagonal was written
         std::string m_strCoefficient; // the box's new text
@@ -88,7 +99,8 @@ public:
     // and the modified flags are left alone.
     static void FillGrid(ICellTable& grid, const CModel& model);
 
-    // Children's places for a client height H and the side bar's pixel width W.
+    // Children's places for a client height H and the side bar's pixel width W. The coefficient's label
+    // has a row of its own above the box, wide enough to name any cell.
     static CLayout Layout(int clientWidth, int clientHeight, int barWidth);
 
     // A press the grid passed on (the focus has already moved to `focus`): CommitCoefficient, then the
@@ -124,6 +136,16 @@ public:
     // Whether the window may close: without a question when no cell is modified, else the answer to
     // kCloseQuestion naming the first modified cell in row order. Never writes to the model.
     static bool Close(const ICellTable& grid, const CModel& model);
+
+    // The coefficient box's label: kCoefficientCellLabel with m_CoefCell's states, or kCoefficientLabel
+    // while the box stands for no cell. The focus moving by keyboard leaves it as it is, as it leaves
+    // the cell the box's value will be stored for.
+    std::string CoefficientLabel() const;
+
+    // The meaning of grid cell (row, col) as its text reads now (a number, a comma for the point, or an
+    // element's name with that element's value) times the cell's coefficient in the model. None for a
+    // header, a diagonal or a text that would not convert.
+    static std::optional<CCellMeaning> CellMeaning(const ICellTable& grid, int row, int col, const CModel& model);
 
     CCellPos m_CoefCell; // the cell whose coefficient the box shows; (-1, -1) until a cell is clicked
 };
