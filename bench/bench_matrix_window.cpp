@@ -1,6 +1,7 @@
 // The matrix window at the largest chain (2000 states): opening it (construction, filling from the model,
 // first paint), saving it, scrolling it, pasting a whole matrix from the clipboard, and the single steps
-// of editing: a press on a cell, typing into a cell, picking an element. Runs on Qt's offscreen platform unless QT_QPA_PLATFORM says otherwise.
+// of editing: a press on a cell, typing into a cell, picking an element. Runs on Qt's offscreen platform
+// unless QT_QPA_PLATFORM says otherwise.
 
 #include "EnterMatrixWnd.h"
 #include "GridCtrl.h"

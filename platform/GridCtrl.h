@@ -100,7 +100,9 @@ public:
     void CopySelection();
 
     // The tooltip of body cell (row, col): what `source` answers for it; no tooltip for an empty text.
-    void SetCellToolTips(std::function<QString(int row, int col)> source) { m_CellToolTips = std::move(source); }
+    void SetCellToolTips(std::function<QString(int row, int col)> source) {
+        m_CellToolTips = std::move(source);
+    }
 
     // Typing never jumps to another cell.
     void keyboardSearch(const QString&) override {}

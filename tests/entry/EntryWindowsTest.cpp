@@ -717,7 +717,8 @@ TEST_F(EntryWindowsTest, PasteBeyondTheGridAndBadClipboards) {
 
     ClickCell(grid, 3, 2);
     Paste(grid, QStringLiteral("7\t8\t9\n6\t5"));
-    EXPECT_EQ(sink.m_Messages, (std::vector<std::pair<EKind, std::string>>{{EKind::Information, std::string(kPasteCutOff)}}));
+    EXPECT_EQ(sink.m_Messages,
+              (std::vector<std::pair<EKind, std::string>>{{EKind::Information, std::string(kPasteCutOff)}}));
     EXPECT_EQ(grid->GetCellText(3, 2), "7");
     EXPECT_EQ(grid->GetCellText(3, 3), "2");
 

@@ -418,7 +418,8 @@ TEST_F(GridTest, SelectedBlockHighlightsAllButTheFocusCell) {
     const QImage picture = m_pGrid->viewport()->grab().toImage();
     const QColor highlight = m_pGrid->palette().color(QPalette::Highlight);
     auto corner = [&](int row, int col) {
-        return picture.pixelColor(m_pGrid->columnViewportPosition(col - 1) + 5, m_pGrid->rowViewportPosition(row - 1) + 5);
+        return picture.pixelColor(m_pGrid->columnViewportPosition(col - 1) + 5,
+                                  m_pGrid->rowViewportPosition(row - 1) + 5);
     };
     EXPECT_EQ(corner(1, 1), highlight);
     EXPECT_EQ(corner(1, 2), highlight);

@@ -16,13 +16,14 @@ using CRows = std::vector<std::vector<std::string>>;
 
 CRows Parse(std::string_view text) {
     CRows rows;
-    const CPastedBlock block = ForEachPastedCell(text, [&](std::size_t row, std::size_t col, std::string_view cell) {
-        EXPECT_EQ(row, rows.empty() ? 0 : (col == 0 ? rows.size() : rows.size() - 1));
-        if (col == 0)
-            rows.emplace_back();
-        EXPECT_EQ(col, rows.back().size());
-        rows.back().emplace_back(cell);
-    });
+    const CPastedBlock block =
+        ForEachPastedCell(text, [&](std::size_t row, std::size_t col, std::string_view cell) {
+            EXPECT_EQ(row, rows.empty() ? 0 : (col == 0 ? rows.size() : rows.size() - 1));
+            if (col == 0)
+                rows.emplace_back();
+            EXPECT_EQ(col, rows.back().size());
+            rows.back().emplace_back(cell);
+        });
     EXPECT_EQ(block.m_nRows, rows.size());
     std::size_t widest = 0;
     for (const auto& row : rows)
@@ -76,8 +77,7 @@ TEST(PasteParsing, SpreadsheetForms) {
         {"with a tab, semicolons are text", "a;b\tc", {{"a;b", "c"}}},
         {"empty cells", "\t\t\n1\t\t", {{"", "", ""}, {"1", "", ""}}},
         {"ragged rows", "1\n2\t3\t4", {{"1"}, {"2", "3", "4"}}},
-        {"quoted cells", "\"a\tb\"\t\"x\"\"y\"\n\"two\nlines\"\t3",
-         {{"a\tb", "x\"y"}, {"two\nlines", "3"}}},
+        {"quoted cells", "\"a\tb\"\t\"x\"\"y\"\n\"two\nlines\"\t3", {{"a\tb", "x\"y"}, {"two\nlines", "3"}}},
         {"a quote inside a cell is text", "5\"\t6", {{"5\"", "6"}}},
         {"an unclosed quote runs to the end", "\"abc\t1\n2", {{"abc\t1\n2"}}},
         {"text after a closing quote stays", "\"ab\"cd\t1", {{"abcd", "1"}}},

@@ -28,12 +28,12 @@ const CTyped kTyped[] = {
     {"0,5", 0.5f},
     {",25", 0.25f},
     {"2,5e1", 25.0f},
-    {"1,5,3", 1.5f},    // the first comma is the point, the rest is ignored as in 12abc
-    {"1.5,3", 1.5f},    // a text with a point keeps its commas
+    {"1,5,3", 1.5f}, // the first comma is the point, the rest is ignored as in 12abc
+    {"1.5,3", 1.5f}, // a text with a point keeps its commas
     {"0,0", 0.0f},
     {"12abc", 12.0f},
     {"3.4e38", 3.4e38f},
-    {"1e-50", 0.0f},    // below the float range: 0, as the narrowing gives
+    {"1e-50", 0.0f}, // below the float range: 0, as the narrowing gives
     {"abc", std::nullopt},
     {"1e39", std::nullopt, true},
     {"1,5e39", std::nullopt, true},
@@ -69,15 +69,17 @@ struct CTypedFixture : ::testing::Test {
 // Texts without a comma convert exactly as the specified cell rule converts them, so a work typed with
 // points stores the same floats, and its data file the same bytes, as before commas were accepted.
 TEST(TypedNumbers, TextsWithoutACommaReadAsTheCellRuleReadsThem) {
-    for (const char* text : {"", "0", "0.0", ".", "-0", " 0", "abc", "12abc", "0.1", "1.5", "-2.5", "1e-50",
-                             "3.4e38", "3.4028235e38", "1e-45", "7.", "e5", "0x10", "inf", "nan"}) {
+    for (const char* text :
+         {"",      "0",      "0.0",          ".",     "-0", " 0", "abc",  "12abc", "0.1", "1.5", "-2.5",
+          "1e-50", "3.4e38", "3.4028235e38", "1e-45", "7.", "e5", "0x10", "inf",   "nan"}) {
         SCOPED_TRACE(text);
         float expected = 0.0f;
         const bool isNumber = IsNumberText(text, &expected);
         double value = -1.0;
         EXPECT_EQ(ReadTypedNumber(text, &value), isNumber);
         if (isNumber) {
-            EXPECT_EQ(std::bit_cast<std::uint32_t>(static_cast<float>(value)), std::bit_cast<std::uint32_t>(expected));
+            EXPECT_EQ(std::bit_cast<std::uint32_t>(static_cast<float>(value)),
+                      std::bit_cast<std::uint32_t>(expected));
         }
     }
 }

@@ -27,7 +27,8 @@ void EndGridEdit(CGridCtrl* grid);
 // elements, formulas, variation input and variation results windows. The bar's OK calls OnOk, Отмена
 // closes the window and Справка opens `helpTopic`. By default the frame has no maximize box; once sized
 // to its rows the window cannot be resized. Header clicks do not sort the grid; its columns resize;
-// Ctrl+V pastes a block of cells into it while it is editable. The subclass fills the grid, sizes the window and does what OK means.
+// Ctrl+V pastes a block of cells into it while it is editable. The subclass fills the grid, sizes the window
+// and does what OK means.
 class CGridBarWnd : public QMainWindow {
     Q_OBJECT
 public:

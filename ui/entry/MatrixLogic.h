@@ -123,10 +123,10 @@ public:
     // cell; true means the window redraws that cell.
     static bool PickElement(ICellTable& grid, CCellPos focus, std::optional<std::string_view> name);
 
-    // Commits the box as OnGridPress does (a refused box counts as a failure), then writes every off-diagonal cell (one "Ошибка" box per
-    // cell that is neither a number nor an element name, the others still written) and computes the
-    // diagonals. A zero diagonal ends Save at once with its message; any failure clears m_bMatrixEntered
-    // and keeps the window open.
+    // Commits the box as OnGridPress does (a refused box counts as a failure), then writes every off-diagonal
+    // cell (one "Ошибка" box per cell that is neither a number nor an element name, the others still written)
+    // and computes the diagonals. A zero diagonal ends Save at once with its message; any failure clears
+    // m_bMatrixEntered and keeps the window open.
     CSaveOutcome Save(const ICellTable& grid, std::string_view boxText, CCellPos focus, CModel& model);
 
     // Asks kResetQuestion; on Yes every cell, diagonal included, gets rate 0, no tie and coefficient 1,
@@ -145,7 +145,8 @@ public:
     // The meaning of grid cell (row, col) as its text reads now (a number, a comma for the point, or an
     // element's name with that element's value) times the cell's coefficient in the model. None for a
     // header, a diagonal or a text that would not convert.
-    static std::optional<CCellMeaning> CellMeaning(const ICellTable& grid, int row, int col, const CModel& model);
+    static std::optional<CCellMeaning> CellMeaning(const ICellTable& grid, int row, int col,
+                                                   const CModel& model);
 
     CCellPos m_CoefCell; // the cell whose coefficient the box shows; (-1, -1) until a cell is clicked
 };
