@@ -61,6 +61,13 @@ struct CTypedFixture : ::testing::Test {
                     model.SetRate(i, j, 1.0f);
     }
     CModel& Model() { return project.GetModel(); }
+    // The matrix window's grid as it opens on the model.
+    CMemoryCellTable MatrixGrid() {
+        CMemoryCellTable grid;
+        CMatrixLogic::Build(grid, Model());
+        CMatrixLogic::FillGrid(grid, Model());
+        return grid;
+    }
     CProject project;
 };
 
@@ -109,9 +116,7 @@ TEST_F(CTypedFixture, ElementValues) {
 TEST_F(CTypedFixture, MatrixCells) {
     for (const CTyped& c : kTyped) {
         SCOPED_TRACE(c.m_pszText);
-        CMemoryCellTable grid;
-        CMatrixLogic::Build(grid, Model());
-        CMatrixLogic::FillGrid(grid, Model());
+        CMemoryCellTable grid = MatrixGrid();
         grid.Edit(1, 2, c.m_pszText);
         CMatrixLogic logic;
         CRecordingSink sink;
@@ -132,9 +137,7 @@ TEST_F(CTypedFixture, MatrixCells) {
 TEST_F(CTypedFixture, CoefficientBox) {
     for (const CTyped& c : kTyped) {
         SCOPED_TRACE(c.m_pszText);
-        CMemoryCellTable grid;
-        CMatrixLogic::Build(grid, Model());
-        CMatrixLogic::FillGrid(grid, Model());
+        CMemoryCellTable grid = MatrixGrid();
         CMatrixLogic logic;
         logic.OnGridPress("", {1, 2}, Model());
         CRecordingSink sink;
