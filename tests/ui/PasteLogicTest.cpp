@@ -1,7 +1,9 @@
 #include "entry/MatrixLogic.h"
 #include "entry/PasteLogic.h"
+#include "results/VarInputLogic.h"
 
 #include "Model.h"
+#include "Project.h"
 #include "RecordingSink.h"
 
 #include <gtest/gtest.h>
@@ -142,4 +144,27 @@ TEST_F(CPasteFixture, NoCellEmptyTextAndGarbage) {
     EXPECT_LE(sink.m_Messages.size(), 1u);
     EXPECT_EQ(grid.GetCellText(1, 1), "0"); // the diagonal and headers as they were
     EXPECT_EQ(grid.GetCellText(0, 2), "1");
+}
+
+// The variation window's rows copied out of a spreadsheet, names first: the read-only names, the steps
+// row's label and its grey cell keep their texts, and the confirmation reads the rest as typed.
+TEST(PasteIntoVariationInput, NamesAndTheGreyCellAreSkipped) {
+    CProject project;
+    CModel& model = project.GetModel();
+    model.SetElementCount(2);
+    model.GetElement(0)->SetName("la");
+    model.GetElement(1)->SetName("mu");
+    CMemoryCellTable grid;
+    ASSERT_TRUE(CVarInputLogic::Open(grid, project));
+    CRecordingSink sink;
+    PasteCells(grid, {1, 0}, "x\t1,5\t0,25\r\ny\t2\t0\r\nz\t7\t9\r\n");
+    EXPECT_TRUE(sink.m_Messages.empty());
+    EXPECT_EQ(grid.GetCellText(1, 0), "la");
+    EXPECT_EQ(grid.GetCellText(3, 0), std::string(CVarInputLogic::kStepsLabel));
+    EXPECT_EQ(grid.GetCellText(3, 2), "");
+    ASSERT_TRUE(CVarInputLogic::Confirm(grid, project));
+    EXPECT_EQ((*project.m_pVarSettings)[0].m_fInitial, 1.5f);
+    EXPECT_EQ((*project.m_pVarSettings)[0].m_fStep, 0.25f);
+    EXPECT_EQ((*project.m_pVarSettings)[1].m_fInitial, 2.0f);
+    EXPECT_EQ(project.m_nSteps, 7);
 }
