@@ -135,12 +135,11 @@ std::optional<CMatrixLogic::CCellMeaning> CMatrixLogic::CellMeaning(const ICellT
     CCellMeaning meaning;
     float rate = 0.0f;
     double typed = 0.0;
-    int index = -1;
     const bool plain = ReadTypedNumber(text, &typed);
     if (plain) {
         rate = static_cast<float>(typed);
         meaning.m_strOperand = FormatResult(rate);
-    } else if (const CElement* element = model.FindElement(text, &index)) {
+    } else if (const CElement* element = model.FindElement(text)) {
         rate = element->GetValue();
         meaning.m_strOperand = text;
     } else {
