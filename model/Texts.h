@@ -2,6 +2,8 @@
 
 #include "CpLiteral.h"
 
+#include <string_view>
+
 // The computation core's message texts, in code page 1251.
 namespace texts {
 
@@ -19,5 +21,10 @@ inline constexpr auto kSolveUpdateFailed = CP("Ошибка при обновл�
 // Sweep failures, as the variation results window and the batch tool report them.
 inline constexpr auto kSweepFailed = CP("Ошибка варьирования");
 inline constexpr auto kSweepArithmeticFailure = CP("Произошло деление на ноль при расчете характеристик");
+
+// What the values view and the batch tool show instead of a characteristic's value that failed.
+inline constexpr std::string_view kValueError = "Error";
+inline constexpr std::string_view kValueDivisionByZero = "Division by zero";
+inline constexpr std::string_view kValueIndefinite = "Indefinite";
 
 } // namespace texts
