@@ -31,6 +31,14 @@ struct CLoaded {
     CAxes Axes() { return {m_AxisY, m_AxisX, m_dYLabelWidth}; }
 };
 
+// Splits `args` into positional arguments, known flags and known options with a value. False with
+// `error` set on an unknown option or a missing value.
+bool ParseOptions(const std::vector<std::string>& args, std::initializer_list<std::string_view> flags,
+                  std::initializer_list<std::string_view> valued, COptions& options, std::string& error);
+
+// A CSV field: quoted, with its quotes doubled, when it holds a comma, a quote or a line break.
+std::string CsvField(const std::string& text);
+
 // Reports a command line error with the command's usage line; answers kExitUsage.
 int UsageError(CCliIo& io, std::string_view command, const std::string& error);
 

@@ -108,7 +108,7 @@ std::string NoRule(const std::vector<double>&) {
 
 // ---- the templates ----
 
-constexpr auto kK = CP("число мест в системе (на обслуживании и в очереди)");
+constexpr auto kK = CP("наибольшее число заявок в системе");
 constexpr auto kC = CP("число каналов");
 constexpr auto kLa = CP("интенсивность потока заявок");
 constexpr auto kMu = CP("интенсивность обслуживания одним каналом");
@@ -232,7 +232,7 @@ std::vector<CTemplateCharacteristic> BuildRepair(CModel& model, const std::vecto
             {"U", "Busy/" + Num(r)}};
 }
 
-constexpr auto kKBreakdown = CP("число мест в системе (состояний 2(K+1))");
+constexpr auto kKBreakdown = CP("наибольшее число заявок в системе, состояний 2(K+1)");
 constexpr auto kNu = CP("интенсивность отказов прибора");
 constexpr auto kEta = CP("интенсивность восстановления прибора");
 constexpr auto kBreakdownTitle = CP("M/M/1/K с отказами прибора");

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "Characteristic.h"
 #include "CpLiteral.h"
 
+#include <cstdint>
 #include <string_view>
 
 // The computation core's message texts, in code page 1251.
@@ -26,5 +28,9 @@ inline constexpr auto kSweepArithmeticFailure = CP("Произошло деле�
 inline constexpr std::string_view kValueError = "Error";
 inline constexpr std::string_view kValueDivisionByZero = "Division by zero";
 inline constexpr std::string_view kValueIndefinite = "Indefinite";
+// The text of an arithmetic failure's code (EVAL_DIVISION_BY_ZERO or EVAL_INDEFINITE).
+inline constexpr std::string_view EvalFailureText(std::uint16_t code) {
+    return code == EVAL_DIVISION_BY_ZERO ? kValueDivisionByZero : code == EVAL_INDEFINITE ? kValueIndefinite : "";
+}
 
 } // namespace texts

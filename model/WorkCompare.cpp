@@ -31,8 +31,7 @@ CWorkResults ComputeWorkResults(CProject& project) {
                 else
                     outcome.m_strFailure = std::string(texts::kValueError);
             } catch (const CEvalError& error) {
-                outcome.m_strFailure = std::string(error.m_nCode == EVAL_DIVISION_BY_ZERO ? texts::kValueDivisionByZero
-                                                                                        : texts::kValueIndefinite);
+                outcome.m_strFailure = std::string(texts::EvalFailureText(error.m_nCode));
             }
         }
         results.m_Characteristics.push_back(std::move(outcome));

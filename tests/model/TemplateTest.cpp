@@ -226,8 +226,8 @@ TEST(Template, RulesBetweenParametersNameTheBadOne) {
         }
     }
     EXPECT_EQ(CheckTemplateValues(Template("mmck"), {11, 10, 1, 1}),
-              std::string(CP("Параметр c (число каналов) не может быть больше параметра K (число мест в системе "
-                             "(на обслуживании и в очереди)): c = 11, K = 10.")));
+              std::string(CP("Параметр c (число каналов) не может быть больше параметра K (наибольшее число "
+                             "заявок в системе): c = 11, K = 10.")));
 }
 
 // A refused set of values leaves the work in memory as it was.
