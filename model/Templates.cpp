@@ -380,6 +380,20 @@ std::string CheckTemplateValues(const CTemplate& templ, const std::vector<double
     return templ.m_pCheck(values);
 }
 
+std::string ReadTemplateValues(const CTemplate& templ, const std::vector<std::string>& texts,
+                               std::vector<double>& values) {
+    std::vector<double> read(templ.m_Params.size());
+    for (std::size_t k = 0; k < read.size(); ++k) {
+        std::string message = ReadTemplateParam(templ.m_Params[k], k < texts.size() ? texts[k] : "", read[k]);
+        if (!message.empty())
+            return message;
+    }
+    std::string message = CheckTemplateValues(templ, read);
+    if (message.empty())
+        values = std::move(read);
+    return message;
+}
+
 std::string MakeTemplateWork(const CTemplate& templ, const std::vector<double>& values, CProject& project,
                              std::uint8_t& solveCode) {
     std::string message = CheckTemplateValues(templ, values);

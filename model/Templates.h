@@ -67,6 +67,11 @@ std::string ReadTemplateParam(const CTemplateParam& param, std::string_view text
 // otherwise the message (cp1251) naming the first bad parameter.
 std::string CheckTemplateValues(const CTemplate& templ, const std::vector<double>& values);
 
+// Reads the texts typed for every parameter (cp1251, in list order) as ReadTemplateParam does, then
+// checks the whole set: the first message, or empty with `values` set.
+std::string ReadTemplateValues(const CTemplate& templ, const std::vector<std::string>& texts,
+                               std::vector<double>& values);
+
 // Checks `values` and, when they pass, replaces the work in `project` by the template's (Reset, then
 // the build): solved and its characteristics computed, no sweep and no graphs. On a refusal the
 // message is returned and the project is untouched. When the values pass, `solveCode` receives the

@@ -230,6 +230,19 @@ TEST(Template, RulesBetweenParametersNameTheBadOne) {
                              "заявок в системе): c = 11, K = 10.")));
 }
 
+// The dialog's texts: each read strictly, then the rules between them.
+TEST(Template, TheDialogsTextsAreReadAsASet) {
+    const CTemplate& mmck = Template("mmck");
+    std::vector<double> values = {7};
+    EXPECT_EQ(ReadTemplateValues(mmck, {"3", "8", "2,5", " 1 "}, values), "");
+    EXPECT_EQ(values, (std::vector<double>{3, 8, 2.5, 1}));
+    values = {7};
+    EXPECT_EQ(ReadTemplateValues(mmck, {"3", "8", "x", "0"}, values).rfind(std::string(CP("Параметр la")), 0), 0u);
+    EXPECT_EQ(ReadTemplateValues(mmck, {"9", "8", "1", "1"}, values).rfind(std::string(CP("Параметр c")), 0), 0u);
+    EXPECT_EQ(ReadTemplateValues(mmck, {"3", "8", "1"}, values).rfind(std::string(CP("Не задан параметр mu")), 0), 0u);
+    EXPECT_EQ(values, std::vector<double>{7});
+}
+
 // A refused set of values leaves the work in memory as it was.
 TEST(Template, ARefusalChangesNothing) {
     CProject project;

@@ -21,6 +21,7 @@
 #include "MessageSink.h"
 #include "Project.h"
 #include "ShellDialogs.h"
+#include "TemplateDlg.h"
 #include "Texts.h"
 #include "Windows.h"
 
@@ -165,6 +166,8 @@ void CMainFrame::RunCommand(int id) {
     UpdateCommandUI();
 }
 
+bool CMainFrame::MakeWayForOtherWork() { return true; }
+
 void CMainFrame::Dispatch(int id) {
     const CWindowCommand window = WindowCommandOf(id);
     if (window.m_eRule != EWindowRule::None) {
@@ -183,6 +186,9 @@ void CMainFrame::Dispatch(int id) {
         return;
     case ID_FILE_SAVE:
         SaveCommand(m_Project, this);
+        return;
+    case ID_FILE_TEMPLATE:
+        NewWorkFromTemplate(*this, m_Project);
         return;
     case ID_APP_EXIT:
         close();

@@ -41,6 +41,9 @@ public:
     // Enables and checks every command from the project's flags now.
     void UpdateCommandUI();
 
+    // Before the current work is replaced: false when the user keeps it (nothing may be replaced then).
+    bool MakeWayForOtherWork();
+
 signals:
     // A load replaced the project's model, characteristics and graphs: windows that hold pointers
     // into them must drop or re-read them.
