@@ -147,6 +147,10 @@ const char* YesNo(bool value) {
 
 } // namespace
 
+bool IsListedCell(const CModel& model, std::uint16_t i, std::uint16_t j) {
+    return i != j && (model.GetCellElement(i, j) != -1 || model.GetRate(i, j) != 0.0f);
+}
+
 bool Load(const std::string& file, CLoaded& loaded) {
     return LoadProject(loaded.m_Project, std::filesystem::path(file), loaded.Axes());
 }
@@ -298,10 +302,10 @@ int CliInfo(const std::vector<std::string>& args, CCliIo& io) {
     out << "Матрица интенсивностей (внедиагональные ячейки, кроме пустых; \"x\" - коэффициент):\n";
     for (std::uint16_t i = 0; i < n; ++i) {
         for (std::uint16_t j = 0; j < n; ++j) {
+            if (!IsListedCell(model, i, j))
+                continue;
             const std::int32_t tie = model.GetCellElement(i, j);
             const float rate = model.GetRate(i, j);
-            if (i == j || (tie == -1 && rate == 0.0f))
-                continue;
             out << "  " << i << " -> " << j << ": ";
             if (tie == -1)
                 out << Number(rate, "%.4f", false);

@@ -76,10 +76,9 @@ void WriteInfoJson(const std::string& file, CLoaded& loaded, std::ostream& out) 
     json.Key("cells").BeginArray();
     for (std::uint16_t i = 0; i < n; ++i) {
         for (std::uint16_t j = 0; j < n; ++j) {
-            const std::int32_t tie = model.GetCellElement(i, j);
-            const float rate = model.GetRate(i, j);
-            if (i == j || (tie == -1 && rate == 0.0f))
+            if (!IsListedCell(model, i, j))
                 continue;
+            const std::int32_t tie = model.GetCellElement(i, j);
             json.BeginObject().Key("from").Integer(i).Key("to").Integer(j);
             json.Key("element");
             if (tie != -1 && model.GetElement(tie))
@@ -87,7 +86,7 @@ void WriteInfoJson(const std::string& file, CLoaded& loaded, std::ostream& out) 
             else
                 json.Null();
             json.Key("elementIndex").Integer(tie);
-            json.Key("rate").Float(rate, false);
+            json.Key("rate").Float(model.GetRate(i, j), false);
             json.Key("coefficient").Float(model.GetCoefficient(i, j), false);
             json.EndObject();
         }

@@ -47,5 +47,8 @@ bool ParseFileCommand(const std::vector<std::string>& args, std::string_view com
                       std::initializer_list<std::string_view> flags, std::initializer_list<std::string_view> valued,
                       COptions& options, CCliIo& io, int& status);
 
+// Whether the summary lists cell (i, j): off the diagonal and tied to an element or not zero.
+bool IsListedCell(const CModel& model, std::uint16_t i, std::uint16_t j);
+
 // Loads `file` with its axes; the load's own messages go to the sink.
 bool Load(const std::string& file, CLoaded& loaded);

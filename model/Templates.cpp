@@ -113,7 +113,7 @@ constexpr auto kC = CP("число каналов");
 constexpr auto kLa = CP("интенсивность потока заявок");
 constexpr auto kMu = CP("интенсивность обслуживания одним каналом");
 
-constexpr auto kMm1kSummary = CP("Один канал, не больше K заявок в системе; заявка, заставшая систему полной, теряется");
+constexpr auto kMm1kSummary = CP("один канал, не больше K заявок в системе; заявка, заставшая систему полной, теряется");
 constexpr auto kMm1kFormula = CP("p_k = rho^k (1 - rho) / (1 - rho^(K+1)), rho = la/mu (при rho = 1 p_k = 1/(K+1))");
 
 // M/M/1/K: state k = customers in the system, 0..K.
@@ -237,7 +237,7 @@ constexpr auto kNu = CP("интенсивность отказов прибор�
 constexpr auto kEta = CP("интенсивность восстановления прибора");
 constexpr auto kBreakdownTitle = CP("M/M/1/K с отказами прибора");
 constexpr auto kBreakdownSummary =
-    CP("Один ненадежный канал, K мест: прибор отказывает и восстанавливается, на время ремонта обслуживание стоит");
+    CP("один ненадежный канал, K мест: прибор отказывает и восстанавливается, на время ремонта обслуживание стоит");
 
 // M/M/1/K whose server fails at nu whether busy or idle and is repaired at eta; arrivals go on during a
 // repair. States 0..K: the server works and k customers are in the system; states K+1..2K+1: the server

@@ -26,6 +26,10 @@ CTemplateDlg::CTemplateDlg(QWidget* parent)
     m_pList->setObjectName(QStringLiteral("templates"));
     for (const CTemplate& templ : Templates())
         m_pList->addItem(ScreenText(templ.m_Title) + QStringLiteral(" \u2014 ") + ScreenText(templ.m_Summary));
+    // Each row the title and the whole description, wrapped rather than cut.
+    m_pList->setWordWrap(true);
+    m_pList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_pList->setSpacing(2);
     m_pList->setMinimumWidth(560);
     m_pFormula->setObjectName(QStringLiteral("formula"));
     m_pFormula->setWordWrap(true);
@@ -51,7 +55,7 @@ CTemplateDlg::CTemplateDlg(QWidget* parent)
 
     connect(m_pList, &QListWidget::currentRowChanged, this, &CTemplateDlg::ShowTemplate);
     m_pList->setCurrentRow(0);
-    resize(640, 460);
+    resize(700, 520);
 }
 
 // Puts up the fields of the template in `row`, each with its default.
