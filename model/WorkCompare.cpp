@@ -68,6 +68,10 @@ std::string CWorkDifference::Text() const {
 
 namespace {
 
+// Probabilities this small are rounding dust of a float solve (denormals among them): two of them agree
+// whatever their ratio.
+constexpr float kNegligibleProbability = 1e-30f;
+
 bool Agree(double student, double reference, double tolerance) {
     if (student == reference)
         return true;
@@ -145,9 +149,11 @@ public:
             m_Differences.push_back({EDifference::Solve, {}, std::string(SolveCodeText(student.m_nSolveCode)), {},
                                      std::nullopt, std::nullopt});
         else if (sameSize && reference.m_nSolveCode == SOLVE_OK)
-            for (std::size_t k = 0; k < reference.m_Probabilities.size(); ++k)
-                Numbers(EDifference::Probability, 'p' + std::to_string(k), student.m_Probabilities[k],
-                        reference.m_Probabilities[k]);
+            for (std::size_t k = 0; k < reference.m_Probabilities.size(); ++k) {
+                const float s = student.m_Probabilities[k], r = reference.m_Probabilities[k];
+                if (std::fabs(s) >= kNegligibleProbability || std::fabs(r) >= kNegligibleProbability)
+                    Numbers(EDifference::Probability, 'p' + std::to_string(k), s, r);
+            }
 
         for (const CWorkResults::CChar& r : reference.m_Characteristics) {
             const auto s = std::find_if(student.m_Characteristics.begin(), student.m_Characteristics.end(),

@@ -45,9 +45,9 @@ struct CWorkDifference {
 // Compares in this order: the number of states; the elements by name (a missing, an extra one, a
 // different value); when the sizes agree, every off-diagonal cell in state order: its element or its
 // number, and its coefficient (not for a cell empty in both); then the results: a student's failed solve,
-// every probability (when the sizes agree and the reference solved), every characteristic of the
-// reference by name (missing, or a different value or failure). Numbers agree within the relative
-// `tolerance`.
+// every probability (when the sizes agree and the reference solved; two below 1e-30 agree), every
+// characteristic of the reference by name (missing, or a different value or failure). Numbers agree
+// within the relative `tolerance`.
 std::vector<CWorkDifference> CompareWorks(const CProject& student, const CWorkResults& studentResults,
                                           const CProject& reference, const CWorkResults& referenceResults,
                                           double tolerance);

@@ -145,6 +145,21 @@ TEST(WorkCompare, TheToleranceIsRelative) {
     EXPECT_FALSE(Compare(nudge(1.001f), 1e-4).empty());
 }
 
+// Far-out tail probabilities of two solves differ in ratio but not in substance.
+TEST(WorkCompare, NegligibleProbabilitiesAgree) {
+    CProject reference, student;
+    std::uint8_t code = 0;
+    ASSERT_EQ(MakeTemplateWork(*FindTemplate("mm1k"), {300, 3, 1}, reference, code), "");
+    ASSERT_EQ(MakeTemplateWork(*FindTemplate("mm1k"), {300, 3, 1}, student, code), "");
+    CWorkResults s = ComputeWorkResults(student);
+    const CWorkResults r = ComputeWorkResults(reference);
+    ASSERT_LT(r.m_Probabilities[0], 1e-30f);
+    s.m_Probabilities[0] = r.m_Probabilities[0] * 3 + 1e-40f;
+    EXPECT_TRUE(CompareWorks(student, s, reference, r, 1e-4).empty());
+    s.m_Probabilities[0] = 1e-29f;
+    ASSERT_EQ(CompareWorks(student, s, reference, r, 1e-4).size(), 1u);
+}
+
 TEST(WorkCompare, AStudentsFailedSolveIsADifference) {
     const auto differences = Compare([](CProject& p) {
         // State 10 has no way out.
