@@ -10,7 +10,12 @@ std::string Utf8(const std::string& cp1251) {
 }
 
 void Colour(CJsonWriter& json, const char* key, std::uint32_t colour) {
-    json.Key(key).BeginArray().Integer(RedOf(colour)).Integer(GreenOf(colour)).Integer(BlueOf(colour)).EndArray();
+    json.Key(key)
+        .BeginArray()
+        .Integer(RedOf(colour))
+        .Integer(GreenOf(colour))
+        .Integer(BlueOf(colour))
+        .EndArray();
 }
 
 void Axis(CJsonWriter& json, const char* key, const CAxisSettings& axis) {
@@ -187,7 +192,8 @@ void WriteProbabilitiesJson(const CModel& model, bool hex, std::ostream& out) {
     json.Finish();
 }
 
-void WriteCharacteristicsJson(const std::vector<CWorkResults::CChar>& characteristics, bool hex, std::ostream& out) {
+void WriteCharacteristicsJson(const std::vector<CWorkResults::CChar>& characteristics, bool hex,
+                              std::ostream& out) {
     CJsonWriter json(out);
     json.BeginObject().Key("characteristics").BeginArray();
     for (const CWorkResults::CChar& c : characteristics) {

@@ -15,4 +15,5 @@ void WriteInfoJson(const std::string& file, CLoaded& loaded, std::ostream& out);
 // solve: {"probabilities": [p0, p1, ...]}.
 void WriteProbabilitiesJson(const CModel& model, bool hex, std::ostream& out);
 // chars: {"characteristics": [{"name", "value"} ...]}, a failed one with "value": null and its "error".
-void WriteCharacteristicsJson(const std::vector<CWorkResults::CChar>& characteristics, bool hex, std::ostream& out);
+void WriteCharacteristicsJson(const std::vector<CWorkResults::CChar>& characteristics, bool hex,
+                              std::ostream& out);

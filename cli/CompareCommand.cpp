@@ -59,18 +59,25 @@ void Side(CJsonWriter& json, const char* key, const std::optional<double>& value
         json.Null();
 }
 
-void WriteJson(const std::string& reference, double tolerance, const std::vector<CChecked>& works, std::ostream& out) {
+void WriteJson(const std::string& reference, double tolerance, const std::vector<CChecked>& works,
+               std::ostream& out) {
     CJsonWriter json(out);
     json.BeginObject().Key("reference").String(reference).Key("tolerance").Number(tolerance);
     json.Key("works").BeginArray();
     for (const CChecked& work : works) {
         json.BeginObject().Key("file").String(work.m_strFile);
-        json.Key("verdict").String(!work.m_bRead ? "unreadable" : work.m_Differences.empty() ? "agree" : "differ");
+        json.Key("verdict").String(!work.m_bRead                ? "unreadable"
+                                   : work.m_Differences.empty() ? "agree"
+                                                                : "differ");
         json.Key("text").String(work.Verdict());
         json.Key("differenceCount").Integer(static_cast<long long>(work.m_Differences.size()));
         json.Key("differences").BeginArray();
         for (const CWorkDifference& d : work.m_Differences) {
-            json.BeginObject().Key("kind").String(KindName(d.m_eKind)).Key("where").String(Utf8(d.m_strWhere));
+            json.BeginObject()
+                .Key("kind")
+                .String(KindName(d.m_eKind))
+                .Key("where")
+                .String(Utf8(d.m_strWhere));
             Side(json, "student", d.m_dStudent, d.m_strStudent);
             Side(json, "reference", d.m_dReference, d.m_strReference);
             json.Key("text").String(Utf8(d.Text()));
@@ -89,8 +96,10 @@ void WriteCsv(const std::vector<CChecked>& works, std::ostream& out) {
         for (std::size_t k = 0; k < work.m_Differences.size() && k < 10; ++k)
             first += (k ? "; " : "") + Utf8(work.m_Differences[k].Text());
         out << CsvField(work.m_strFile) << ','
-            << (!work.m_bRead ? "не прочитан" : work.m_Differences.empty() ? "совпадает" : "различается") << ','
-            << work.m_Differences.size() << ',' << CsvField(first) << "\r\n";
+            << (!work.m_bRead                ? "не прочитан"
+                : work.m_Differences.empty() ? "совпадает"
+                                             : "различается")
+            << ',' << work.m_Differences.size() << ',' << CsvField(first) << "\r\n";
     }
 }
 
@@ -109,8 +118,10 @@ int CliCompare(const std::vector<std::string>& args, CCliIo& io) {
     if (const auto tol = options.m_Values.find("--tol"); tol != options.m_Values.end()) {
         const std::string typed = WithDecimalPoint(tol->second);
         tolerance = DecimalToDouble(typed);
-        if (typed.empty() || DecimalPrefixLength(typed) != typed.size() || !(tolerance >= 0.0 && tolerance <= 1.0))
-            return UsageError(io, "compare", "допуск --tol должен быть числом от 0 до 1, а не " + tol->second);
+        if (typed.empty() || DecimalPrefixLength(typed) != typed.size() ||
+            !(tolerance >= 0.0 && tolerance <= 1.0))
+            return UsageError(io, "compare",
+                              "допуск --tol должен быть числом от 0 до 1, а не " + tol->second);
     }
 
     const std::string& referenceFile = options.m_Positional.back();

@@ -8,20 +8,43 @@
 const std::vector<CExample>& Examples() {
     static const std::vector<CExample> examples = {
         // la swept from 0.5 in steps of 0.25 past la = mu; graphs p0 and L.
-        {"mm1k.qvl", "M/M/1/5", "mm1k", {5, 1, 1.5}, {{0.0f, 0.5f, 0.25f}, {0.0f, 1.5f, 0.0f}}, 8, 0, 1, false},
+        {"mm1k.qvl",
+         "M/M/1/5",
+         "mm1k",
+         {5, 1, 1.5},
+         {{0.0f, 0.5f, 0.25f}, {0.0f, 1.5f, 0.0f}},
+         8,
+         0,
+         1,
+         false},
         // la swept from 1 in steps of 0.5; graphs p0 and Lq.
-        {"mmck.qvl", "M/M/3/8", "mmck", {3, 8, 2, 1}, {{0.0f, 1.0f, 0.5f}, {0.0f, 1.0f, 0.0f}}, 6, 0, 2, true},
+        {"mmck.qvl",
+         "M/M/3/8",
+         "mmck",
+         {3, 8, 2, 1},
+         {{0.0f, 1.0f, 0.5f}, {0.0f, 1.0f, 0.0f}},
+         6,
+         0,
+         2,
+         true},
         // la swept from 0.1 in steps of 0.1; graphs p0 and the availability A.
-        {"repair.qvl", "machine repair, 5 machines, 2 repairmen", "repair", {5, 2, 0.2, 1},
-         {{0.0f, 0.1f, 0.1f}, {0.0f, 1.0f, 0.0f}}, 6, 0, 4, false},
+        {"repair.qvl",
+         "machine repair, 5 machines, 2 repairmen",
+         "repair",
+         {5, 2, 0.2, 1},
+         {{0.0f, 0.1f, 0.1f}, {0.0f, 1.0f, 0.0f}},
+         6,
+         0,
+         4,
+         false},
     };
     return examples;
 }
 
 namespace {
 
-CGraph* NewGraph(CProject& project, std::uint32_t line, std::uint8_t style, std::uint16_t width, std::uint16_t marker,
-                 std::uint32_t markerColour, std::uint16_t markerSize) {
+CGraph* NewGraph(CProject& project, std::uint32_t line, std::uint8_t style, std::uint16_t width,
+                 std::uint16_t marker, std::uint32_t markerColour, std::uint16_t markerSize) {
     auto graph = std::make_unique<CGraph>();
     graph->SetLineColor(line);
     graph->SetLineStyle(style);

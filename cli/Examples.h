@@ -11,13 +11,13 @@
 struct CExample {
     std::string_view m_FileName;
     std::string_view m_Title;
-    std::string_view m_Template;        // the template's name
-    std::vector<double> m_Values;       // its parameters
-    std::vector<CVarSetting> m_Sweep;   // per element: initial value and step (the saved value is filled in)
+    std::string_view m_Template;      // the template's name
+    std::vector<double> m_Values;     // its parameters
+    std::vector<CVarSetting> m_Sweep; // per element: initial value and step (the saved value is filled in)
     std::uint16_t m_nSteps;
-    unsigned m_nGraphState;             // the probability graph's state
-    unsigned m_nGraphCharacteristic;    // the characteristic graph's position in the list
-    bool m_bManualY;                    // the Y axis by hand, 0 to 4 in steps of 0.5, with grid lines
+    unsigned m_nGraphState;          // the probability graph's state
+    unsigned m_nGraphCharacteristic; // the characteristic graph's position in the list
+    bool m_bManualY;                 // the Y axis by hand, 0 to 4 in steps of 0.5, with grid lines
 };
 
 const std::vector<CExample>& Examples();

@@ -1,6 +1,5 @@
 #include "JsonWriter.h"
 
-
 #include <charconv>
 #include <cmath>
 

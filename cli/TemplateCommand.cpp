@@ -16,8 +16,10 @@ std::string Utf8(std::string_view cp1251) {
 
 std::string RangeText(const CTemplateParam& param) {
     if (param.m_bInteger)
-        return "целое от " + TemplateValueText(param, param.m_dMin) + " до " + TemplateValueText(param, param.m_dMax);
-    return "больше " + TemplateValueText(param, param.m_dMin) + ", не больше " + TemplateValueText(param, param.m_dMax);
+        return "целое от " + TemplateValueText(param, param.m_dMin) + " до " +
+               TemplateValueText(param, param.m_dMax);
+    return "больше " + TemplateValueText(param, param.m_dMin) + ", не больше " +
+           TemplateValueText(param, param.m_dMax);
 }
 
 std::string ParamNames(const CTemplate& templ) {
@@ -51,7 +53,8 @@ int CliTemplate(const std::vector<std::string>& args, CCliIo& io) {
     }
     const CTemplate* templ = FindTemplate(args[0]);
     if (!templ)
-        return UsageError(io, "template", "неизвестный шаблон " + args[0] + " (список: quanvel-cli template --list)");
+        return UsageError(io, "template",
+                          "неизвестный шаблон " + args[0] + " (список: quanvel-cli template --list)");
 
     std::vector<double> values = TemplateDefaults(*templ);
     std::vector<bool> given(values.size(), false);
@@ -67,15 +70,17 @@ int CliTemplate(const std::vector<std::string>& args, CCliIo& io) {
             output = value;
             continue;
         }
-        const int index = arg.rfind("--", 0) == 0 ? FindTemplateParam(*templ, std::string_view(arg).substr(2)) : -1;
+        const int index =
+            arg.rfind("--", 0) == 0 ? FindTemplateParam(*templ, std::string_view(arg).substr(2)) : -1;
         if (index < 0)
-            return UsageError(io, "template", "у шаблона " + std::string(templ->m_Name) + " нет параметра " + arg +
-                                                  " (есть " + ParamNames(*templ) + ")");
+            return UsageError(io, "template",
+                              "у шаблона " + std::string(templ->m_Name) + " нет параметра " + arg +
+                                  " (есть " + ParamNames(*templ) + ")");
         if (given[std::size_t(index)])
             return UsageError(io, "template", "параметр " + arg + " указан дважды");
         given[std::size_t(index)] = true;
-        const std::string message =
-            ReadTemplateParam(templ->m_Params[std::size_t(index)], Utf8ToCp1251(value), values[std::size_t(index)]);
+        const std::string message = ReadTemplateParam(templ->m_Params[std::size_t(index)],
+                                                      Utf8ToCp1251(value), values[std::size_t(index)]);
         if (!message.empty())
             return UsageError(io, "template", Utf8(message));
     }

@@ -97,9 +97,9 @@ std::string Num(unsigned value) {
 std::string NotAbove(std::string_view lower, std::string_view lowerWhat, std::string_view upper,
                      std::string_view upperWhat, unsigned lowerValue, unsigned upperValue) {
     return std::string(CP("Параметр ")) + std::string(lower) + " (" + std::string(lowerWhat) +
-           std::string(CP(") не может быть больше параметра ")) + std::string(upper) + " (" + std::string(upperWhat) +
-           "): " + std::string(lower) + " = " + Num(lowerValue) + ", " + std::string(upper) + " = " + Num(upperValue) +
-           '.';
+           std::string(CP(") не может быть больше параметра ")) + std::string(upper) + " (" +
+           std::string(upperWhat) + "): " + std::string(lower) + " = " + Num(lowerValue) + ", " +
+           std::string(upper) + " = " + Num(upperValue) + '.';
 }
 
 std::string NoRule(const std::vector<double>&) {
@@ -113,14 +113,17 @@ constexpr auto kC = CP("число каналов");
 constexpr auto kLa = CP("интенсивность потока заявок");
 constexpr auto kMu = CP("интенсивность обслуживания одним каналом");
 
-constexpr auto kMm1kSummary = CP("один канал, не больше K заявок в системе; заявка, заставшая систему полной, теряется");
-constexpr auto kMm1kFormula = CP("p_k = rho^k (1 - rho) / (1 - rho^(K+1)), rho = la/mu (при rho = 1 p_k = 1/(K+1))");
+constexpr auto kMm1kSummary =
+    CP("один канал, не больше K заявок в системе; заявка, заставшая систему полной, теряется");
+constexpr auto kMm1kFormula =
+    CP("p_k = rho^k (1 - rho) / (1 - rho^(K+1)), rho = la/mu (при rho = 1 p_k = 1/(K+1))");
 
 // M/M/1/K: state k = customers in the system, 0..K.
 std::vector<CTemplateCharacteristic> BuildMm1k(CModel& model, const std::vector<double>& v) {
     const unsigned K = Whole(v[0]), n = K + 1;
     Elements(model, {{"la", v[1]}, {"mu", v[2]}});
-    BirthDeath(model, n, 0, 1, [](unsigned) { return 1.0; }, [](unsigned) { return 1.0; });
+    BirthDeath(
+        model, n, 0, 1, [](unsigned) { return 1.0; }, [](unsigned) { return 1.0; });
     return {{"Ploss", P(K)},
             {"L", WeightedSum(n, [](unsigned k) { return k; })},
             {"Lq", WeightedSum(n, [](unsigned k) { return Above(k, 1); })},
@@ -130,7 +133,8 @@ std::vector<CTemplateCharacteristic> BuildMm1k(CModel& model, const std::vector<
             {"U", "1-p0"}};
 }
 
-constexpr auto kMmckSummary = CP("c каналов, не больше K заявок в системе (K - c мест в очереди), потерянные заявки уходят");
+constexpr auto kMmckSummary =
+    CP("c каналов, не больше K заявок в системе (K - c мест в очереди), потерянные заявки уходят");
 constexpr auto kMmckFormula =
     CP("p_k = p_0 a^k / k! при k <= c, p_k = p_0 a^k / (c! c^(k-c)) при c < k <= K, a = la/mu");
 
@@ -144,7 +148,8 @@ std::string CheckMmck(const std::vector<double>& v) {
 std::vector<CTemplateCharacteristic> BuildMmck(CModel& model, const std::vector<double>& v) {
     const unsigned c = Whole(v[0]), K = Whole(v[1]), n = K + 1;
     Elements(model, {{"la", v[2]}, {"mu", v[3]}});
-    BirthDeath(model, n, 0, 1, [](unsigned) { return 1.0; }, [c](unsigned k) { return double(std::min(k, c)); });
+    BirthDeath(
+        model, n, 0, 1, [](unsigned) { return 1.0; }, [c](unsigned k) { return double(std::min(k, c)); });
     return {{"Ploss", P(K)},
             {"L", WeightedSum(n, [](unsigned k) { return k; })},
             {"Lq", WeightedSum(n, [c](unsigned k) { return Above(k, c); })},
@@ -156,14 +161,17 @@ std::vector<CTemplateCharacteristic> BuildMmck(CModel& model, const std::vector<
 }
 
 constexpr auto kMmccTitle = CP("M/M/c/c (Эрланг)");
-constexpr auto kMmccSummary = CP("c каналов без очереди: заявка, заставшая все каналы занятыми, теряется (формула Эрланга)");
-constexpr auto kMmccFormula = CP("p_k = (a^k / k!) / (1 + a + a^2/2! + ... + a^c/c!), a = la/mu; Ploss = p_c");
+constexpr auto kMmccSummary =
+    CP("c каналов без очереди: заявка, заставшая все каналы занятыми, теряется (формула Эрланга)");
+constexpr auto kMmccFormula =
+    CP("p_k = (a^k / k!) / (1 + a + a^2/2! + ... + a^c/c!), a = la/mu; Ploss = p_c");
 
 // M/M/c/c: state k = busy servers, 0..c.
 std::vector<CTemplateCharacteristic> BuildMmcc(CModel& model, const std::vector<double>& v) {
     const unsigned c = Whole(v[0]), n = c + 1;
     Elements(model, {{"la", v[1]}, {"mu", v[2]}});
-    BirthDeath(model, n, 0, 1, [](unsigned) { return 1.0; }, [](unsigned k) { return double(k); });
+    BirthDeath(
+        model, n, 0, 1, [](unsigned) { return 1.0; }, [](unsigned k) { return double(k); });
     return {{"Ploss", P(c)},
             {"L", WeightedSum(n, [](unsigned k) { return k; })},
             {"X", "la*(1-Ploss)"},
@@ -174,8 +182,8 @@ std::vector<CTemplateCharacteristic> BuildMmcc(CModel& model, const std::vector<
 constexpr auto kM = CP("число источников заявок");
 constexpr auto kLaSource = CP("интенсивность заявок от одного свободного источника");
 constexpr auto kEngsetTitle = CP("M/M/c/c/m (Энгсет)");
-constexpr auto kEngsetSummary =
-    CP("c каналов без очереди, m источников: свободный источник подает заявки с интенсивностью la (формула Энгсета)");
+constexpr auto kEngsetSummary = CP("c каналов без очереди, m источников: свободный источник подает заявки с "
+                                   "интенсивностью la (формула Энгсета)");
 constexpr auto kEngsetFormula = CP("p_k = C(m,k) r^k / (C(m,0) + C(m,1) r + ... + C(m,c) r^c), r = la/mu");
 
 std::string CheckEngset(const std::vector<double>& v) {
@@ -188,7 +196,8 @@ std::string CheckEngset(const std::vector<double>& v) {
 std::vector<CTemplateCharacteristic> BuildEngset(CModel& model, const std::vector<double>& v) {
     const unsigned m = Whole(v[0]), c = Whole(v[1]), n = c + 1;
     Elements(model, {{"la", v[2]}, {"mu", v[3]}});
-    BirthDeath(model, n, 0, 1, [m](unsigned k) { return double(m - k); }, [](unsigned k) { return double(k); });
+    BirthDeath(
+        model, n, 0, 1, [m](unsigned k) { return double(m - k); }, [](unsigned k) { return double(k); });
     const std::string free = '(' + Num(m) + "-L)";
     return {{"E", P(c)},
             {"L", WeightedSum(n, [](unsigned k) { return k; })},
@@ -219,8 +228,9 @@ std::string CheckRepair(const std::vector<double>& v) {
 std::vector<CTemplateCharacteristic> BuildRepair(CModel& model, const std::vector<double>& v) {
     const unsigned m = Whole(v[0]), r = Whole(v[1]), n = m + 1;
     Elements(model, {{"la", v[2]}, {"mu", v[3]}});
-    BirthDeath(model, n, 0, 1, [m](unsigned k) { return double(m - k); },
-               [r](unsigned k) { return double(std::min(k, r)); });
+    BirthDeath(
+        model, n, 0, 1, [m](unsigned k) { return double(m - k); },
+        [r](unsigned k) { return double(std::min(k, r)); });
     return {{"Nb", WeightedSum(n, [](unsigned k) { return k; })},
             {"Nq", WeightedSum(n, [r](unsigned k) { return Above(k, r); })},
             {"Nw", Num(m) + "-Nb"},
@@ -236,8 +246,8 @@ constexpr auto kKBreakdown = CP("наибольшее число заявок в
 constexpr auto kNu = CP("интенсивность отказов прибора");
 constexpr auto kEta = CP("интенсивность восстановления прибора");
 constexpr auto kBreakdownTitle = CP("M/M/1/K с отказами прибора");
-constexpr auto kBreakdownSummary =
-    CP("один ненадежный канал, K мест: прибор отказывает и восстанавливается, на время ремонта обслуживание стоит");
+constexpr auto kBreakdownSummary = CP("один ненадежный канал, K мест: прибор отказывает и восстанавливается, "
+                                      "на время ремонта обслуживание стоит");
 
 // M/M/1/K whose server fails at nu whether busy or idle and is repaired at eta; arrivals go on during a
 // repair. States 0..K: the server works and k customers are in the system; states K+1..2K+1: the server
@@ -271,26 +281,52 @@ std::vector<CTemplateCharacteristic> BuildBreakdown(CModel& model, const std::ve
 
 const std::vector<CTemplate>& Templates() {
     static const std::vector<CTemplate> templates = {
-        {"mm1k", "M/M/1/K", kMm1kSummary, kMm1kFormula,
-         {Count("K", 5, kMaxCountForStates, kK), Rate("la", 1, kLa), Rate("mu", 1.5, kMu)}, NoRule, BuildMm1k},
-        {"mmck", "M/M/c/K", kMmckSummary, kMmckFormula,
+        {"mm1k",
+         "M/M/1/K",
+         kMm1kSummary,
+         kMm1kFormula,
+         {Count("K", 5, kMaxCountForStates, kK), Rate("la", 1, kLa), Rate("mu", 1.5, kMu)},
+         NoRule,
+         BuildMm1k},
+        {"mmck",
+         "M/M/c/K",
+         kMmckSummary,
+         kMmckFormula,
          {Count("c", 2, kMaxCountForStates, kC), Count("K", 10, kMaxCountForStates, kK), Rate("la", 1, kLa),
           Rate("mu", 0.75, kMu)},
-         CheckMmck, BuildMmck},
-        {"mmcc", kMmccTitle, kMmccSummary, kMmccFormula,
-         {Count("c", 3, kMaxCountForStates, kC), Rate("la", 2, kLa), Rate("mu", 1, kMu)}, NoRule, BuildMmcc},
-        {"engset", kEngsetTitle, kEngsetSummary, kEngsetFormula,
+         CheckMmck,
+         BuildMmck},
+        {"mmcc",
+         kMmccTitle,
+         kMmccSummary,
+         kMmccFormula,
+         {Count("c", 3, kMaxCountForStates, kC), Rate("la", 2, kLa), Rate("mu", 1, kMu)},
+         NoRule,
+         BuildMmcc},
+        {"engset",
+         kEngsetTitle,
+         kEngsetSummary,
+         kEngsetFormula,
          {Count("m", 10, 100000, kM), Count("c", 3, kMaxCountForStates, kC), Rate("la", 0.2, kLaSource),
           Rate("mu", 1, kMu)},
-         CheckEngset, BuildEngset},
-        {"repair", kRepairTitle, kRepairSummary, kRepairFormula,
+         CheckEngset,
+         BuildEngset},
+        {"repair",
+         kRepairTitle,
+         kRepairSummary,
+         kRepairFormula,
          {Count("m", 5, kMaxCountForStates, kMachines), Count("r", 2, kMaxCountForStates, kRepairmen),
           Rate("la", 0.2, kLaMachine), Rate("mu", 1, kMuRepair)},
-         CheckRepair, BuildRepair},
-        {"breakdown", kBreakdownTitle, kBreakdownSummary, {},
+         CheckRepair,
+         BuildRepair},
+        {"breakdown",
+         kBreakdownTitle,
+         kBreakdownSummary,
+         {},
          {Count("K", 5, kMaxCount / 2 - 1, kKBreakdown), Rate("la", 1, kLa), Rate("mu", 1.5, kMu),
           Rate("nu", 0.1, kNu), Rate("eta", 0.5, kEta)},
-         NoRule, BuildBreakdown},
+         NoRule,
+         BuildBreakdown},
     };
     return templates;
 }
@@ -323,13 +359,15 @@ std::string TemplateValueText(const CTemplateParam& param, double value) {
 namespace {
 
 std::string Named(const CTemplateParam& param) {
-    return std::string(CP("Параметр ")) + std::string(param.m_Name) + " (" + std::string(param.m_Description) + ")";
+    return std::string(CP("Параметр ")) + std::string(param.m_Name) + " (" +
+           std::string(param.m_Description) + ")";
 }
 
 std::string RangeMessage(const CTemplateParam& param) {
     if (param.m_bInteger)
-        return Named(param) + std::string(CP(" должен быть целым числом от ")) + TemplateValueText(param, param.m_dMin) +
-               std::string(CP(" до ")) + TemplateValueText(param, param.m_dMax) + '.';
+        return Named(param) + std::string(CP(" должен быть целым числом от ")) +
+               TemplateValueText(param, param.m_dMin) + std::string(CP(" до ")) +
+               TemplateValueText(param, param.m_dMax) + '.';
     return Named(param) + std::string(CP(" должен быть числом больше ")) + ShortestText(param.m_dMin) +
            std::string(CP(" и не больше ")) + ShortestText(param.m_dMax) + '.';
 }
@@ -357,7 +395,8 @@ std::string ReadTemplateParam(const CTemplateParam& param, std::string_view text
         return std::string(CP("Не задан параметр ")) + std::string(param.m_Name) + " (" +
                std::string(param.m_Description) + ").";
     const std::string typed = WithDecimalPoint(text);
-    const bool digitsOnly = std::all_of(typed.begin(), typed.end(), [](char c) { return c >= '0' && c <= '9'; });
+    const bool digitsOnly =
+        std::all_of(typed.begin(), typed.end(), [](char c) { return c >= '0' && c <= '9'; });
     const bool number = param.m_bInteger ? digitsOnly : DecimalPrefixLength(typed) == typed.size();
     if (!number)
         return Named(param) +

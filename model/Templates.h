@@ -16,8 +16,8 @@ class CProject;
 // One parameter: a whole count that shapes the chain (servers, places, machines) or a rate, which
 // becomes an element of the same name.
 struct CTemplateParam {
-    std::string_view m_Name;        // as typed after "--" and shown in the dialog: "c", "la"
-    bool m_bInteger;                // a whole count; otherwise a rate
+    std::string_view m_Name; // as typed after "--" and shown in the dialog: "c", "la"
+    bool m_bInteger;         // a whole count; otherwise a rate
     double m_dDefault;
     double m_dMin;                  // inclusive for counts; rates must be above it (it is 0)
     double m_dMax;                  // inclusive

@@ -103,16 +103,25 @@ public:
             const CElement* reference = m_Reference.GetElement(k);
             const CElement* student = m_Student.FindElement(reference->GetName());
             if (!student)
-                m_Differences.push_back({EDifference::Element, reference->GetName(), {}, Number(reference->GetValue()),
-                                         std::nullopt, reference->GetValue()});
+                m_Differences.push_back({EDifference::Element,
+                                         reference->GetName(),
+                                         {},
+                                         Number(reference->GetValue()),
+                                         std::nullopt,
+                                         reference->GetValue()});
             else
-                Numbers(EDifference::Element, reference->GetName(), student->GetValue(), reference->GetValue());
+                Numbers(EDifference::Element, reference->GetName(), student->GetValue(),
+                        reference->GetValue());
         }
         for (std::uint16_t k = 0; k < m_Student.GetElementCount(); ++k) {
             const CElement* student = m_Student.GetElement(k);
             if (!m_Reference.FindElement(student->GetName()))
-                m_Differences.push_back({EDifference::Element, student->GetName(), Number(student->GetValue()), {},
-                                         student->GetValue(), std::nullopt});
+                m_Differences.push_back({EDifference::Element,
+                                         student->GetName(),
+                                         Number(student->GetValue()),
+                                         {},
+                                         student->GetValue(),
+                                         std::nullopt});
         }
     }
 
@@ -123,7 +132,8 @@ public:
                 if (i == j)
                     continue;
                 const std::string where = std::to_string(i) + " -> " + std::to_string(j);
-                const std::string studentTie = TieText(m_Student, i, j), referenceTie = TieText(m_Reference, i, j);
+                const std::string studentTie = TieText(m_Student, i, j),
+                                  referenceTie = TieText(m_Reference, i, j);
                 const float studentRate = m_Student.GetRate(i, j), referenceRate = m_Reference.GetRate(i, j);
                 if (studentTie.empty() && referenceTie.empty()) {
                     Numbers(EDifference::Cell, where, studentRate, referenceRate);
@@ -133,10 +143,10 @@ public:
                     const auto value = [](const std::string& tie, float rate) -> std::optional<double> {
                         return tie.empty() ? std::optional<double>(rate) : std::nullopt;
                     };
-                    m_Differences.push_back({EDifference::Cell, where,
-                                             studentTie.empty() ? Number(studentRate) : studentTie,
-                                             referenceTie.empty() ? Number(referenceRate) : referenceTie,
-                                             value(studentTie, studentRate), value(referenceTie, referenceRate)});
+                    m_Differences.push_back(
+                        {EDifference::Cell, where, studentTie.empty() ? Number(studentRate) : studentTie,
+                         referenceTie.empty() ? Number(referenceRate) : referenceTie,
+                         value(studentTie, studentRate), value(referenceTie, referenceRate)});
                 }
                 Numbers(EDifference::Coefficient, where, m_Student.GetCoefficient(i, j),
                         m_Reference.GetCoefficient(i, j));
@@ -146,8 +156,12 @@ public:
 
     void Results(const CWorkResults& student, const CWorkResults& reference, bool sameSize) {
         if (student.m_nSolveCode != SOLVE_OK)
-            m_Differences.push_back({EDifference::Solve, {}, std::string(SolveCodeText(student.m_nSolveCode)), {},
-                                     std::nullopt, std::nullopt});
+            m_Differences.push_back({EDifference::Solve,
+                                     {},
+                                     std::string(SolveCodeText(student.m_nSolveCode)),
+                                     {},
+                                     std::nullopt,
+                                     std::nullopt});
         else if (sameSize && reference.m_nSolveCode == SOLVE_OK)
             for (std::size_t k = 0; k < reference.m_Probabilities.size(); ++k) {
                 const float s = student.m_Probabilities[k], r = reference.m_Probabilities[k];
@@ -156,15 +170,21 @@ public:
             }
 
         for (const CWorkResults::CChar& r : reference.m_Characteristics) {
-            const auto s = std::find_if(student.m_Characteristics.begin(), student.m_Characteristics.end(),
-                                        [&](const CWorkResults::CChar& c) { return c.m_strName == r.m_strName; });
+            const auto s =
+                std::find_if(student.m_Characteristics.begin(), student.m_Characteristics.end(),
+                             [&](const CWorkResults::CChar& c) { return c.m_strName == r.m_strName; });
             if (s == student.m_Characteristics.end()) {
-                m_Differences.push_back({EDifference::Characteristic, r.m_strName, {}, Outcome(r), std::nullopt,
+                m_Differences.push_back({EDifference::Characteristic,
+                                         r.m_strName,
+                                         {},
+                                         Outcome(r),
+                                         std::nullopt,
                                          Optional(r.m_Value)});
                 continue;
             }
-            const bool agree = s->m_Value && r.m_Value ? Agree(*s->m_Value, *r.m_Value, m_dTolerance)
-                                                       : !s->m_Value && !r.m_Value && s->m_strFailure == r.m_strFailure;
+            const bool agree = s->m_Value && r.m_Value
+                                   ? Agree(*s->m_Value, *r.m_Value, m_dTolerance)
+                                   : !s->m_Value && !r.m_Value && s->m_strFailure == r.m_strFailure;
             if (!agree)
                 m_Differences.push_back({EDifference::Characteristic, r.m_strName, Outcome(*s), Outcome(r),
                                          Optional(s->m_Value), Optional(r.m_Value)});
@@ -183,7 +203,9 @@ private:
         return element ? element->GetName() : '#' + std::to_string(tie);
     }
 
-    static std::string Outcome(const CWorkResults::CChar& c) { return c.m_Value ? Number(*c.m_Value) : c.m_strFailure; }
+    static std::string Outcome(const CWorkResults::CChar& c) {
+        return c.m_Value ? Number(*c.m_Value) : c.m_strFailure;
+    }
 
     static std::optional<double> Optional(const std::optional<float>& value) {
         return value ? std::optional<double>(*value) : std::nullopt;

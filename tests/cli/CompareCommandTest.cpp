@@ -11,7 +11,8 @@
 namespace {
 
 // A work of M/M/2/10 saved into `dir`, changed first by `change`.
-std::string Work(const CTempDir& dir, const std::string& name, const std::function<void(CProject&)>& change = {}) {
+std::string Work(const CTempDir& dir, const std::string& name,
+                 const std::function<void(CProject&)>& change = {}) {
     CProject project;
     std::uint8_t code = 0;
     EXPECT_EQ(MakeTemplateWork(*FindTemplate("mmck"), {2, 10, 1, 0.75}, project, code), "");
@@ -27,9 +28,8 @@ TEST(CompareCommand, OneVerdictLinePerStudent) {
     CTempDir dir;
     const std::string reference = Work(dir, "reference.qvl");
     const std::string same = Work(dir, "same.qvl");
-    const std::string coefficient = Work(dir, "coefficient.qvl", [](CProject& p) {
-        p.GetModel().SetCoefficient(2, 1, 1.0f);
-    });
+    const std::string coefficient =
+        Work(dir, "coefficient.qvl", [](CProject& p) { p.GetModel().SetCoefficient(2, 1, 1.0f); });
 
     const CResult agree = RunArgs({"compare", same, reference});
     EXPECT_EQ(agree.m_nStatus, kExitOk);
@@ -41,7 +41,8 @@ TEST(CompareCommand, OneVerdictLinePerStudent) {
     const auto lines = Lines(several.m_Out);
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0], same + ": совпадает");
-    EXPECT_EQ(lines[1].rfind(coefficient + ": различается: ячейка 2 -> 1: коэффициент 1 вместо 2; p0 = ", 0), 0u)
+    EXPECT_EQ(lines[1].rfind(coefficient + ": различается: ячейка 2 -> 1: коэффициент 1 вместо 2; p0 = ", 0),
+              0u)
         << lines[1];
     EXPECT_NE(lines[1].find(" (всего различий: "), std::string::npos);
 }
@@ -49,7 +50,8 @@ TEST(CompareCommand, OneVerdictLinePerStudent) {
 TEST(CompareCommand, ToleranceAndCsv) {
     CTempDir dir;
     const std::string reference = Work(dir, "reference.qvl");
-    const std::string close = Work(dir, "close.qvl", [](CProject& p) { p.GetModel().GetElement(1)->SetValue(0.7501f); });
+    const std::string close =
+        Work(dir, "close.qvl", [](CProject& p) { p.GetModel().GetElement(1)->SetValue(0.7501f); });
     EXPECT_EQ(RunArgs({"compare", close, reference}).m_nStatus, kExitDiffer);
     EXPECT_EQ(RunArgs({"compare", close, reference, "--tol", "1e-2"}).m_nStatus, kExitOk);
     EXPECT_EQ(RunArgs({"compare", "--tol", "0,01", close, reference}).m_nStatus, kExitOk);
@@ -74,8 +76,10 @@ TEST(CompareCommand, UnreadableFilesAndBadCommandLines) {
     // A student's file that cannot be read is named in its line; the others are still checked.
     const CResult student = RunArgs({"compare", missing, reference, broken, reference});
     EXPECT_EQ(student.m_nStatus, kExitFile);
-    EXPECT_EQ(student.m_Out, missing + ": не прочитан\n" + reference + ": совпадает\n" + broken + ": не прочитан\n");
-    EXPECT_NE(student.m_Err.find("Не удалось открыть файл \"" + missing + "\" для чтения."), std::string::npos);
+    EXPECT_EQ(student.m_Out,
+              missing + ": не прочитан\n" + reference + ": совпадает\n" + broken + ": не прочитан\n");
+    EXPECT_NE(student.m_Err.find("Не удалось открыть файл \"" + missing + "\" для чтения."),
+              std::string::npos);
     EXPECT_NE(student.m_Err.find("Ошибка при чтении файла"), std::string::npos);
 
     // Without a readable reference nothing is compared.

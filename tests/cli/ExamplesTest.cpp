@@ -22,7 +22,8 @@ TEST(Examples, CommittedFilesAreWhatTheGeneratorWrites) {
         BuildExample(example, project, axes.Axes());
         const auto path = dir / std::string(example.m_FileName);
         ASSERT_TRUE(SaveProject(project, path, axes.Axes()));
-        EXPECT_EQ(ReadBytes(path), ReadBytes(std::filesystem::path(QUANVEL_EXAMPLES) / std::string(example.m_FileName)))
+        EXPECT_EQ(ReadBytes(path),
+                  ReadBytes(std::filesystem::path(QUANVEL_EXAMPLES) / std::string(example.m_FileName)))
             << example.m_FileName << ": run quanvel-make-examples examples";
     }
 }
@@ -52,11 +53,13 @@ TEST(Examples, ReproduceTheClosedForms) {
         ASSERT_TRUE(LoadProject(project, std::filesystem::path(QUANVEL_EXAMPLES) / file, axes.Axes()));
         const CModel& model = project.GetModel();
 
-        const auto point = closedform::Answer(std::string(example.m_Template), ValuesAt(example, project, -1));
+        const auto point =
+            closedform::Answer(std::string(example.m_Template), ValuesAt(example, project, -1));
         ASSERT_EQ(point.m_Probabilities.size(), model.GetSize()) << file;
         ASSERT_TRUE(model.GetProbabilities());
         for (unsigned k = 0; k < model.GetSize(); ++k)
-            ExpectClose(model.GetProbabilities()[k], point.m_Probabilities[k], file + " p" + std::to_string(k));
+            ExpectClose(model.GetProbabilities()[k], point.m_Probabilities[k],
+                        file + " p" + std::to_string(k));
         ASSERT_EQ(point.m_Characteristics.size(), project.m_nCharCount);
         for (unsigned q = 0; q < project.m_nCharCount; ++q)
             ExpectClose(project.GetCharacteristic(q)->GetValue(), point.m_Characteristics[q],
@@ -65,7 +68,8 @@ TEST(Examples, ReproduceTheClosedForms) {
         ASSERT_TRUE(project.VarTableUsable()) << file;
         const CVarResults& table = *project.m_pVarResults;
         for (unsigned s = 0; s < project.m_nSteps; ++s) {
-            const auto step = closedform::Answer(std::string(example.m_Template), ValuesAt(example, project, int(s)));
+            const auto step =
+                closedform::Answer(std::string(example.m_Template), ValuesAt(example, project, int(s)));
             const std::string where = file + " step " + std::to_string(s);
             for (unsigned k = 0; k < model.GetSize(); ++k)
                 ExpectClose(table.At(k, s), step.m_Probabilities[k], where + " p" + std::to_string(k));

@@ -39,7 +39,8 @@ CProject& Loaded(CProject& project, const std::string& file) {
 TEST(JsonOutput, StringsAreEscapedAndStayUtf8) {
     EXPECT_EQ(JsonString("plain"), "\"plain\"");
     EXPECT_EQ(JsonString("a\"b\\c/d"), "\"a\\\"b\\\\c/d\"");
-    EXPECT_EQ(JsonString(std::string("\n\r\t\b\f\x01\x1f\x7f", 8)), "\"\\n\\r\\t\\b\\f\\u0001\\u001f\\u007f\"");
+    EXPECT_EQ(JsonString(std::string("\n\r\t\b\f\x01\x1f\x7f", 8)),
+              "\"\\n\\r\\t\\b\\f\\u0001\\u001f\\u007f\"");
     EXPECT_EQ(JsonString(std::string("nul\0!", 5)), "\"nul\\u0000!\"");
     EXPECT_EQ(JsonString("Иванов №5"), "\"Иванов №5\"");
     // Bytes that are not UTF-8: a cp1251 letter, a lone continuation byte, an overlong '/', a surrogate,

@@ -44,8 +44,9 @@ TEST(TemplateCommand, WritesTheTemplatesWork) {
 TEST(TemplateCommand, TakesParametersByName) {
     CTempDir dir;
     const auto path = dir / "m.qvl";
-    ASSERT_EQ(RunArgs({"template", "mmck", "--K", "8", "-o", path.string(), "--la", "2,5", "--c", "3"}).m_nStatus,
-              kExitOk);
+    ASSERT_EQ(
+        RunArgs({"template", "mmck", "--K", "8", "-o", path.string(), "--la", "2,5", "--c", "3"}).m_nStatus,
+        kExitOk);
     EXPECT_EQ(ReadBytes(path), Built(*FindTemplate("mmck"), {3, 8, 2.5, 0.75}));
 }
 
@@ -57,14 +58,16 @@ TEST(TemplateCommand, ListsTheTemplatesWithTheirParameters) {
                   std::string::npos)
             << templ.m_Name;
         for (const CTemplateParam& param : templ.m_Params)
-            EXPECT_NE(r.m_Out.find("--" + std::string(param.m_Name) + ' ' + TemplateValueText(param, param.m_dDefault) +
-                                   "  " + Cp1251ToUtf8(std::string(param.m_Description))),
+            EXPECT_NE(r.m_Out.find("--" + std::string(param.m_Name) + ' ' +
+                                   TemplateValueText(param, param.m_dDefault) + "  " +
+                                   Cp1251ToUtf8(std::string(param.m_Description))),
                       std::string::npos)
                 << param.m_Name;
     }
     EXPECT_NE(r.m_Out.find("    --c 2  число каналов (целое от 1 до 1999)\n    --K 10  "), std::string::npos);
-    EXPECT_NE(r.m_Out.find("--mu 0.75  интенсивность обслуживания одним каналом (больше 0, не больше 1000000)"),
-              std::string::npos);
+    EXPECT_NE(
+        r.m_Out.find("--mu 0.75  интенсивность обслуживания одним каналом (больше 0, не больше 1000000)"),
+        std::string::npos);
 }
 
 // Bad command lines: a clear message naming what is wrong, the usage status, and no file.
@@ -78,23 +81,31 @@ TEST(TemplateCommand, BadInputWritesNothing) {
         {{"template"}, "не указан шаблон"},
         {{"template", "mm2", "-o", out}, "неизвестный шаблон mm2"},
         {{"template", "mmck"}, "не указан файл работы (-o)"},
-        {{"template", "mmck", "--z", "1", "-o", out}, "у шаблона mmck нет параметра --z (есть --c --K --la --mu)"},
+        {{"template", "mmck", "--z", "1", "-o", out},
+         "у шаблона mmck нет параметра --z (есть --c --K --la --mu)"},
         {{"template", "mmck", "-K", "1", "-o", out}, "нет параметра -K"},
-        {{"template", "mmck", "--K", "-o", out}, "Параметр K (наибольшее число заявок в системе) должен быть целым"},
+        {{"template", "mmck", "--K", "-o", out},
+         "Параметр K (наибольшее число заявок в системе) должен быть целым"},
         {{"template", "mmck", "-o", out, "--K"}, "не указано значение параметра --K"},
         {{"template", "mmck", "--K", "5", "--K", "6", "-o", out}, "параметр --K указан дважды"},
         {{"template", "mmck", "extra", "-o", out}, "лишний аргумент extra"},
-        {{"template", "mmck", "--K", "2000", "-o", out}, "K (наибольшее число заявок в системе) должен быть целым "
-                                                         "числом от 1 до 1999"},
+        {{"template", "mmck", "--K", "2000", "-o", out},
+         "K (наибольшее число заявок в системе) должен быть целым "
+         "числом от 1 до 1999"},
         {{"template", "mmck", "--K", "12.5", "-o", out}, "должен быть целым числом, а не \"12.5\""},
-        {{"template", "mmck", "--la", "быстро", "-o", out}, "la (интенсивность потока заявок) должен быть числом, а "
-                                                            "не \"быстро\""},
-        {{"template", "mmck", "--mu", "0", "-o", out}, "mu (интенсивность обслуживания одним каналом) должен быть "
-                                                       "числом больше 0"},
+        {{"template", "mmck", "--la", "быстро", "-o", out},
+         "la (интенсивность потока заявок) должен быть числом, а "
+         "не \"быстро\""},
+        {{"template", "mmck", "--mu", "0", "-o", out},
+         "mu (интенсивность обслуживания одним каналом) должен быть "
+         "числом больше 0"},
         {{"template", "mmck", "--mu", "1e400", "-o", out}, "не больше 1000000"},
-        {{"template", "mmck", "--c", "11", "-o", out}, "Параметр c (число каналов) не может быть больше параметра K"},
-        {{"template", "breakdown", "--K", "1000", "-o", out}, "состояний 2(K+1)) должен быть целым числом от 1 до 999"},
-        {{"template", "repair", "--r", "6", "-o", out}, "Параметр r (число ремонтников) не может быть больше параметра m"},
+        {{"template", "mmck", "--c", "11", "-o", out},
+         "Параметр c (число каналов) не может быть больше параметра K"},
+        {{"template", "breakdown", "--K", "1000", "-o", out},
+         "состояний 2(K+1)) должен быть целым числом от 1 до 999"},
+        {{"template", "repair", "--r", "6", "-o", out},
+         "Параметр r (число ремонтников) не может быть больше параметра m"},
         {{"template", "--list", "mm1k"}, "лишние аргументы"},
     };
     for (const auto& c : cases) {

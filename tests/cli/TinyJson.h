@@ -71,8 +71,8 @@ private:
         throw std::runtime_error(what + " at " + std::to_string(m_nAt));
     }
     void Blank() {
-        while (m_nAt < m_Text.size() && (m_Text[m_nAt] == ' ' || m_Text[m_nAt] == '\n' || m_Text[m_nAt] == '\r' ||
-                                         m_Text[m_nAt] == '\t'))
+        while (m_nAt < m_Text.size() && (m_Text[m_nAt] == ' ' || m_Text[m_nAt] == '\n' ||
+                                         m_Text[m_nAt] == '\r' || m_Text[m_nAt] == '\t'))
             ++m_nAt;
     }
     char Peek() {
@@ -178,7 +178,8 @@ private:
         CValue v;
         v.m_eType = CValue::EType::Number;
         v.m_strText = std::string(m_Text.substr(start, m_nAt - start));
-        const auto r = std::from_chars(v.m_strText.data(), v.m_strText.data() + v.m_strText.size(), v.m_dNumber);
+        const auto r =
+            std::from_chars(v.m_strText.data(), v.m_strText.data() + v.m_strText.size(), v.m_dNumber);
         if (r.ec != std::errc() || r.ptr != v.m_strText.data() + v.m_strText.size())
             Fail("number out of range");
         return v;
@@ -223,9 +224,10 @@ private:
 
     // A multi-byte UTF-8 character whose lead byte was just read: well formed or a failure.
     void Utf8Sequence(unsigned char lead, std::string& out) {
-        const std::size_t length = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
-                                   : lead >= 0xF0 && lead <= 0xF4                                  ? 4
-                                                                                                   : 0;
+        const std::size_t length = lead >= 0xC2 && lead <= 0xDF   ? 2
+                                   : lead >= 0xE0 && lead <= 0xEF ? 3
+                                   : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                                  : 0;
         if (length == 0 || m_nAt + length - 1 > m_Text.size())
             Fail("not UTF-8");
         out += char(lead);
@@ -260,14 +262,30 @@ private:
                 Fail("unterminated escape");
             const char e = m_Text[m_nAt++];
             switch (e) {
-            case '"': out += '"'; break;
-            case '\\': out += '\\'; break;
-            case '/': out += '/'; break;
-            case 'b': out += '\b'; break;
-            case 'f': out += '\f'; break;
-            case 'n': out += '\n'; break;
-            case 'r': out += '\r'; break;
-            case 't': out += '\t'; break;
+            case '"':
+                out += '"';
+                break;
+            case '\\':
+                out += '\\';
+                break;
+            case '/':
+                out += '/';
+                break;
+            case 'b':
+                out += '\b';
+                break;
+            case 'f':
+                out += '\f';
+                break;
+            case 'n':
+                out += '\n';
+                break;
+            case 'r':
+                out += '\r';
+                break;
+            case 't':
+                out += '\t';
+                break;
             case 'u': {
                 char32_t cp = Hex4();
                 if (cp >= 0xD800 && cp <= 0xDBFF) {

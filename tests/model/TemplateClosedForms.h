@@ -53,8 +53,8 @@ inline std::vector<double> Mm1k(unsigned K, double la, double mu) {
 inline std::vector<double> Mm1kChars(unsigned K, double la, double mu) {
     const auto p = Mm1k(K, la, mu);
     const double rho = la / mu;
-    const double L = rho == 1.0 ? K / 2.0
-                                : rho / (1 - rho) - (K + 1) * std::pow(rho, K + 1) / (1 - std::pow(rho, K + 1));
+    const double L =
+        rho == 1.0 ? K / 2.0 : rho / (1 - rho) - (K + 1) * std::pow(rho, K + 1) / (1 - std::pow(rho, K + 1));
     const double Lq = L - (1 - p[0]);
     const double X = la * (1 - p[K]);
     return {p[K], L, Lq, X, L / X, Lq / X, 1 - p[0]};
@@ -122,8 +122,8 @@ inline std::vector<double> Repair(unsigned m, unsigned r, double la, double mu) 
     std::vector<double> logs(m + 1);
     for (unsigned k = 0; k <= m; ++k)
         logs[k] = k <= r ? LogBinomial(m, k) + k * z
-                         : LogFactorial(m) - LogFactorial(m - k) - LogFactorial(r) - (k - r) * std::log(double(r)) +
-                               k * z;
+                         : LogFactorial(m) - LogFactorial(m - k) - LogFactorial(r) -
+                               (k - r) * std::log(double(r)) + k * z;
     return FromLogs(logs);
 }
 

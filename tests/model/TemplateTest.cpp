@@ -41,7 +41,8 @@ void ExpectTextbookAnswers(const std::string& name, const std::vector<double>& v
     ASSERT_EQ(model.GetSize(), answer.m_Probabilities.size());
     ASSERT_TRUE(model.GetProbabilities());
     for (unsigned k = 0; k < model.GetSize(); ++k)
-        ExpectCloseProbability(model.GetProbabilities()[k], answer.m_Probabilities[k], "p" + std::to_string(k));
+        ExpectCloseProbability(model.GetProbabilities()[k], answer.m_Probabilities[k],
+                               "p" + std::to_string(k));
     EXPECT_TRUE(project.m_bFormulasEntered);
     EXPECT_TRUE(project.m_bCharsComputed);
     ASSERT_EQ(project.m_nCharCount, answer.m_Characteristics.size());
@@ -61,9 +62,15 @@ TEST(Template, DefaultsGiveTheTextbookAnswers) {
 
 TEST(Template, LargeChainsGiveTheTextbookAnswers) {
     const std::pair<const char*, std::vector<double>> cases[] = {
-        {"mm1k", {200, 1, 1.5}},         {"mm1k", {200, 1, 1}},         {"mm1k", {200, 1.2, 1}},
-        {"mmck", {2, 200, 1, 0.75}},     {"mmck", {20, 200, 18, 1}},    {"mmcc", {200, 180, 1}},
-        {"engset", {400, 200, 0.5, 1}},  {"repair", {200, 20, 1, 1}},   {"breakdown", {200, 1.5, 1, 0.1, 0.5}},
+        {"mm1k", {200, 1, 1.5}},
+        {"mm1k", {200, 1, 1}},
+        {"mm1k", {200, 1.2, 1}},
+        {"mmck", {2, 200, 1, 0.75}},
+        {"mmck", {20, 200, 18, 1}},
+        {"mmcc", {200, 180, 1}},
+        {"engset", {400, 200, 0.5, 1}},
+        {"repair", {200, 20, 1, 1}},
+        {"breakdown", {200, 1.5, 1, 0.1, 0.5}},
         {"breakdown", {200, 1, 1, 0.5, 0.5}},
     };
     for (const auto& [name, values] : cases)
@@ -122,7 +129,7 @@ TEST(Template, TheBreakdownChainHasTwoLayers) {
     const struct {
         std::uint16_t from, to;
         const char* element;
-    } cells[] = {{0, 1, "la"}, {1, 2, "la"}, {3, 4, "la"}, {4, 5, "la"}, {1, 0, "mu"}, {2, 1, "mu"},
+    } cells[] = {{0, 1, "la"}, {1, 2, "la"}, {3, 4, "la"}, {4, 5, "la"},  {1, 0, "mu"},  {2, 1, "mu"},
                  {0, 3, "nu"}, {1, 4, "nu"}, {2, 5, "nu"}, {3, 0, "eta"}, {4, 1, "eta"}, {5, 2, "eta"}};
     unsigned tied = 0;
     for (std::uint16_t i = 0; i < 6; ++i)
@@ -161,11 +168,11 @@ TEST(Template, TypedParametersAreReadStrictly) {
         const char* text;
         double value; // NaN: refused
     } cases[] = {
-        {c, "3", 3},      {c, " 12 ", 12},   {c, "1999", 1999}, {c, "0", NAN},    {c, "2000", NAN},
-        {c, "2.5", NAN},  {c, "2.0", NAN},   {c, "-1", NAN},    {c, "+2", NAN},   {c, "", NAN},
-        {c, "1e3", NAN},  {c, "x", NAN},     {la, "1.5", 1.5},  {la, "1,5", 1.5}, {la, ".25", 0.25},
-        {la, "2e-3", 0.002}, {la, "0", NAN}, {la, "-1", NAN},   {la, "1,5,", NAN}, {la, "abc", NAN},
-        {la, "1e7", NAN}, {la, "1000000", 1e6}, {la, "0x10", NAN}, {la, "inf", NAN}, {la, "nan", NAN},
+        {c, "3", 3},         {c, " 12 ", 12},      {c, "1999", 1999}, {c, "0", NAN},     {c, "2000", NAN},
+        {c, "2.5", NAN},     {c, "2.0", NAN},      {c, "-1", NAN},    {c, "+2", NAN},    {c, "", NAN},
+        {c, "1e3", NAN},     {c, "x", NAN},        {la, "1.5", 1.5},  {la, "1,5", 1.5},  {la, ".25", 0.25},
+        {la, "2e-3", 0.002}, {la, "0", NAN},       {la, "-1", NAN},   {la, "1,5,", NAN}, {la, "abc", NAN},
+        {la, "1e7", NAN},    {la, "1000000", 1e6}, {la, "0x10", NAN}, {la, "inf", NAN},  {la, "nan", NAN},
     };
     for (const auto& k : cases) {
         double value = -7;
@@ -185,8 +192,10 @@ TEST(Template, TypedParametersAreReadStrictly) {
               std::string(CP("Параметр c (число каналов) должен быть целым числом от 1 до 1999.")));
     EXPECT_EQ(ReadTemplateParam(la, "abc", value),
               std::string(CP("Параметр la (интенсивность потока заявок) должен быть числом, а не \"abc\".")));
-    EXPECT_EQ(ReadTemplateParam(la, "0", value),
-              std::string(CP("Параметр la (интенсивность потока заявок) должен быть числом больше 0 и не больше 1000000.")));
+    EXPECT_EQ(
+        ReadTemplateParam(la, "0", value),
+        std::string(CP(
+            "Параметр la (интенсивность потока заявок) должен быть числом больше 0 и не больше 1000000.")));
 }
 
 TEST(Template, RulesBetweenParametersNameTheBadOne) {
@@ -197,8 +206,8 @@ TEST(Template, RulesBetweenParametersNameTheBadOne) {
     } cases[] = {
         {"mmck", {10, 10, 1, 1}, ""},
         {"mmck", {11, 10, 1, 1}, "c"},
-        {"mmck", {2, 2000, 1, 1}, "K"},      // 2001 states
-        {"mm1k", {1999, 1, 1}, ""},          // 2000 states
+        {"mmck", {2, 2000, 1, 1}, "K"}, // 2001 states
+        {"mm1k", {1999, 1, 1}, ""},     // 2000 states
         {"mm1k", {2000, 1, 1}, "K"},
         {"mm1k", {5, 0, 1}, "la"},
         {"mm1k", {5, 1, -2}, "mu"},
@@ -212,7 +221,7 @@ TEST(Template, RulesBetweenParametersNameTheBadOne) {
         {"breakdown", {999, 1, 1, 1, 1}, ""}, // 2000 states
         {"breakdown", {1000, 1, 1, 1, 1}, "K"},
         {"breakdown", {5, 1, 1, 1, 0}, "eta"},
-        {"mm1k", {5, 1}, "?"},                // too few values
+        {"mm1k", {5, 1}, "?"}, // too few values
     };
     for (const auto& k : cases) {
         const std::string message = CheckTemplateValues(Template(k.templ), k.values);
@@ -237,9 +246,13 @@ TEST(Template, TheDialogsTextsAreReadAsASet) {
     EXPECT_EQ(ReadTemplateValues(mmck, {"3", "8", "2,5", " 1 "}, values), "");
     EXPECT_EQ(values, (std::vector<double>{3, 8, 2.5, 1}));
     values = {7};
-    EXPECT_EQ(ReadTemplateValues(mmck, {"3", "8", "x", "0"}, values).rfind(std::string(CP("Параметр la")), 0), 0u);
-    EXPECT_EQ(ReadTemplateValues(mmck, {"9", "8", "1", "1"}, values).rfind(std::string(CP("Параметр c")), 0), 0u);
-    EXPECT_EQ(ReadTemplateValues(mmck, {"3", "8", "1"}, values).rfind(std::string(CP("Не задан параметр mu")), 0), 0u);
+    EXPECT_EQ(ReadTemplateValues(mmck, {"3", "8", "x", "0"}, values).rfind(std::string(CP("Параметр la")), 0),
+              0u);
+    EXPECT_EQ(ReadTemplateValues(mmck, {"9", "8", "1", "1"}, values).rfind(std::string(CP("Параметр c")), 0),
+              0u);
+    EXPECT_EQ(
+        ReadTemplateValues(mmck, {"3", "8", "1"}, values).rfind(std::string(CP("Не задан параметр mu")), 0),
+        0u);
     EXPECT_EQ(values, std::vector<double>{7});
 }
 

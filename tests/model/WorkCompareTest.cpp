@@ -63,19 +63,18 @@ TEST(WorkCompare, OneChangeToTheModelIsOneDifference) {
         std::string text;
         bool movesResults;
     } cases[] = {
-        {"cell tied to another element",
-         [](CProject& p) { p.GetModel().SetCellElement(0, 1, 1); }, Cp(CP("ячейка 0 -> 1: mu вместо la")), true},
-        {"a number typed instead of the element",
-         [](CProject& p) { p.GetModel().SetCellElement(1, 0, -1); }, Cp(CP("ячейка 1 -> 0: 0.75 вместо mu")), false},
-        {"a transition added",
-         [](CProject& p) { p.GetModel().SetRate(0, 5, 0.5f); }, Cp(CP("ячейка 0 -> 5: 0.5 вместо 0")), true},
-        {"one coefficient",
-         [](CProject& p) { p.GetModel().SetCoefficient(2, 1, 1.0f); }, Cp(CP("ячейка 2 -> 1: коэффициент 1 вместо 2")),
-         true},
-        {"one element value",
-         [](CProject& p) { p.GetModel().GetElement(1)->SetValue(0.8f); }, Cp(CP("элемент mu = 0.8 вместо 0.75")), true},
-        {"an element renamed",
-         [](CProject& p) { p.GetModel().GetElement(1)->SetName("m"); }, Cp(CP("нет элемента mu")), false},
+        {"cell tied to another element", [](CProject& p) { p.GetModel().SetCellElement(0, 1, 1); },
+         Cp(CP("ячейка 0 -> 1: mu вместо la")), true},
+        {"a number typed instead of the element", [](CProject& p) { p.GetModel().SetCellElement(1, 0, -1); },
+         Cp(CP("ячейка 1 -> 0: 0.75 вместо mu")), false},
+        {"a transition added", [](CProject& p) { p.GetModel().SetRate(0, 5, 0.5f); },
+         Cp(CP("ячейка 0 -> 5: 0.5 вместо 0")), true},
+        {"one coefficient", [](CProject& p) { p.GetModel().SetCoefficient(2, 1, 1.0f); },
+         Cp(CP("ячейка 2 -> 1: коэффициент 1 вместо 2")), true},
+        {"one element value", [](CProject& p) { p.GetModel().GetElement(1)->SetValue(0.8f); },
+         Cp(CP("элемент mu = 0.8 вместо 0.75")), true},
+        {"an element renamed", [](CProject& p) { p.GetModel().GetElement(1)->SetName("m"); },
+         Cp(CP("нет элемента mu")), false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -168,7 +167,8 @@ TEST(WorkCompare, AStudentsFailedSolveIsADifference) {
     });
     ASSERT_GE(differences.size(), 2u);
     EXPECT_EQ(differences[1].m_eKind, EDifference::Solve);
-    EXPECT_EQ(differences[1].Text(), Cp(CP("вероятности не рассчитаны: Встречен нулевой диагональный элемент")));
+    EXPECT_EQ(differences[1].Text(),
+              Cp(CP("вероятности не рассчитаны: Встречен нулевой диагональный элемент")));
     // Nothing is evaluated over the probabilities that were never recomputed.
     EXPECT_EQ(CountOf(differences, EDifference::Probability), 0u);
     EXPECT_EQ(CountOf(differences, EDifference::Characteristic), 8u);
@@ -180,7 +180,8 @@ TEST(WorkCompare, TheVerdictShowsTenDifferencesAndTheCount) {
     const std::string verdict = CompareVerdict(differences);
     EXPECT_EQ(verdict.rfind(Cp(CP("различается: элемент la = 2 вместо 1; p0 = ")), 0), 0u) << verdict;
     EXPECT_EQ(std::count(verdict.begin(), verdict.end(), ';'), 9);
-    EXPECT_NE(verdict.find(Cp(CP(" (всего различий: ")) + std::to_string(differences.size()) + ")"), std::string::npos);
+    EXPECT_NE(verdict.find(Cp(CP(" (всего различий: ")) + std::to_string(differences.size()) + ")"),
+              std::string::npos);
     EXPECT_EQ(CompareVerdict(std::vector<CWorkDifference>(differences.begin(), differences.begin() + 2)),
               Cp(CP("различается: ")) + differences[0].Text() + "; " + differences[1].Text() +
                   Cp(CP(" (всего различий: 2)")));

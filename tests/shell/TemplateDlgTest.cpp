@@ -23,8 +23,7 @@
 
 namespace {
 
-template <typename T>
-T* Child(QWidget* parent, const QString& name) {
+template <typename T> T* Child(QWidget* parent, const QString& name) {
     T* child = parent->findChild<T*>(name);
     EXPECT_NE(child, nullptr) << name.toStdString();
     return child;
@@ -84,7 +83,9 @@ TEST_F(TemplateDlgTest, OkBuildsTheWorkAndShowsItsProbabilities) {
         EXPECT_EQ(Child<QLineEdit>(dialog, QStringLiteral("param_K"))->text(), QStringLiteral("10"));
         EXPECT_EQ(Child<QLineEdit>(dialog, QStringLiteral("param_la"))->text(), QStringLiteral("1"));
         EXPECT_EQ(Child<QLineEdit>(dialog, QStringLiteral("param_mu"))->text(), QStringLiteral("0.75"));
-        EXPECT_TRUE(Child<QLabel>(dialog, QStringLiteral("formula"))->text().startsWith(QStringLiteral("p_k = p_0 a^k / k!")));
+        EXPECT_TRUE(Child<QLabel>(dialog, QStringLiteral("formula"))
+                        ->text()
+                        .startsWith(QStringLiteral("p_k = p_0 a^k / k!")));
         EXPECT_EQ(dialog->findChild<QLineEdit*>(QStringLiteral("param_m")), nullptr);
         Child<QLineEdit>(dialog, QStringLiteral("param_K"))->setText(QStringLiteral("8"));
         QLineEdit* la = Child<QLineEdit>(dialog, QStringLiteral("param_la"));
@@ -121,7 +122,8 @@ TEST_F(TemplateDlgTest, OkBuildsTheWorkAndShowsItsProbabilities) {
 TEST_F(TemplateDlgTest, ABadParameterKeepsTheDialogAndTheWork) {
     RunCommand([&](CTemplateDlg* dialog) {
         dialog->List()->setCurrentRow(5); // the breakdown chain: no closed form
-        EXPECT_FALSE(Child<QLabel>(dialog, QStringLiteral("formula"))->text().startsWith(QStringLiteral("p_k")));
+        EXPECT_FALSE(
+            Child<QLabel>(dialog, QStringLiteral("formula"))->text().startsWith(QStringLiteral("p_k")));
         Child<QLineEdit>(dialog, QStringLiteral("param_K"))->setText(QStringLiteral("1000"));
         QTest::mouseClick(Child<QPushButton>(dialog, QStringLiteral("ok")), Qt::LeftButton);
         EXPECT_TRUE(dialog->isVisible());

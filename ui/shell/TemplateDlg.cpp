@@ -21,11 +21,13 @@
 #include "Windows.h"
 
 CTemplateDlg::CTemplateDlg(QWidget* parent)
-    : QDialog(parent), m_pList(new QListWidget(this)), m_pFormula(new QLabel(this)), m_pFields(new QFormLayout) {
+    : QDialog(parent), m_pList(new QListWidget(this)), m_pFormula(new QLabel(this)),
+      m_pFields(new QFormLayout) {
     setWindowTitle(QStringLiteral("Новая работа по шаблону"));
     m_pList->setObjectName(QStringLiteral("templates"));
     for (const CTemplate& templ : Templates())
-        m_pList->addItem(ScreenText(templ.m_Title) + QStringLiteral(" \u2014 ") + ScreenText(templ.m_Summary));
+        m_pList->addItem(ScreenText(templ.m_Title) + QStringLiteral(" \u2014 ") +
+                         ScreenText(templ.m_Summary));
     // Each row the title and the whole description, wrapped rather than cut.
     m_pList->setWordWrap(true);
     m_pList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -73,7 +75,8 @@ void CTemplateDlg::ShowTemplate(int row) {
                                                 : ScreenText(templ.m_Formula));
     for (const CTemplateParam& param : templ.m_Params) {
         auto* edit = new QLineEdit(QString::fromStdString(TemplateValueText(param, param.m_dDefault)), this);
-        edit->setObjectName(QStringLiteral("param_") + QString::fromLatin1(param.m_Name.data(), qsizetype(param.m_Name.size())));
+        edit->setObjectName(QStringLiteral("param_") +
+                            QString::fromLatin1(param.m_Name.data(), qsizetype(param.m_Name.size())));
         edit->setFixedWidth(100);
         m_pFields->addRow(QString::fromLatin1(param.m_Name.data(), qsizetype(param.m_Name.size())) +
                               QStringLiteral(" \u2014 ") + ScreenText(param.m_Description) + QLatin1Char(':'),
