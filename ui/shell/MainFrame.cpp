@@ -21,6 +21,7 @@
 #include "MessageSink.h"
 #include "Project.h"
 #include "ShellDialogs.h"
+#include "TemplateDlg.h"
 #include "Texts.h"
 #include "Windows.h"
 
@@ -202,6 +203,9 @@ void CMainFrame::Dispatch(int id) {
         return;
     case ID_FILE_SAVE:
         SaveCommand(m_Project, this);
+        return;
+    case ID_FILE_TEMPLATE:
+        NewWorkFromTemplate(*this, m_Project);
         return;
     case ID_APP_EXIT:
         close();
