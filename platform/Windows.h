@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QRect>
+#include <QSize>
 #include <QString>
 
 class QWidget;
@@ -21,3 +23,18 @@ void RestoreAndActivate(QWidget* window);
 // Prepares a secondary window of the main frame: deleted when closed, and closing it activates the
 // main window.
 void BindSecondaryWindow(QWidget* window);
+
+// The rectangle to give setGeometry (which places the client area) so that a top-level window's outer
+// frame, title bar included, covers `outer` in screen pixels: `outer` less the frame the window manager
+// draws around the main window. Without a window manager, or before it has framed the main window,
+// the frame is none and the client area is `outer` itself.
+QRect ClientRectForFrame(const QRect& outer);
+
+// `size` cut down where needed so that `window` with its frame fits the available area of the screen
+// it is on (or the primary screen).
+QSize WithinScreen(const QWidget* window, QSize size);
+
+// Gives `window` the size the user last gave a window of the same `kind` in this run, when there was
+// one, and from now on remembers its size under `kind` whenever the user changes it (by the frame, not
+// by maximising). Nothing outlives the run.
+void KeepSizeWithinRun(QWidget* window, const QString& kind);

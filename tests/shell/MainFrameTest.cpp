@@ -18,6 +18,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSettings>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -41,14 +42,15 @@ QString Screen(const char* utf8) {
     return QString::fromUtf8(utf8);
 }
 
-const std::set<int> kAlwaysEnabled = {ID_FILE_LOAD, ID_FILE_SAVE,       ID_REPORT,        ID_APP_EXIT,
-                                      ID_DATA,      ID_USER_INFO,       ID_GRAPH,         ID_VIEW_TOOLBAR,
-                                      ID_VIEW_STATUS_BAR, ID_HELP_CONTENTS, ID_APP_ABOUT};
+const std::set<int> kAlwaysEnabled = {ID_FILE_NEW,  ID_FILE_LOAD,       ID_FILE_SAVE,     ID_REPORT,
+                                      ID_APP_EXIT,  ID_DATA,            ID_USER_INFO,     ID_GRAPH,
+                                      ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR, ID_HELP_CONTENTS, ID_APP_ABOUT};
 
 class MainFrameTest : public ::testing::Test {
 protected:
     void SetUp() override {
         SetHelpFilePath(QStringLiteral(QUANVEL_TEST_HELP));
+        QSettings(QStringLiteral("Quanvel"), QStringLiteral("Quanvel")).clear(); // no recent works yet
         frame = std::make_unique<CMainFrame>(project);
         frame->show();
         frame->activateWindow();
@@ -527,12 +529,14 @@ TEST_F(MainFrameTest, MenusCarryEveryCommandInOrder) {
     QStringList menus;
     for (QAction* top : frame->menuBar()->actions()) {
         QString line = top->text() + QLatin1Char(':');
-        for (QAction* item : top->menu()->actions())
-            line += QLatin1Char(' ') + (item->isSeparator() ? QStringLiteral("-") : item->text());
+        for (QAction* item : top->menu()->actions()) {
+            if (item->isVisible())
+                line += QLatin1Char(' ') + (item->isSeparator() ? QStringLiteral("-") : item->text());
+        }
         menus << line;
     }
     EXPECT_EQ(menus, QStringList({
-                         Screen("&Файл: &Загрузить... &Сохранить... &Отчет... - В&ыход"),
+                         Screen("&Файл: &Новая работа &Загрузить... &Сохранить... &Отчет... - В&ыход"),
                          Screen("&Данные: &Ввод данных... &Пользователь... &Ввод элементов... &Ввод матрицы... "
                                 "&Варьируемые элементы..."),
                          Screen("Формулы: &Количество формул... &Ввод формул..."),
@@ -547,7 +551,7 @@ TEST_F(MainFrameTest, ToolbarButtonsTooltipsAndPrompts) {
     QStringList buttons;
     for (QAction* action : frame->ToolBar()->actions())
         buttons << (action->isSeparator() ? QStringLiteral("|") : action->toolTip());
-    EXPECT_EQ(buttons, QStringList({Screen("Загрузить"), Screen("Сохранить"), QStringLiteral("|"),
+    EXPECT_EQ(buttons, QStringList({Screen("Новая работа"), Screen("Загрузить"), Screen("Сохранить"), QStringLiteral("|"),
                                     Screen("Пользователь"), QStringLiteral("|"), Screen("Данные"),
                                     Screen("Элементы"), Screen("Матрица"), Screen("Варьируемые элементы"),
                                     Screen("Расчет вероятностей"), Screen("Расчет характеристик"),
@@ -607,8 +611,7 @@ TEST_F(MainFrameTest, HelpAboutF1AndExit) {
     frame->RunCommand(ID_APP_ABOUT);
     EXPECT_EQ(about, Screen("О программе Quanvel"));
 
-    // "Выход" with unsaved work closes at once, asking nothing.
-    project.SetUserSurname(Cp(CP("Петров")));
+    // "Выход" with nothing changed since the start closes at once, asking nothing.
     int closed = 0;
     QObject::connect(frame.get(), &CMainFrame::Closed, [&] { ++closed; });
     frame->RunCommand(ID_APP_EXIT);

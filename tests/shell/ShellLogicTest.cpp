@@ -64,7 +64,7 @@ TEST(CommandRules, EachRuleReadsExactlyItsFlags) {
 
 TEST(CommandRules, UnconditionalCommandsIgnoreEveryFlag) {
     CProject project;
-    for (int id : {ID_FILE_LOAD, ID_FILE_SAVE, ID_REPORT, ID_APP_EXIT, ID_USER_INFO, ID_GRAPH, ID_VIEW_TOOLBAR,
+    for (int id : {ID_FILE_NEW, ID_FILE_LOAD, ID_FILE_SAVE, ID_REPORT, ID_APP_EXIT, ID_USER_INFO, ID_GRAPH, ID_VIEW_TOOLBAR,
                    ID_VIEW_STATUS_BAR, ID_HELP_CONTENTS, ID_APP_ABOUT})
         EXPECT_TRUE(IsCommandEnabled(id, project, false)) << id;
 }

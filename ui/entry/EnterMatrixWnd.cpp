@@ -42,8 +42,17 @@ CEnterMatrixWnd::CEnterMatrixWnd(CProject& project, QWidget* parent)
     CreateSideBar();
 
     connect(m_pGrid, &CGridCtrl::GridLeftButtonDown, this, [this] { OnGridPress(); });
-    setGeometry(ToQRect(CMatrixLogic::kInitialRect));
+    setGeometry(ClientRectForFrame(ToQRect(CMatrixLogic::kInitialRect)));
+    resize(WithinScreen(this, size().expandedTo(FullSize())));
+    KeepSizeWithinRun(this, QStringLiteral("matrix"));
     BindSecondaryWindow(this);
+}
+
+// Large enough for the side bar and up to eight states' rows and columns of the grid.
+QSize CEnterMatrixWnd::FullSize() const {
+    const int shown = 1 + std::min<int>(kFullyShownStates, m_Project.GetModel().GetSize());
+    const QSize grid = GridSizeFor(*m_pGrid, shown, shown);
+    return {m_pBar->width() + grid.width(), menuBar()->sizeHint().height() + grid.height()};
 }
 
 void CEnterMatrixWnd::CreateMenu() {
