@@ -7,6 +7,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 QWidget* FindTopLevelWindow(const QString& title) {
     // Message boxes carry the program's title as their caption; a frame window of that title wins.
@@ -37,6 +38,7 @@ void RestoreAndActivate(QWidget* window) {
 
 void BindSecondaryWindow(QWidget* window) {
     window->setAttribute(Qt::WA_DeleteOnClose);
+    KeepAboveOwner(window);
     // Deferred: when the main frame itself is going, its windows are destroyed inside its destructor,
     // and by the next pass of the loop it is no longer among the top-level windows.
     QObject::connect(window, &QObject::destroyed, [] { QTimer::singleShot(0, qApp, &ActivateMainWindow); });
@@ -61,6 +63,23 @@ QSize WithinScreen(const QWidget* window, QSize size) {
 }
 
 namespace {
+
+// Sets the transient parent just before the window is mapped: the native window exists by then, and
+// a parent set later would not be seen by the window manager until the next show.
+class COwnerBinder final : public QObject {
+public:
+    explicit COwnerBinder(QWidget* window) : QObject(window) { window->installEventFilter(this); }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show) {
+            auto* window = static_cast<QWidget*>(watched);
+            QWidget* owner = window->parentWidget() ? window->parentWidget()->window() : nullptr;
+            if (window->windowHandle() && owner && owner->windowHandle())
+                window->windowHandle()->setTransientParent(owner->windowHandle());
+        }
+        return false;
+    }
+};
 
 QHash<QString, QSize>& KeptSizes() {
     static QHash<QString, QSize> sizes;
@@ -89,6 +108,22 @@ private:
 };
 
 } // namespace
+
+void KeepAboveOwner(QWidget* window) {
+    // X11 window managers are told a window's owner only for windows of the dialog type; the owned
+    // window keeps the buttons of a frame window.
+    Qt::WindowFlags flags = window->windowFlags();
+    if (!flags.testFlag(Qt::CustomizeWindowHint))
+        flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint;
+    // New flags make a new native window, which would forget where the window was placed.
+    const bool placed = window->testAttribute(Qt::WA_Moved);
+    const QRect geometry = window->geometry();
+    window->setWindowFlags((flags & ~Qt::WindowType_Mask) | Qt::Dialog);
+    if (placed)
+        window->setGeometry(geometry);
+    new COwnerBinder(window);
+}
 
 void KeepSizeWithinRun(QWidget* window, const QString& kind) {
     const auto kept = KeptSizes().constFind(kind);

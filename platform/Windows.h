@@ -20,9 +20,14 @@ void ActivateMainWindow();
 // Brings `window` to the front in its normal state: active, restored when minimised or maximised.
 void RestoreAndActivate(QWidget* window);
 
-// Prepares a secondary window of the main frame: deleted when closed, and closing it activates the
-// main window.
+// Prepares a secondary window of the main frame: deleted when closed, closing it activates the main
+// window, and it is owned by the window of its parent (KeepAboveOwner).
 void BindSecondaryWindow(QWidget* window);
+
+// Makes the window of `window`'s parent widget its owner for the window manager (transient for it)
+// each time it is shown: it stays above its owner and goes with it. A parent alone does not tell the
+// window system so on every platform.
+void KeepAboveOwner(QWidget* window);
 
 // The rectangle to give setGeometry (which places the client area) so that a top-level window's outer
 // frame, title bar included, covers `outer` in screen pixels: `outer` less the frame the window manager

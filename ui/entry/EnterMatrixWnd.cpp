@@ -42,10 +42,10 @@ CEnterMatrixWnd::CEnterMatrixWnd(CProject& project, QWidget* parent)
     CreateSideBar();
 
     connect(m_pGrid, &CGridCtrl::GridLeftButtonDown, this, [this] { OnGridPress(); });
+    BindSecondaryWindow(this);
     setGeometry(ClientRectForFrame(ToQRect(CMatrixLogic::kInitialRect)));
     resize(WithinScreen(this, size().expandedTo(FullSize())));
     KeepSizeWithinRun(this, QStringLiteral("matrix"));
-    BindSecondaryWindow(this);
 }
 
 // Large enough for the side bar and up to eight states' rows and columns of the grid.

@@ -45,8 +45,8 @@ CGridBarWnd::CGridBarWnd(QWidget* parent, std::string_view title, const CWindowR
     setWindowTitle(ScreenText(title));
     setCentralWidget(m_pClient);
     m_pClient->installEventFilter(this);
-    setGeometry(ClientRectForFrame(ToQRect(rect)));
     BindSecondaryWindow(this);
+    setGeometry(ClientRectForFrame(ToQRect(rect)));
     m_pGrid->GridHeaderClickSorts(false);
     m_pGrid->GridColumnResize(true);
 }
