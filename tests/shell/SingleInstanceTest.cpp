@@ -31,21 +31,23 @@ protected:
         }
     }
 
-    QProcess* Start() {
+    QProcess* Start(const QStringList& arguments = {}) {
         auto process = std::make_unique<QProcess>();
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), runtime.path()); // not the user's settings
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         process->setProcessEnvironment(environment);
         process->setProcessChannelMode(QProcess::SeparateChannels);
-        process->start(QStringLiteral(QUANVEL_INSTANCE_PROBE), {});
+        process->start(QStringLiteral(QUANVEL_INSTANCE_PROBE), arguments);
         EXPECT_TRUE(process->waitForStarted(5000));
         processes.push_back(std::move(process));
         return processes.back().get();
     }
 
     // Reads the process's output until `line` appears; false after the time limit.
-    static bool WaitForLine(QProcess* process, QString& output, const QString& line, int milliseconds = 10000) {
+    static bool WaitForLine(QProcess* process, QString& output, const QString& line,
+                            int milliseconds = 10000) {
         QElapsedTimer timer;
         timer.start();
         while (!output.contains(line)) {
@@ -71,7 +73,8 @@ TEST_F(SingleInstanceTest, SecondCopyWarnsAndEndsWhileTheFirstRunsOn) {
     ASSERT_TRUE(QFileInfo::exists(lock));
     QFile lockFile(lock);
     ASSERT_TRUE(lockFile.open(QIODevice::ReadWrite));
-    ASSERT_TRUE(lockFile.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+    ASSERT_TRUE(
+        lockFile.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
     lockFile.close();
 
     QProcess* second = Start();
@@ -94,6 +97,26 @@ TEST_F(SingleInstanceTest, SecondCopyWarnsAndEndsWhileTheFirstRunsOn) {
     QString thirdOutput;
     EXPECT_TRUE(WaitForLine(third, thirdOutput, QStringLiteral("ready"))) << thirdOutput.toStdString();
     EXPECT_FALSE(thirdOutput.contains(QStringLiteral("message")));
+}
+
+// "Выход" with an edited matrix cell, answered Нет: one question, then the program ends with every
+// window, and the next start finds the lock free.
+TEST_F(SingleInstanceTest, LeavingWithAnEditedMatrixEndsTheProcess) {
+    QProcess* first = Start({QStringLiteral("--leave-with-edited-matrix"), QStringLiteral("--answer-no")});
+    ASSERT_TRUE(first->waitForFinished(10000)) << "the program did not end";
+    EXPECT_EQ(first->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(first->exitCode(), 0);
+    const QString output = QString::fromUtf8(first->readAllStandardOutput());
+    const QString question = QStringLiteral("message|%1|%2|%3\n")
+                                 .arg(QString::fromUtf8("Подтверждение"))
+                                 .arg(2 /* QMessageBox::Warning */)
+                                 .arg(QString::fromUtf8("Сохранить изменения в работе?"));
+    EXPECT_EQ(output, QStringLiteral("ready\n") + question);
+
+    QProcess* second = Start();
+    QString secondOutput;
+    EXPECT_TRUE(WaitForLine(second, secondOutput, QStringLiteral("ready"))) << secondOutput.toStdString();
+    EXPECT_FALSE(secondOutput.contains(QStringLiteral("message")));
 }
 
 } // namespace
