@@ -44,7 +44,7 @@ QByteArray Fingerprint(const CProject& project, const CAxes& axes) {
         if (!EncodeProject(project, CAxes{y, x, labelWidth}, bytes))
             return {};
     }
-    QCryptographicHash hash(QCryptographicHash::Sha256);
+    QCryptographicHash hash(QCryptographicHash::Blake2b_256);
     hash.addData(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
     return QByteArray::number(qulonglong(bytes.size())) + ':' + hash.result();
 }

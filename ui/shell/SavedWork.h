@@ -6,7 +6,7 @@ class CProject;
 struct CAxes;
 
 // The work as it was when it was last started, loaded or saved, kept as a fingerprint (the length and
-// SHA-256 of the bytes a save would write) rather than a copy, which at 2000 states would be 48 MB.
+// BLAKE2b hash of the bytes a save would write) rather than a copy, which at 2000 states would be 48 MB.
 // What the graph window works out anew at every repaint (the range of an automatic axis, the measured
 // Y label width) stays out of it: that is no change of the user's.
 class CSavedWork {
