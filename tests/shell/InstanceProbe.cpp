@@ -1,5 +1,6 @@
 // The desktop program as the single-instance test runs it: every message box it shows is printed on
-// stdout ("message|caption|icon|text") and answered, and "ready" is printed once the main window is up.
+// stdout ("message|caption|icon|text") and answered, "ready" is printed once the main window is up, and
+// "states|N" whenever the work's number of states changes (a load) while the main window exists.
 // A box is answered with its default button, or with "Нет" when the probe runs with --answer-no.
 // With --leave-with-edited-matrix the probe opens the matrix window on a three-state work, types into
 // a cell and chooses "Выход", as a user would.
@@ -16,6 +17,7 @@
 #include "EnterMatrixWnd.h"
 #include "GridCtrl.h"
 #include "MainFrame.h"
+#include "Model.h"
 #include "Project.h"
 #include "Windows.h"
 
@@ -46,6 +48,7 @@ int main(int argc, char** argv) {
         model.SetRate(0, 1, 1.0f);
     }
     bool ready = false;
+    int states = -1;
     QTimer watcher;
     QObject::connect(&watcher, &QTimer::timeout, [&] {
         for (QWidget* widget : QApplication::topLevelWidgets()) {
@@ -69,6 +72,11 @@ int main(int argc, char** argv) {
             std::fflush(stdout);
             if (leave)
                 QTimer::singleShot(0, &LeaveWithEditedMatrix);
+        }
+        if (ready && TheMainFrame() && TheProject().GetModel().GetSize() != states) {
+            states = TheProject().GetModel().GetSize();
+            std::printf("states|%d\n", states);
+            std::fflush(stdout);
         }
     });
     watcher.start(10);

@@ -212,6 +212,15 @@ void CMainFrame::RunCommand(int id) {
     UpdateCommandUI();
 }
 
+bool CMainFrame::OpenWorkFile(const QString& path) {
+    // In front in the state it had (a maximised frame stays maximised), so that the questions and
+    // messages appear over it.
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    raise();
+    activateWindow();
+    return MakeWayForOtherWork() && LoadAndShow(path);
+}
+
 void CMainFrame::Dispatch(int id) {
     const CWindowCommand window = WindowCommandOf(id);
     if (window.m_eRule != EWindowRule::None) {
@@ -341,8 +350,7 @@ void CMainFrame::OnRecentWork(const QString& path) {
         MessageSink().Show(IMessageSink::EKind::Warning, FillIn(kRecentWorkMissing.View(), {shown}));
         return;
     }
-    if (MakeWayForOtherWork())
-        LoadAndShow(path);
+    OpenWorkFile(path);
 }
 
 bool CMainFrame::LoadAndShow(const QString& path) {
