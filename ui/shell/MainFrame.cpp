@@ -28,6 +28,7 @@
 #include "RecentFiles.h"
 #include "ScreenText.h"
 #include "ShellDialogs.h"
+#include "TemplateDlg.h"
 #include "Texts.h"
 #include "Windows.h"
 #include "WorkWindows.h"
@@ -243,6 +244,9 @@ void CMainFrame::Dispatch(int id) {
     case ID_FILE_SAVE:
         SaveWork();
         return;
+    case ID_FILE_TEMPLATE:
+        NewWorkFromTemplate(*this, m_Project);
+        return;
     case ID_APP_EXIT:
         close();
         return;
@@ -328,9 +332,7 @@ void CMainFrame::OnNewWork() {
     if (!MakeWayForOtherWork())
         return;
     m_Project.Reset();
-    g_AxisY = CAxisSettings::DefaultY();
-    g_AxisX = CAxisSettings::DefaultX();
-    g_dYLabelWidth = 0.0;
+    ResetGlobalAxes();
     emit ProjectReplaced();
 }
 
@@ -394,6 +396,12 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
     DestroySecondaryWindows(this);
     QMainWindow::closeEvent(event);
     emit Closed();
+}
+
+void ResetGlobalAxes() {
+    g_AxisY = CAxisSettings::DefaultY();
+    g_AxisX = CAxisSettings::DefaultX();
+    g_dYLabelWidth = 0.0;
 }
 
 void ShowAboutBox(QWidget* parent) {

@@ -109,6 +109,9 @@ private:
     std::map<int, std::function<void()>> m_Handlers;
 };
 
+// Gives the program-wide axes (and the measured label width) the settings a new program starts with.
+void ResetGlobalAxes();
+
 // The "О программе" box.
 void ShowAboutBox(QWidget* parent);
 
