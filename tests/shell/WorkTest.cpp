@@ -514,6 +514,13 @@ TEST_F(WorkTest, WindowsOpenLargeEnoughAndKeepTheUsersSize) {
     matrix = Open<CEnterMatrixWnd>(ID_MATRIX);
     EXPECT_EQ(matrix->size(), QSize(520, 310));
     delete matrix;
+    auto* graph = Open<CGraficsWnd>(ID_GRAPH);
+    graph->windowHandle()->resize(610, 405);
+    ASSERT_TRUE(WaitFor([&] { return graph->size() == QSize(610, 405); }));
+    delete graph;
+    graph = Open<CGraficsWnd>(ID_GRAPH);
+    EXPECT_EQ(graph->size(), QSize(610, 405));
+    delete graph;
 
     // Twelve steps: ten shown where the screen has room.
     project.m_nSteps = 12;
