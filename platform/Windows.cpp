@@ -116,12 +116,7 @@ void KeepAboveOwner(QWidget* window) {
     if (!flags.testFlag(Qt::CustomizeWindowHint))
         flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint;
-    // New flags make a new native window, which would forget where the window was placed.
-    const bool placed = window->testAttribute(Qt::WA_Moved);
-    const QRect geometry = window->geometry();
     window->setWindowFlags((flags & ~Qt::WindowType_Mask) | Qt::Dialog);
-    if (placed)
-        window->setGeometry(geometry);
     new COwnerBinder(window);
 }
 

@@ -21,12 +21,13 @@ void ActivateMainWindow();
 void RestoreAndActivate(QWidget* window);
 
 // Prepares a secondary window of the main frame: deleted when closed, closing it activates the main
-// window, and it is owned by the window of its parent (KeepAboveOwner).
+// window, and it is owned by the window of its parent (KeepAboveOwner, so before it is placed).
 void BindSecondaryWindow(QWidget* window);
 
 // Makes the window of `window`'s parent widget its owner for the window manager (transient for it)
 // each time it is shown: it stays above its owner and goes with it. A parent alone does not tell the
-// window system so on every platform.
+// window system so on every platform. Call it before the window is placed: it retypes the window, and
+// a placement made before would then be taken as the frame's instead of the client area's.
 void KeepAboveOwner(QWidget* window);
 
 // The rectangle to give setGeometry (which places the client area) so that a top-level window's outer
