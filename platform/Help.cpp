@@ -10,6 +10,7 @@
 
 #include "CpLiteral.h"
 #include "HelpTopics.h"
+#include "Windows.h"
 #include "MessageSink.h"
 
 namespace {
@@ -90,8 +91,10 @@ void ShowHelpTopic(QWidget* owner, const char* topic) {
     g_pViewer->ShowTopic(HelpTopicUrl(topic));
 }
 
-CHelpViewer::CHelpViewer(QWidget* parent) : QMainWindow(parent, Qt::Window), m_pBrowser(new QTextBrowser(this)) {
+CHelpViewer::CHelpViewer(QWidget* parent)
+    : QMainWindow(parent, Qt::Window), m_pBrowser(new QTextBrowser(this)) {
     setAttribute(Qt::WA_DeleteOnClose);
+    KeepAboveOwner(this);
     setWindowTitle(QStringLiteral("Справка Quanvel"));
     m_pBrowser->setOpenExternalLinks(true);
     setCentralWidget(m_pBrowser);

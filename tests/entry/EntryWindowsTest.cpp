@@ -213,7 +213,7 @@ TEST_F(EntryWindowsTest, CommandsOpenEachWindowOnceInItsRectangle) {
     CEnterItemsWnd* items = OpenItems();
     ASSERT_NE(items, nullptr);
     EXPECT_EQ(items->frameGeometry().topLeft(), QPoint(0, 0));
-    EXPECT_EQ(items->width(), 335);
+    EXPECT_EQ(items->frameGeometry().width(), 335); // the outer frame, as the window manager draws it
     EXPECT_FALSE(items->windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_TRUE(items->windowFlags() & Qt::WindowMinimizeButtonHint);
     EXPECT_EQ(items->minimumSize(), items->maximumSize()); // dragging cannot resize it
@@ -234,7 +234,7 @@ TEST_F(EntryWindowsTest, CommandsOpenEachWindowOnceInItsRectangle) {
     CEnterFormulasWnd* formulas = OpenFormulas();
     ASSERT_NE(formulas, nullptr);
     EXPECT_EQ(formulas->frameGeometry().topLeft(), QPoint(0, 0));
-    EXPECT_EQ(formulas->width(), 445);
+    EXPECT_EQ(formulas->frameGeometry().width(), 445);
     EXPECT_FALSE(formulas->windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_EQ(formulas->minimumSize(), formulas->maximumSize());
     QPointer<QWidget> formulasAlive(formulas);
@@ -251,7 +251,8 @@ TEST_F(EntryWindowsTest, CommandsOpenEachWindowOnceInItsRectangle) {
     CEnterMatrixWnd* matrix = OpenMatrix();
     ASSERT_NE(matrix, nullptr);
     EXPECT_EQ(matrix->frameGeometry().topLeft(), QPoint(0, 0));
-    EXPECT_EQ(matrix->size(), QSize(431, 200));
+    EXPECT_EQ(matrix->frameGeometry().height(), 200);
+    EXPECT_GE(matrix->frameGeometry().width(), 431); // wider where more states fit
     EXPECT_TRUE(matrix->windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_NE(matrix->minimumSize(), matrix->maximumSize());
     EXPECT_FALSE(g_bEntryWindowsClosed);

@@ -41,6 +41,7 @@ protected:
         process->setWorkingDirectory(QStringLiteral(QUANVEL_SOURCE_DIR));
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), runtime.path()); // not the user's settings
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         process->setProcessEnvironment(environment);
         process->setProcessChannelMode(QProcess::SeparateChannels);
@@ -51,7 +52,8 @@ protected:
     }
 
     // Reads the process's output until `line` appears; false after the time limit.
-    static bool WaitForLine(QProcess* process, QString& output, const QString& line, int milliseconds = 10000) {
+    static bool WaitForLine(QProcess* process, QString& output, const QString& line,
+                            int milliseconds = 10000) {
         QElapsedTimer timer;
         timer.start();
         while (!output.contains(line)) {
@@ -107,7 +109,8 @@ TEST_F(SingleInstanceTest, SecondCopyWarnsAndEndsWhileTheFirstRunsOn) {
     ASSERT_TRUE(QFileInfo::exists(lock));
     QFile lockFile(lock);
     ASSERT_TRUE(lockFile.open(QIODevice::ReadWrite));
-    ASSERT_TRUE(lockFile.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+    ASSERT_TRUE(
+        lockFile.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
     lockFile.close();
 
     QProcess* second = Start();
@@ -143,8 +146,10 @@ TEST_F(SingleInstanceTest, FileGivenAtStartThatCannotBeReadIsReportedOverAnEmpty
     const QString missing = QDir(runtime.path()).filePath(QStringLiteral("gone.qvl"));
     QProcess* first = Start({missing});
     QString output;
-    EXPECT_TRUE(WaitForLine(first, output, FileReportLine(kMissingReport.arg(missing)))) << output.toStdString();
-    EXPECT_TRUE(WaitForLine(first, output, QStringLiteral("states|3"))) << output.toStdString(); // a new work's size
+    EXPECT_TRUE(WaitForLine(first, output, FileReportLine(kMissingReport.arg(missing))))
+        << output.toStdString();
+    EXPECT_TRUE(WaitForLine(first, output, QStringLiteral("states|3")))
+        << output.toStdString(); // a new work's size
     EXPECT_EQ(first->state(), QProcess::Running);
 }
 
@@ -180,7 +185,8 @@ TEST_F(SingleInstanceTest, HandedOverFileThatCannotBeReadShowsTheLoadMessagesInT
     const QString missing = QDir(runtime.path()).filePath(QStringLiteral("gone.qvl"));
     EXPECT_EQ(RunSecond({missing}), QString());
     EXPECT_TRUE(WaitForLine(first, firstOutput, QStringLiteral("message|"))) << firstOutput.toStdString();
-    EXPECT_TRUE(firstOutput.contains(FileReportLine(kMissingReport.arg(missing)))) << firstOutput.toStdString();
+    EXPECT_TRUE(firstOutput.contains(FileReportLine(kMissingReport.arg(missing))))
+        << firstOutput.toStdString();
     // The running copy goes on and takes the next file.
     EXPECT_EQ(RunSecond({kExample}), QString());
     EXPECT_TRUE(WaitForLine(first, firstOutput, QStringLiteral("states|6"))) << firstOutput.toStdString();
@@ -227,6 +233,27 @@ TEST_F(SingleInstanceTest, RunningCopyIgnoresMalformedMessages) {
 
     EXPECT_EQ(RunSecond({kExample}), QString());
     EXPECT_TRUE(WaitForLine(first, firstOutput, QStringLiteral("states|6"))) << firstOutput.toStdString();
+}
+
+// "Выход" with an edited matrix cell, answered Нет: one question, then the program ends with every
+// window, and the next start finds the lock free.
+TEST_F(SingleInstanceTest, LeavingWithAnEditedMatrixEndsTheProcess) {
+    QProcess* first = Start({QStringLiteral("--leave-with-edited-matrix"), QStringLiteral("--answer-no")});
+    ASSERT_TRUE(first->waitForFinished(10000)) << "the program did not end";
+    EXPECT_EQ(first->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(first->exitCode(), 0);
+    const QString output = QString::fromUtf8(first->readAllStandardOutput());
+    const QString question = QStringLiteral("message|%1|%2|%3\n")
+                                 .arg(QString::fromUtf8("Подтверждение"))
+                                 .arg(2 /* QMessageBox::Warning */)
+                                 .arg(QString::fromUtf8("Сохранить изменения в работе?"));
+    EXPECT_TRUE(output.contains(question)) << output.toStdString();
+    EXPECT_EQ(output.count(QStringLiteral("message|")), 1) << output.toStdString(); // the matrix asks nothing
+
+    QProcess* second = Start();
+    QString secondOutput;
+    EXPECT_TRUE(WaitForLine(second, secondOutput, QStringLiteral("ready"))) << secondOutput.toStdString();
+    EXPECT_FALSE(secondOutput.contains(QStringLiteral("message")));
 }
 
 } // namespace

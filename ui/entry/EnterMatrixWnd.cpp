@@ -46,8 +46,17 @@ CEnterMatrixWnd::CEnterMatrixWnd(CProject& project, QWidget* parent)
     connect(m_pGrid, &CGridCtrl::GridLeftButtonDown, this, [this] { OnGridPress(); });
     ConnectGridPaste(m_pGrid);
     m_pGrid->SetCellToolTips([this](int row, int col) { return CellToolTip(row, col); });
-    setGeometry(ToQRect(CMatrixLogic::kInitialRect));
     BindSecondaryWindow(this);
+    setGeometry(ClientRectForFrame(ToQRect(CMatrixLogic::kInitialRect)));
+    resize(WithinScreen(this, size().expandedTo(FullSize())));
+    KeepSizeWithinRun(this, QStringLiteral("matrix"));
+}
+
+// Large enough for the side bar and up to eight states' rows and columns of the grid.
+QSize CEnterMatrixWnd::FullSize() const {
+    const int shown = 1 + std::min<int>(kFullyShownStates, m_Project.GetModel().GetSize());
+    const QSize grid = GridSizeFor(*m_pGrid, shown, shown);
+    return {m_pBar->width() + grid.width(), menuBar()->sizeHint().height() + grid.height()};
 }
 
 void CEnterMatrixWnd::CreateMenu() {

@@ -10,6 +10,7 @@
 #include "MessageSink.h"
 #include "Project.h"
 #include "ProjectFile.h"
+#include "RecentFiles.h"
 #include "StorageTexts.h"
 #include "entry/EntryLogic.h"
 
@@ -98,7 +99,7 @@ QString ChooseReportFile(QWidget* owner) {
     dialog.setNameFilter(QStringLiteral("Html Files (*.html)"));
     dialog.setDefaultSuffix(QStringLiteral("html"));
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    if (ExecInLastFolder(dialog, EFolderKind::Report) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return dialog.selectedFiles().constFirst();
 }
@@ -106,7 +107,7 @@ QString ChooseReportFile(QWidget* owner) {
 QString ChooseFolder(QWidget* owner, const QString& title) {
     if (g_FolderChooser)
         return g_FolderChooser(owner, title);
-    return QFileDialog::getExistingDirectory(owner, title, QString(), QFileDialog::ShowDirsOnly);
+    return ChooseFolderInLast(owner, title, EFolderKind::ReportImages);
 }
 
 void OpenReport(const QString& path) {

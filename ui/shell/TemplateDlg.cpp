@@ -8,7 +8,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "AxisSettings.h"
 #include "Commands.h"
 #include "DialogButtons.h"
 #include "HelpTopics.h"
@@ -115,9 +114,7 @@ void NewWorkFromTemplate(CMainFrame& frame, CProject& project) {
         return;
     }
     // The new work's file carries the axes of a new program, as the batch tool writes it.
-    g_AxisY = CAxisSettings::DefaultY();
-    g_AxisX = CAxisSettings::DefaultX();
-    g_dYLabelWidth = 0.0;
+    ResetGlobalAxes();
     emit frame.ProjectReplaced();
     if (QWidget* graph = FindTopLevelWindow(QString::fromUtf8(WindowCommandOf(ID_GRAPH).m_pszTitle)))
         graph->update();
