@@ -1,0 +1,409 @@
+#include "SolverAccurate.h"
+
+#include "CpLiteral.h"
+#include "SolverAccurateDetail.h"
+#include "SolverAccurateTile.h"
+#include "ThreadPool.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdlib>
+#include <new>
+
+namespace solver {
+
+namespace detail {
+
+namespace {
+
+// Pivot rows reduced together; their packed rows update the rest of the matrix in one pass.
+constexpr std::size_t kPanel = 64;
+static_assert(kPanel % kAccuratePack == 0);
+// Rows of one task of the trailing update, and of the input scan.
+constexpr std::size_t kRowTask = 16;
+constexpr std::size_t kScanRows = 64;
+// Above this an x of the back substitution is scaled down (see AccurateBackSubstitution).
+const double kRescaleAbove = std::ldexp(1.0, 600);
+
+std::size_t RoundUp(std::size_t x, std::size_t to) {
+    return (x + to - 1) / to * to;
+}
+
+// An aligned buffer that keeps its storage between solves on the same thread.
+template <class T> class CBuffer {
+public:
+    ~CBuffer() { std::free(m_pData); }
+    T* Get(std::size_t count) {
+        if (count > m_nCapacity) {
+            std::free(m_pData);
+            m_pData = nullptr;
+            m_nCapacity = 0;
+            m_pData = static_cast<T*>(std::aligned_alloc(64, RoundUp(count * sizeof(T), 64)));
+            if (!m_pData)
+                throw std::bad_alloc();
+            m_nCapacity = count;
+        }
+        return m_pData;
+    }
+
+private:
+    T* m_pData = nullptr;
+    std::size_t m_nCapacity = 0;
+};
+
+struct SAccurateWork {
+    CBuffer<double> m_A; // N rows of ld doubles
+    CBuffer<double> m_U; // two panels' pivot rows over their trailing columns, packed, taking turns
+    std::vector<double> m_Pivots;
+    std::vector<const double*> m_Rows;
+    std::vector<unsigned> m_Zero;
+};
+
+thread_local SAccurateWork t_Work;
+
+AccurateUpdateFn PickUpdate() {
+#if defined(__x86_64__) && defined(QUANVEL_HAVE_X86_KERNELS)
+    if (__builtin_cpu_supports("avx512f"))
+        return AccurateUpdateAvx512();
+    if (__builtin_cpu_supports("avx2"))
+        return AccurateUpdateAvx2();
+#endif
+    return AccurateUpdatePortable();
+}
+
+// The dense elimination in panels of kPanel pivots. A panel's pivot rows are reduced one after another,
+// each first brought up to date by the panel's earlier pivots over its whole length, so that its sum is
+// taken over final entries; then they are packed, and every row below takes the panel's updates: first
+// on the panel's own columns, in pivot order (they become its multipliers), then on the columns beyond,
+// as one tiled update. The rows of the next panel go first, on the calling thread, which then reduces
+// that panel while the other threads finish the current one; a panel's update ends with all threads
+// meeting, before the next one starts.
+class CAccurateDense {
+public:
+    CAccurateDense(CThreadPool& pool, unsigned threads, const std::atomic<bool>* cancel, double* a,
+                   std::size_t n, std::size_t ld, double* packed, double* s)
+        : m_Pool(pool), m_nThreads(threads), m_pCancel(cancel), m_pA(a), m_N(n), m_ld(ld), m_pPacked(packed),
+          m_pS(s), m_Update(PickUpdate()), m_nPanels((n - 1 + kPanel - 1) / kPanel) {}
+
+    EAccurateOutcome Run() {
+        ReducePanel(0);
+        for (std::size_t q = 0; q < m_nPanels && !m_bReducible; ++q) {
+            const std::size_t k1 = PanelEnd(q);
+            const bool ahead = q + 1 < m_nPanels;
+            const std::size_t firstShared = ahead ? PanelEnd(q + 1) : k1;
+            const std::size_t blocks = (m_N - firstShared + kRowTask - 1) / kRowTask;
+            std::atomic<std::size_t> next{0};
+            const auto work = [&](unsigned part) {
+                if (part == 0 && ahead) {
+                    UpdateRows(q, k1, firstShared);
+                    ReducePanel(q + 1);
+                }
+                for (;;) {
+                    if (m_pCancel && m_pCancel->load(std::memory_order_relaxed))
+                        return;
+                    const std::size_t b = next.fetch_add(1);
+                    if (b >= blocks)
+                        return;
+                    const std::size_t r0 = firstShared + b * kRowTask;
+                    UpdateRows(q, r0, std::min(m_N, r0 + kRowTask));
+                }
+            };
+            const unsigned parts = std::max(1u, std::min<unsigned>(m_nThreads, static_cast<unsigned>(blocks + 1)));
+            if (parts <= 1)
+                work(0);
+            else
+                m_Pool.Run(parts, work);
+            if (m_pCancel && m_pCancel->load())
+                return EAccurateOutcome::Cancelled;
+        }
+        return m_bReducible ? EAccurateOutcome::Reducible : EAccurateOutcome::Solved;
+    }
+
+private:
+    std::size_t PanelStart(std::size_t q) const { return q * kPanel; }
+    std::size_t PanelEnd(std::size_t q) const { return std::min(m_N - 1, (q + 1) * kPanel); }
+    double* Row(std::size_t i) const { return m_pA + i * m_ld; }
+    double* Packed(std::size_t q) const { return m_pPacked + (q % 2) * kPanel * m_ld; }
+
+    // Reduces the pivot rows of panel q, whose rows have taken every earlier panel, and packs them.
+    void ReducePanel(std::size_t q) {
+        if (m_bReducible)
+            return;
+        const std::size_t k0 = PanelStart(q), k1 = PanelEnd(q);
+        for (std::size_t k = k0; k < k1; ++k) {
+            double* row = Row(k);
+            for (std::size_t m = k0; m < k; ++m) {
+                const double l = row[m];
+                if (l == 0.0)
+                    continue;
+                const double* u = Row(m);
+                for (std::size_t j = m + 1; j < m_N; ++j)
+                    row[j] = row[j] + l * u[j];
+            }
+            double sum = 0.0;
+            for (std::size_t j = k + 1; j < m_N; ++j)
+                sum += row[j];
+            if (!(sum > 0.0)) {
+                m_bReducible = true;
+                return;
+            }
+            m_pS[k] = sum;
+            for (std::size_t j = k + 1; j < m_N; ++j)
+                row[j] = row[j] / sum;
+        }
+        // Packed(t, j) = U(k0 + t, k1 + j) in column blocks, zeros past the last column.
+        const std::size_t depth = k1 - k0;
+        const std::size_t columns = RoundUp(m_N - k1, kAccuratePack);
+        double* packed = Packed(q);
+        for (std::size_t jb = 0; jb < columns; jb += kAccuratePack) {
+            double* block = packed + (jb / kAccuratePack) * depth * kAccuratePack;
+            for (std::size_t t = 0; t < depth; ++t) {
+                const double* u = Row(k0 + t) + k1 + jb;
+                for (std::size_t c = 0; c < kAccuratePack; ++c)
+                    block[t * kAccuratePack + c] = k1 + jb + c < m_N ? u[c] : 0.0;
+            }
+        }
+    }
+
+    // Rows r0 .. r1-1 (below panel q) take panel q's updates.
+    void UpdateRows(std::size_t q, std::size_t r0, std::size_t r1) {
+        const std::size_t k0 = PanelStart(q), k1 = PanelEnd(q);
+        for (std::size_t i = r0; i < r1; ++i) {
+            double* row = Row(i);
+            for (std::size_t m = k0; m < k1; ++m) {
+                const double l = row[m];
+                if (l == 0.0)
+                    continue;
+                const double* u = Row(m);
+                for (std::size_t j = m + 1; j < k1; ++j)
+                    row[j] = row[j] + l * u[j];
+            }
+        }
+        m_Update(Row(r0) + k1, m_ld, Row(r0) + k0, m_ld, Packed(q), k1 - k0, r1 - r0,
+                 RoundUp(m_N - k1, kAccuratePack));
+    }
+
+    CThreadPool& m_Pool;
+    unsigned m_nThreads;
+    const std::atomic<bool>* m_pCancel;
+    double* m_pA;
+    std::size_t m_N, m_ld;
+    double* m_pPacked;
+    double* m_pS;
+    AccurateUpdateFn m_Update;
+    std::size_t m_nPanels;
+    bool m_bReducible = false; // written by the calling thread's part only
+};
+
+EAccurateOutcome SolveDense(CThreadPool& pool, unsigned threads, const std::atomic<bool>* cancel,
+                            const float* rates, const float* coefficients, std::size_t n, float* p) {
+    SAccurateWork& w = t_Work;
+    // Room for a packed block past the last column, so that the tiled update may run over it.
+    const std::size_t ld = RoundUp(n, kAccuratePack) + kAccuratePack;
+    double* a = w.m_A.Get(n * ld);
+    double* packed = w.m_U.Get(2 * kPanel * ld);
+    w.m_Pivots.assign(n, 0.0);
+    const std::size_t bands = (n + kScanRows - 1) / kScanRows;
+    std::atomic<std::size_t> next{0};
+    const auto build = [&](unsigned) {
+        for (std::size_t b; (b = next.fetch_add(1)) < bands;) {
+            for (std::size_t i = b * kScanRows; i < std::min(n, (b + 1) * kScanRows); ++i) {
+                double* row = a + i * ld;
+                const float* rate = rates + i * n;
+                const float* coefficient = coefficients + i * n;
+                for (std::size_t j = 0; j < n; ++j)
+                    row[j] = static_cast<double>(coefficient[j]) * static_cast<double>(rate[j]);
+                row[i] = 0.0;
+                for (std::size_t j = n; j < ld; ++j)
+                    row[j] = 0.0;
+            }
+        }
+    };
+    const unsigned buildParts = std::min<unsigned>(threads, static_cast<unsigned>(bands));
+    if (buildParts <= 1)
+        build(0);
+    else
+        pool.Run(buildParts, build);
+
+    CAccurateDense elimination(pool, threads, cancel, a, n, ld, packed, w.m_Pivots.data());
+    const EAccurateOutcome outcome = elimination.Run();
+    if (outcome != EAccurateOutcome::Solved)
+        return outcome;
+    w.m_Rows.resize(n);
+    w.m_Zero.assign(n, 0);
+    for (std::size_t i = 0; i < n; ++i)
+        w.m_Rows[i] = a + i * ld;
+    return AccurateBackSubstitution(n, w.m_Rows.data(), w.m_Zero.data(), w.m_Pivots.data(), p)
+               ? EAccurateOutcome::Solved
+               : EAccurateOutcome::NonFinite;
+}
+
+} // namespace
+
+unsigned AutoThreads(std::uint16_t n, unsigned poolSize) {
+    // One thread below 256 states, where more cost more than they bring; then one per 64 states; from
+    // 512 states on, all of the pool's.
+    if (n < 256)
+        return 1;
+    if (n < 512)
+        return std::min(poolSize, static_cast<unsigned>(n / 64));
+    return poolSize;
+}
+
+void ScanAccurateInput(CThreadPool& pool, unsigned threads, const float* rates, const float* coefficients,
+                       std::size_t n, SAccurateScan& scan) {
+    scan.m_Low.resize(n);
+    scan.m_High.resize(n);
+    // Each row's first offending column (n: none) and what it is.
+    std::vector<unsigned> badAt(n, static_cast<unsigned>(n));
+    std::vector<EAccurateOutcome> bad(n, EAccurateOutcome::Solved);
+    const std::size_t bands = (n + kScanRows - 1) / kScanRows;
+    std::atomic<std::size_t> next{0};
+    const auto scanRows = [&](unsigned) {
+        for (std::size_t b; (b = next.fetch_add(1)) < bands;) {
+            for (std::size_t i = b * kScanRows; i < std::min(n, (b + 1) * kScanRows); ++i) {
+                const float* rate = rates + i * n;
+                const float* coefficient = coefficients + i * n;
+                unsigned low = static_cast<unsigned>(i), high = static_cast<unsigned>(i + 1);
+                for (std::size_t j = 0; j < n; ++j) {
+                    if (j == i)
+                        continue;
+                    const double g = static_cast<double>(coefficient[j]) * static_cast<double>(rate[j]);
+                    if (g == 0.0)
+                        continue;
+                    if (!(g > 0.0) || std::isinf(g)) {
+                        if (badAt[i] == n) {
+                            badAt[i] = static_cast<unsigned>(j);
+                            bad[i] = g < 0.0 && !std::isinf(g) ? EAccurateOutcome::NegativeRate
+                                                                : EAccurateOutcome::NonFinite;
+                        }
+                        continue;
+                    }
+                    low = std::min(low, static_cast<unsigned>(j));
+                    high = std::max(high, static_cast<unsigned>(j + 1));
+                }
+                scan.m_Low[i] = low;
+                scan.m_High[i] = high;
+            }
+        }
+    };
+    const unsigned parts = std::min<unsigned>(threads, static_cast<unsigned>(bands));
+    if (parts <= 1)
+        scanRows(0);
+    else
+        pool.Run(parts, scanRows);
+    scan.m_eOutcome = EAccurateOutcome::Solved;
+    for (std::size_t i = 0; i < n; ++i)
+        if (badAt[i] != n) {
+            scan.m_eOutcome = bad[i];
+            return;
+        }
+}
+
+bool AccurateBackSubstitution(std::size_t n, const double* const* rows, const unsigned* low, const double* s,
+                              float* p) {
+    std::vector<double> x(n, 0.0), acc(n, 0.0);
+    x[n - 1] = 1.0;
+    for (std::size_t i = n; i-- > 0;) {
+        if (i + 1 < n)
+            x[i] = acc[i] / s[i];
+        if (!std::isfinite(x[i]))
+            return false;
+        if (x[i] > kRescaleAbove) {
+            const double scale = std::ldexp(1.0, -std::ilogb(x[i]));
+            for (std::size_t t = i; t < n; ++t)
+                x[t] = x[t] * scale;
+            for (std::size_t t = 0; t < i; ++t)
+                acc[t] = acc[t] * scale;
+        }
+        const double xi = x[i];
+        const double* row = rows[i];
+        for (std::size_t j = low[i]; j < i; ++j)
+            acc[j] = acc[j] + xi * row[j - low[i]];
+    }
+    double total = 0.0;
+    for (std::size_t k = 0; k < n; ++k)
+        total += x[k];
+    if (!(total > 0.0) || !std::isfinite(total))
+        return false;
+    for (std::size_t k = 0; k < n; ++k)
+        p[k] = static_cast<float>(x[k] / total);
+    return true;
+}
+
+} // namespace detail
+
+EAccurateOutcome SolveAccurate(const SAccurateOptions& options, const float* rates, const float* coefficients,
+                               std::uint16_t n, float* p, bool* structured) {
+    if (structured)
+        *structured = false;
+    const std::size_t N = n;
+    if (N == 0)
+        return EAccurateOutcome::Reducible;
+    if (N == 1) {
+        p[0] = 1.0f;
+        return EAccurateOutcome::Solved;
+    }
+    CThreadPool& pool = SharedThreadPool();
+    unsigned threads = options.m_nThreads != 0 ? options.m_nThreads : detail::AutoThreads(n, pool.Size());
+    threads = std::max(1u, std::min(threads, pool.Size()));
+    detail::SAccurateScan scan;
+    detail::ScanAccurateInput(pool, threads, rates, coefficients, N, scan);
+    if (scan.m_eOutcome != EAccurateOutcome::Solved)
+        return scan.m_eOutcome;
+    if (options.m_ePath != EAccuratePath::Dense) {
+        EAccurateOutcome outcome = EAccurateOutcome::Solved;
+        if (detail::SolveAccurateStructured(rates, coefficients, N, scan,
+                                            options.m_ePath == EAccuratePath::Structured, threads, outcome, p)) {
+            if (structured)
+                *structured = true;
+            return outcome;
+        }
+    }
+    return detail::SolveDense(pool, threads, options.m_pCancel, rates, coefficients, N, p);
+}
+
+double RelativeDifference(float specified, float accurate) {
+    const double s = specified, a = accurate;
+    if (s == a)
+        return 0.0;
+    if (!(a > 0.0) || std::isnan(s) || std::isinf(s))
+        return HUGE_VAL;
+    return std::fabs(s - a) / a;
+}
+
+SDifference LargestDifference(const float* specified, const float* accurate, std::uint16_t n) {
+    SDifference largest;
+    for (std::uint16_t k = 0; k < n; ++k) {
+        const float s = specified[k], a = accurate[k];
+        // A not-a-number is never below the threshold: it is compared.
+        if (!(s < kCompareFrom) || !(a < kCompareFrom)) {
+            const double d = RelativeDifference(s, a);
+            if (d > largest.m_dLargest) {
+                largest.m_dLargest = d;
+                largest.m_nState = k;
+            }
+        }
+    }
+    return largest;
+}
+
+std::string_view AccurateRefusalText(EAccurateOutcome outcome) {
+    static constexpr auto kNegative = CP("Точный метод не применим: отрицательная интенсивность перехода");
+    static constexpr auto kReducible =
+        CP("Точный метод не применим: цепь приводима, единственного решения нет");
+    static constexpr auto kNonFinite = CP("Точный метод не применим: бесконечное или нечисловое значение");
+    switch (outcome) {
+    case EAccurateOutcome::NegativeRate:
+        return kNegative;
+    case EAccurateOutcome::Reducible:
+        return kReducible;
+    case EAccurateOutcome::NonFinite:
+        return kNonFinite;
+    default:
+        return {};
+    }
+}
+
+} // namespace solver

@@ -1,0 +1,135 @@
+#include "SolverAccurateDetail.h"
+
+#include <algorithm>
+
+// The accurate solver's elimination for banded and profile-shaped chains. Row r is stored over the
+// columns [low(r), reach(r)): low(r) is its first non-zero (or r) and never moves, because every update
+// of row r comes from a pivot k >= low(r) and lands right of k; reach(r) is as far as it can fill in,
+// the farthest of its own last entry and the reaches of the pivot rows k in [low(r), r) that update it.
+// Outside the store every entry stays an exact zero in the dense elimination too, so skipping it
+// changes no bit (see SolverAccurateDetail.h).
+namespace solver::detail {
+
+namespace {
+
+struct SStructuredWork {
+    std::vector<unsigned> m_Reach;
+    std::vector<std::size_t> m_Offset;
+    std::vector<double> m_Store;
+    std::vector<int> m_Delta;
+    std::vector<unsigned> m_StartAt, m_StartNext, m_Active, m_Position;
+    std::vector<double> m_Pivots;
+    std::vector<const double*> m_Rows;
+};
+
+thread_local SStructuredWork t_Work;
+
+} // namespace
+
+bool SolveAccurateStructured(const float* rates, const float* coefficients, std::size_t n,
+                             const SAccurateScan& scan, bool forced, unsigned denseThreads,
+                             EAccurateOutcome& outcome, float* p) {
+    SStructuredWork& w = t_Work;
+    const std::vector<unsigned>& low = scan.m_Low;
+    w.m_Reach.assign(n, 0);
+    w.m_Delta.assign(n + 1, 0);
+    // The work of the dense elimination, and a share of it this one must stay under to be worth it: its
+    // updates run row by row, at a fraction of the speed of the dense tiles, and on one thread.
+    const double denseWork = static_cast<double>(n) * n * n / 3.0;
+    const double limit = forced ? 1e300 : denseWork / (8.0 * std::max(1u, denseThreads));
+    double storeSize = 0;
+    for (std::size_t r = 0; r < n; ++r) {
+        unsigned reach = scan.m_High[r];
+        for (std::size_t k = low[r]; k < r; ++k)
+            reach = std::max(reach, w.m_Reach[k]);
+        w.m_Reach[r] = reach;
+        storeSize += static_cast<double>(reach - low[r]);
+        if (storeSize > limit)
+            return false;
+        ++w.m_Delta[low[r]];
+        --w.m_Delta[r];
+    }
+    double work = 0;
+    int active = 0;
+    for (std::size_t k = 0; k < n; ++k) {
+        active += w.m_Delta[k];
+        work += static_cast<double>(active) * static_cast<double>(w.m_Reach[k] - k);
+    }
+    if (work + storeSize > limit)
+        return false;
+
+    w.m_Offset.resize(n);
+    std::size_t total = 0;
+    for (std::size_t r = 0; r < n; ++r) {
+        w.m_Offset[r] = total;
+        total += w.m_Reach[r] - low[r];
+    }
+    w.m_Store.assign(total, 0.0);
+    // Row(r)[j - low(r)] is A(r, j).
+    const auto Row = [&](std::size_t r) { return w.m_Store.data() + w.m_Offset[r]; };
+    for (std::size_t r = 0; r < n; ++r) {
+        double* row = Row(r);
+        const float* rate = rates + r * n;
+        const float* coefficient = coefficients + r * n;
+        for (std::size_t j = low[r]; j < scan.m_High[r]; ++j)
+            if (j != r)
+                row[j - low[r]] = static_cast<double>(coefficient[j]) * static_cast<double>(rate[j]);
+    }
+
+    // Rows wait in buckets by their first column and join the active set at that pivot.
+    w.m_StartAt.assign(n, ~0u);
+    w.m_StartNext.assign(n, ~0u);
+    for (std::size_t r = n; r-- > 0;) {
+        if (low[r] < r) {
+            w.m_StartNext[r] = w.m_StartAt[low[r]];
+            w.m_StartAt[low[r]] = static_cast<unsigned>(r);
+        }
+    }
+    w.m_Active.clear();
+    w.m_Position.assign(n, ~0u);
+    w.m_Pivots.assign(n, 0.0);
+    for (std::size_t k = 0; k + 1 < n; ++k) {
+        if (w.m_Position[k] != ~0u) {
+            const unsigned at = w.m_Position[k];
+            const unsigned last = w.m_Active.back();
+            w.m_Active[at] = last;
+            w.m_Position[last] = at;
+            w.m_Active.pop_back();
+            w.m_Position[k] = ~0u;
+        }
+        for (unsigned r = w.m_StartAt[k]; r != ~0u; r = w.m_StartNext[r]) {
+            w.m_Position[r] = static_cast<unsigned>(w.m_Active.size());
+            w.m_Active.push_back(r);
+        }
+        double* pivotRow = Row(k) - low[k]; // indexed by column
+        const std::size_t reach = w.m_Reach[k];
+        double sum = 0.0;
+        for (std::size_t j = k + 1; j < reach; ++j)
+            sum += pivotRow[j];
+        if (!(sum > 0.0)) {
+            outcome = EAccurateOutcome::Reducible;
+            return true;
+        }
+        w.m_Pivots[k] = sum;
+        for (std::size_t j = k + 1; j < reach; ++j)
+            pivotRow[j] = pivotRow[j] / sum;
+        for (const unsigned i : w.m_Active) {
+            double* row = Row(i) - low[i];
+            const double l = row[k];
+            if (l == 0.0)
+                continue;
+            for (std::size_t j = k + 1; j < reach; ++j)
+                row[j] = row[j] + l * pivotRow[j];
+        }
+    }
+
+    w.m_Rows.resize(n);
+    for (std::size_t r = 0; r < n; ++r)
+        w.m_Rows[r] = Row(r);
+    outcome = AccurateBackSubstitution(n, w.m_Rows.data(), low.data(), w.m_Pivots.data(), p)
+                  ? EAccurateOutcome::Solved
+                  : EAccurateOutcome::NonFinite;
+    return true;
+}
+
+} // namespace solver::detail
