@@ -47,5 +47,6 @@ int CliSolve(const std::vector<std::string>& args, CCliIo& io);
 int CliChars(const std::vector<std::string>& args, CCliIo& io);
 int CliSweep(const std::vector<std::string>& args, CCliIo& io);
 int CliReport(const std::vector<std::string>& args, CCliIo& io);
+int CliAccuracy(const std::vector<std::string>& args, CCliIo& io);
 // Only in builds with the Qt platform layer.
 int CliPlot(const std::vector<std::string>& args, CCliIo& io);

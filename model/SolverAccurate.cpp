@@ -1,6 +1,8 @@
 #include "SolverAccurate.h"
 
 #include "CpLiteral.h"
+#include "Model.h"
+#include "NumberText.h"
 #include "SolverAccurateDetail.h"
 #include "SolverAccurateTile.h"
 #include "ThreadPool.h"
@@ -10,6 +12,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <new>
+#include <string>
 
 namespace solver {
 
@@ -383,6 +386,8 @@ SDifference LargestDifference(const float* specified, const float* accurate, std
             if (d > largest.m_dLargest) {
                 largest.m_dLargest = d;
                 largest.m_nState = k;
+                largest.m_fSpecified = s;
+                largest.m_fAccurate = a;
             }
         }
     }
@@ -404,6 +409,42 @@ std::string_view AccurateRefusalText(EAccurateOutcome outcome) {
     default:
         return {};
     }
+}
+
+std::string ReplacedNoteText(const SSolveNote& note) {
+    if (!note.m_bReplaced)
+        return {};
+    static constexpr auto kShown = CP("; показан результат точного метода");
+    const SDifference& d = note.m_Difference;
+    std::string text;
+    if (note.m_nSpecifiedCode != SOLVE_OK) {
+        text = std::string(CP("Метод Гаусса не дал ответа (")) + std::string(SolveCodeText(note.m_nSpecifiedCode)) +
+               ")";
+        return text + std::string(kShown);
+    }
+    const std::string state = "p" + std::to_string(d.m_nState);
+    text = std::string(CP("Метод Гаусса дал ")) + state + " = " + SignificantText(d.m_fSpecified, 3) +
+           std::string(CP(" вместо ")) + SignificantText(d.m_fAccurate, 3);
+    const double s = d.m_fSpecified, a = d.m_fAccurate;
+    if (s > 0.0 && a > 0.0 && std::isfinite(s)) {
+        if (s >= 2.0 * a)
+            text += std::string(CP(" (в ")) + SignificantText(s / a, 2) + std::string(CP(" раз больше)"));
+        else if (a >= 2.0 * s)
+            text += std::string(CP(" (в ")) + SignificantText(a / s, 2) + std::string(CP(" раз меньше)"));
+        else
+            text += std::string(CP(" (отличие ")) + SignificantText(d.m_dLargest * 100.0, 2) + "%)";
+    }
+    return text + std::string(kShown);
+}
+
+std::string SweepReplacedNoteText(unsigned replaced, unsigned steps) {
+    if (replaced == 0)
+        return {};
+    static constexpr auto kOne = CP(" шаге из ");
+    static constexpr auto kMany = CP(" шагах из ");
+    const bool one = replaced % 10 == 1 && replaced % 100 != 11;
+    return std::string(CP("Результат метода Гаусса был неточен и заменен результатом точного метода на ")) +
+           std::to_string(replaced) + std::string(one ? kOne.View() : kMany.View()) + std::to_string(steps);
 }
 
 } // namespace solver

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 // The accurate stationary solver: state reduction (Grassmann, Taksar and Heyman) in double precision on
@@ -57,6 +58,7 @@ double RelativeDifference(float specified, float accurate);
 struct SDifference {
     double m_dLargest = 0.0;
     std::uint16_t m_nState = 0;
+    float m_fSpecified = 0.0f, m_fAccurate = 0.0f; // the two values there
 };
 SDifference LargestDifference(const float* specified, const float* accurate, std::uint16_t n);
 
@@ -71,5 +73,13 @@ struct SSolveNote {
 
 // The cp1251 text of a refusal of the accurate solver; empty for Solved and NotRun.
 std::string_view AccurateRefusalText(EAccurateOutcome outcome);
+
+// The one line that tells the user the accurate result replaced the Gauss elimination's, naming the
+// largest difference and its state (cp1251); empty when nothing was replaced.
+std::string ReplacedNoteText(const SSolveNote& note);
+
+// The line that tells on how many of a sweep's steps the accurate result replaced the Gauss
+// elimination's (cp1251); empty for none.
+std::string SweepReplacedNoteText(unsigned replaced, unsigned steps);
 
 } // namespace solver

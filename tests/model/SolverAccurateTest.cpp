@@ -1,3 +1,4 @@
+#include "BirthDeathChain.h"
 #include "Project.h"
 #include "SolverAccurate.h"
 #include "SolverAccurateTile.h"
@@ -21,40 +22,8 @@ namespace {
 using solver::EAccurateOutcome;
 using solver::EMethod;
 
-// A birth-death chain of n states: birth(k) from k to k+1, death(k) from k to k-1. The rates are
-// rounded to float as the model stores them; the closed form uses those very values.
-struct SBirthDeath {
-    std::string m_Name;
-    std::uint16_t m_nSize;
-    std::function<float(int)> m_Birth, m_Death;
-};
-
-// p(k) proportional to the product of birth(i-1) / death(i), i = 1..k, in logarithms, so that chains
-// of 2000 states at any load stay in range.
-std::vector<double> ClosedForm(const SBirthDeath& chain) {
-    std::vector<long double> logs(chain.m_nSize, 0.0L);
-    for (int k = 1; k < chain.m_nSize; ++k)
-        logs[k] = logs[k - 1] + std::log(static_cast<long double>(chain.m_Birth(k - 1))) -
-                  std::log(static_cast<long double>(chain.m_Death(k)));
-    const long double top = *std::max_element(logs.begin(), logs.end());
-    long double total = 0;
-    for (long double l : logs)
-        total += std::exp(l - top);
-    std::vector<double> p(chain.m_nSize);
-    for (int k = 0; k < chain.m_nSize; ++k)
-        p[k] = static_cast<double>(std::exp(logs[k] - top) / total);
-    return p;
-}
-
-// The chain in a model, its states relabelled by `order` (identity when empty).
 void Fill(CModel& model, const SBirthDeath& chain, const std::vector<std::uint16_t>& order = {}) {
-    const std::uint16_t n = chain.m_nSize;
-    ASSERT_TRUE(model.SetSize(n));
-    const auto at = [&](int k) { return order.empty() ? static_cast<std::uint16_t>(k) : order[k]; };
-    for (int k = 0; k + 1 < n; ++k) {
-        model.SetRate(at(k), at(k + 1), chain.m_Birth(k));
-        model.SetRate(at(k + 1), at(k), chain.m_Death(k + 1));
-    }
+    ASSERT_TRUE(FillBirthDeath(model, chain, order));
 }
 
 // Every probability of at least 1e-30 within `tolerance` relative of the closed form.
@@ -72,11 +41,6 @@ void ExpectClosedForm(const float* p, const std::vector<double>& exact, double t
 
 float F(double x) {
     return static_cast<float>(x);
-}
-
-SBirthDeath MM1K(double la, double mu, std::uint16_t n) {
-    return {"M/M/1/" + std::to_string(n - 1) + " load " + std::to_string(la / mu), n,
-            [la](int) { return F(la); }, [mu](int) { return F(mu); }};
 }
 
 std::vector<SBirthDeath> TextbookChains() {
