@@ -9,7 +9,9 @@
 #include "ScreenText.h"
 #include "Windows.h"
 
+#include <QLabel>
 #include <QPushButton>
+#include <QStatusBar>
 
 // -- CVar ----------------------------------------------------------------------------------------------
 
@@ -71,10 +73,20 @@ CVarDlg* CVarDlg::Open(CProject& project, QWidget* parent) {
         window->m_eOutcome = RunSweepWithProgress(project, parent);
         window->m_bSwept = true;
         logic.ShowOutcome(*grid, project, window->m_eOutcome);
+        window->ShowNote(CVarResultsLogic::ReplacedStepsNote(project, window->m_eOutcome));
     }
     window->show();
     window->activateWindow();
     return window;
+}
+
+void CVarDlg::ShowNote(const std::string& note) {
+    if (note.empty())
+        return;
+    auto* label = new QLabel(ScreenText(note), this);
+    label->setObjectName(QStringLiteral("note"));
+    statusBar()->addWidget(label, 1);
+    setFixedSize(width(), height() + statusBar()->sizeHint().height());
 }
 
 QPushButton* CVarDlg::Button(int id) const {

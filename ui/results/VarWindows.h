@@ -45,6 +45,8 @@ public:
 private:
     CVarDlg(CProject& project, QWidget* parent);
     void OnOk() override;
+    // A line in the status bar under the table and the buttons; nothing for an empty note.
+    void ShowNote(const std::string& note);
 
     CProject& m_Project;
     CVarResultsLogic m_Logic;
