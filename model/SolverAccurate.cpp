@@ -10,8 +10,14 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <new>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <string>
 
 namespace solver {
@@ -28,6 +34,36 @@ constexpr std::size_t kRowTask = 16;
 constexpr std::size_t kScanRows = 64;
 // Above this an x of the back substitution is scaled down (see AccurateBackSubstitution).
 const double kRescaleAbove = std::ldexp(1.0, 600);
+
+// Cells the input scan takes together.
+constexpr std::size_t kScanBlock = kSkipStretch;
+
+// Whether every rate of a block is zero (of either sign) and every coefficient finite, so that every
+// product is zero. On the bits: a rate is zero when all but its sign bit are clear, a coefficient is
+// finite when its exponent bits are not all set.
+bool ZeroProducts(const float* rate, const float* coefficient) {
+#if defined(__SSE2__)
+    const __m128i magnitude = _mm_set1_epi32(0x7fffffff);
+    const __m128i exponent = _mm_set1_epi32(0x7f800000);
+    __m128i busy = _mm_setzero_si128();
+    for (std::size_t j = 0; j < kScanBlock; j += 4) {
+        const __m128i r = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rate + j));
+        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(coefficient + j));
+        busy = _mm_or_si128(busy, _mm_and_si128(r, magnitude));
+        busy = _mm_or_si128(busy, _mm_cmpeq_epi32(_mm_and_si128(c, exponent), exponent));
+    }
+    return _mm_movemask_epi8(_mm_cmpeq_epi32(busy, _mm_setzero_si128())) == 0xffff;
+#else
+    std::uint32_t busy = 0;
+    for (std::size_t j = 0; j < kScanBlock; ++j) {
+        std::uint32_t r, c;
+        std::memcpy(&r, rate + j, sizeof r);
+        std::memcpy(&c, coefficient + j, sizeof c);
+        busy |= (r & 0x7fffffffu) | ((c & 0x7f800000u) == 0x7f800000u ? 1u : 0u);
+    }
+    return busy == 0;
+#endif
+}
 
 std::size_t RoundUp(std::size_t x, std::size_t to) {
     return (x + to - 1) / to * to;
@@ -65,14 +101,14 @@ struct SAccurateWork {
 
 thread_local SAccurateWork t_Work;
 
-AccurateUpdateFn PickUpdate() {
+const SAccurateKernels& PickKernels() {
 #if defined(__x86_64__) && defined(QUANVEL_HAVE_X86_KERNELS)
     if (__builtin_cpu_supports("avx512f"))
-        return AccurateUpdateAvx512();
+        return *AccurateKernelsAvx512();
     if (__builtin_cpu_supports("avx2"))
-        return AccurateUpdateAvx2();
+        return *AccurateKernelsAvx2();
 #endif
-    return AccurateUpdatePortable();
+    return AccurateKernelsPortable();
 }
 
 // The dense elimination in panels of kPanel pivots. A panel's pivot rows are reduced one after another,
@@ -87,7 +123,7 @@ public:
     CAccurateDense(CThreadPool& pool, unsigned threads, const std::atomic<bool>* cancel, double* a,
                    std::size_t n, std::size_t ld, double* packed, double* s)
         : m_Pool(pool), m_nThreads(threads), m_pCancel(cancel), m_pA(a), m_N(n), m_ld(ld), m_pPacked(packed),
-          m_pS(s), m_Update(PickUpdate()), m_nPanels((n - 1 + kPanel - 1) / kPanel) {}
+          m_pS(s), m_Kernels(PickKernels()), m_nPanels((n - 1 + kPanel - 1) / kPanel) {}
 
     EAccurateOutcome Run() {
         ReducePanel(0);
@@ -138,22 +174,16 @@ private:
             double* row = Row(k);
             for (std::size_t m = k0; m < k; ++m) {
                 const double l = row[m];
-                if (l == 0.0)
-                    continue;
-                const double* u = Row(m);
-                for (std::size_t j = m + 1; j < m_N; ++j)
-                    row[j] = row[j] + l * u[j];
+                if (l != 0.0)
+                    m_Kernels.m_pAxpy(row + m + 1, Row(m) + m + 1, l, m_N - m - 1);
             }
-            double sum = 0.0;
-            for (std::size_t j = k + 1; j < m_N; ++j)
-                sum += row[j];
+            const double sum = accurate_tile::PivotSum(row + k + 1, m_N - k - 1);
             if (!(sum > 0.0)) {
                 m_bReducible = true;
                 return;
             }
             m_pS[k] = sum;
-            for (std::size_t j = k + 1; j < m_N; ++j)
-                row[j] = row[j] / sum;
+            accurate_tile::Divide(row + k + 1, sum, m_N - k - 1);
         }
         // Packed(t, j) = U(k0 + t, k1 + j) in column blocks, zeros past the last column.
         const std::size_t depth = k1 - k0;
@@ -174,16 +204,13 @@ private:
         const std::size_t k0 = PanelStart(q), k1 = PanelEnd(q);
         for (std::size_t i = r0; i < r1; ++i) {
             double* row = Row(i);
-            for (std::size_t m = k0; m < k1; ++m) {
+            for (std::size_t m = k0; m + 1 < k1; ++m) {
                 const double l = row[m];
-                if (l == 0.0)
-                    continue;
-                const double* u = Row(m);
-                for (std::size_t j = m + 1; j < k1; ++j)
-                    row[j] = row[j] + l * u[j];
+                if (l != 0.0)
+                    m_Kernels.m_pAxpy(row + m + 1, Row(m) + m + 1, l, k1 - m - 1);
             }
         }
-        m_Update(Row(r0) + k1, m_ld, Row(r0) + k0, m_ld, Packed(q), k1 - k0, r1 - r0,
+        m_Kernels.m_pUpdate(Row(r0) + k1, m_ld, Row(r0) + k0, m_ld, Packed(q), k1 - k0, r1 - r0,
                  RoundUp(m_N - k1, kAccuratePack));
     }
 
@@ -194,7 +221,7 @@ private:
     std::size_t m_N, m_ld;
     double* m_pPacked;
     double* m_pS;
-    AccurateUpdateFn m_Update;
+    const SAccurateKernels& m_Kernels;
     std::size_t m_nPanels;
     bool m_bReducible = false; // written by the calling thread's part only
 };
@@ -262,6 +289,7 @@ void ScanAccurateInput(CThreadPool& pool, unsigned threads, const float* rates, 
     std::vector<unsigned> badAt(n, static_cast<unsigned>(n));
     std::vector<EAccurateOutcome> bad(n, EAccurateOutcome::Solved);
     const std::size_t bands = (n + kScanRows - 1) / kScanRows;
+    const SAccurateKernels& kernels = PickKernels();
     std::atomic<std::size_t> next{0};
     const auto scanRows = [&](unsigned) {
         for (std::size_t b; (b = next.fetch_add(1)) < bands;) {
@@ -269,22 +297,37 @@ void ScanAccurateInput(CThreadPool& pool, unsigned threads, const float* rates, 
                 const float* rate = rates + i * n;
                 const float* coefficient = coefficients + i * n;
                 unsigned low = static_cast<unsigned>(i), high = static_cast<unsigned>(i + 1);
-                for (std::size_t j = 0; j < n; ++j) {
-                    if (j == i)
-                        continue;
-                    const double g = static_cast<double>(coefficient[j]) * static_cast<double>(rate[j]);
-                    if (g == 0.0)
-                        continue;
-                    if (!(g > 0.0) || std::isinf(g)) {
-                        if (badAt[i] == n) {
-                            badAt[i] = static_cast<unsigned>(j);
-                            bad[i] = g < 0.0 && !std::isinf(g) ? EAccurateOutcome::NegativeRate
-                                                                : EAccurateOutcome::NonFinite;
-                        }
-                        continue;
+                // A finite diagonal is a finite sum of the row's products: none of them is infinite or
+                // not a number, so a zero rate has a zero product and its coefficient need not be read.
+                const bool finiteRow = std::isfinite(rate[i]);
+                for (std::size_t j0 = 0; j0 < n; j0 += kScanBlock) {
+                    // Most of a sparse chain's cells are zero rates with finite coefficients, whose
+                    // products are zero: such stretches are passed over as a whole.
+                    if (finiteRow) {
+                        j0 = kernels.m_pSkipZeroRates(rate, j0, n);
+                        if (j0 == n)
+                            break;
                     }
-                    low = std::min(low, static_cast<unsigned>(j));
-                    high = std::max(high, static_cast<unsigned>(j + 1));
+                    const std::size_t j1 = std::min(n, j0 + kScanBlock);
+                    if (!finiteRow && j1 - j0 == kScanBlock && ZeroProducts(rate + j0, coefficient + j0))
+                        continue;
+                    for (std::size_t j = j0; j < j1; ++j) {
+                        if (j == i || (finiteRow && rate[j] == 0.0f))
+                            continue;
+                        const double g = static_cast<double>(coefficient[j]) * static_cast<double>(rate[j]);
+                        if (g == 0.0)
+                            continue;
+                        if (!(g > 0.0) || std::isinf(g)) {
+                            if (badAt[i] == n) {
+                                badAt[i] = static_cast<unsigned>(j);
+                                bad[i] = g < 0.0 && !std::isinf(g) ? EAccurateOutcome::NegativeRate
+                                                                    : EAccurateOutcome::NonFinite;
+                            }
+                            continue;
+                        }
+                        low = std::min(low, static_cast<unsigned>(j));
+                        high = std::max(high, static_cast<unsigned>(j + 1));
+                    }
                 }
                 scan.m_Low[i] = low;
                 scan.m_High[i] = high;
@@ -320,10 +363,7 @@ bool AccurateBackSubstitution(std::size_t n, const double* const* rows, const un
             for (std::size_t t = 0; t < i; ++t)
                 acc[t] = acc[t] * scale;
         }
-        const double xi = x[i];
-        const double* row = rows[i];
-        for (std::size_t j = low[i]; j < i; ++j)
-            acc[j] = acc[j] + xi * row[j - low[i]];
+        accurate_tile::Axpy(acc.data() + low[i], rows[i], x[i], i - low[i]);
     }
     double total = 0.0;
     for (std::size_t k = 0; k < n; ++k)

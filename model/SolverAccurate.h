@@ -37,8 +37,9 @@ struct SAccurateOptions {
     const std::atomic<bool>* m_pCancel = nullptr;
 };
 
-// The accurate probabilities of the chain whose n x n row-major rate matrix (diagonal formed or not: it
-// is not read) and coefficients are given, into `p`. On any outcome but Solved, `p` is left as it was.
+// The accurate probabilities of the chain whose n x n row-major rate matrix (its diagonal formed by
+// FormDiagonal: it is used only to tell rows without infinite or undefined products) and coefficients
+// are given, into `p`. On any outcome but Solved, `p` is left as it was.
 // The bits depend on the input alone, not on the path, the thread count or the instruction set.
 // `structured` tells whether the structure-aware path solved it.
 EAccurateOutcome SolveAccurate(const SAccurateOptions& options, const float* rates, const float* coefficients,

@@ -1,4 +1,5 @@
 #include "SolverAccurateDetail.h"
+#include "SolverAccurateTile.h"
 
 #include <algorithm>
 
@@ -103,23 +104,18 @@ bool SolveAccurateStructured(const float* rates, const float* coefficients, std:
         }
         double* pivotRow = Row(k) - low[k]; // indexed by column
         const std::size_t reach = w.m_Reach[k];
-        double sum = 0.0;
-        for (std::size_t j = k + 1; j < reach; ++j)
-            sum += pivotRow[j];
+        const double sum = accurate_tile::PivotSum(pivotRow + k + 1, reach - k - 1);
         if (!(sum > 0.0)) {
             outcome = EAccurateOutcome::Reducible;
             return true;
         }
         w.m_Pivots[k] = sum;
-        for (std::size_t j = k + 1; j < reach; ++j)
-            pivotRow[j] = pivotRow[j] / sum;
+        accurate_tile::Divide(pivotRow + k + 1, sum, reach - k - 1);
         for (const unsigned i : w.m_Active) {
             double* row = Row(i) - low[i];
             const double l = row[k];
-            if (l == 0.0)
-                continue;
-            for (std::size_t j = k + 1; j < reach; ++j)
-                row[j] = row[j] + l * pivotRow[j];
+            if (l != 0.0)
+                accurate_tile::Axpy(row + k + 1, pivotRow + k + 1, l, reach - k - 1);
         }
     }
 

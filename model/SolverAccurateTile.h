@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 // The trailing update of the accurate solver's dense elimination, written once over GCC's generic
@@ -12,19 +13,92 @@ namespace solver::detail {
 // Width of the column blocks in which a panel's pivot rows are packed for the update.
 inline constexpr std::size_t kAccuratePack = 16;
 
-// For r < rows and j < cols (cols a multiple of kAccuratePack), for t = 0 .. depth-1 in order:
-//   c[r*ldc + j] = c[r*ldc + j] + l[r*ldl + t] * U(t, j),
-// where U(t, j) = u[(j / kAccuratePack) * depth * kAccuratePack + t * kAccuratePack + j % kAccuratePack].
-using AccurateUpdateFn = void (*)(double* c, std::size_t ldc, const double* l, std::size_t ldl, const double* u,
-                                  std::size_t depth, std::size_t rows, std::size_t cols);
+struct SAccurateKernels {
+    // For r < rows and j < cols (cols a multiple of kAccuratePack), for t = 0 .. depth-1 in order:
+    //   c[r*ldc + j] = c[r*ldc + j] + l[r*ldl + t] * U(t, j),
+    // where U(t, j) = u[(j / kAccuratePack) * depth * kAccuratePack + t * kAccuratePack + j % kAccuratePack].
+    void (*m_pUpdate)(double* c, std::size_t ldc, const double* l, std::size_t ldl, const double* u,
+                      std::size_t depth, std::size_t rows, std::size_t cols);
+    // y[j] = y[j] + a * x[j] for j < n.
+    void (*m_pAxpy)(double* y, const double* x, double a, std::size_t n);
+    // The start of the first stretch of kSkipStretch rates from j on (or the last, shorter one) that
+    // holds a rate other than +-0; n when there is none.
+    std::size_t (*m_pSkipZeroRates)(const float* rate, std::size_t j, std::size_t n);
+};
 
-AccurateUpdateFn AccurateUpdatePortable();
-AccurateUpdateFn AccurateUpdateAvx2();   // null when the build has no x86 kernels
-AccurateUpdateFn AccurateUpdateAvx512(); // null when the build has no x86 kernels
+inline constexpr std::size_t kSkipStretch = 64;
+
+const SAccurateKernels& AccurateKernelsPortable();
+const SAccurateKernels* AccurateKernelsAvx2();   // null when the build has no x86 kernels
+const SAccurateKernels* AccurateKernelsAvx512(); // null when the build has no x86 kernels
 
 namespace accurate_tile {
 
 typedef double V8 __attribute__((vector_size(64)));
+
+// y[j] = y[j] + a * x[j] for j < n.
+static inline void Axpy(double* y, const double* x, double a, std::size_t n) {
+    const V8 m = {a, a, a, a, a, a, a, a};
+    std::size_t j = 0;
+    for (; j + 8 <= n; j += 8) {
+        V8 vx, vy;
+        std::memcpy(&vx, x + j, sizeof(V8));
+        std::memcpy(&vy, y + j, sizeof(V8));
+        vy = vy + m * vx;
+        std::memcpy(y + j, &vy, sizeof(V8));
+    }
+    for (; j < n; ++j)
+        y[j] = y[j] + a * x[j];
+}
+
+// The pivot sum of x[0 .. n-1], in a fixed order that does not depend on the instruction set: eight
+// partial sums, x[j] going to sum j % 8 in order of j, then added pairwise ((0+1)+(2+3))+((4+5)+(6+7)).
+static inline double PivotSum(const double* x, std::size_t n) {
+    V8 acc = {0, 0, 0, 0, 0, 0, 0, 0};
+    std::size_t j = 0;
+    for (; j + 8 <= n; j += 8) {
+        V8 v;
+        std::memcpy(&v, x + j, sizeof(V8));
+        acc = acc + v;
+    }
+    double lane[8];
+    std::memcpy(lane, &acc, sizeof lane);
+    for (std::size_t t = 0; j < n; ++j, ++t)
+        lane[t] = lane[t] + x[j];
+    return ((lane[0] + lane[1]) + (lane[2] + lane[3])) + ((lane[4] + lane[5]) + (lane[6] + lane[7]));
+}
+
+static inline std::size_t SkipZeroRates(const float* rate, std::size_t j, std::size_t n) {
+    typedef std::uint32_t U16 __attribute__((vector_size(64)));
+    static_assert(kSkipStretch == 64);
+    const U16 magnitude = {0x7fffffffu, 0x7fffffffu, 0x7fffffffu, 0x7fffffffu, 0x7fffffffu, 0x7fffffffu,
+                           0x7fffffffu, 0x7fffffffu, 0x7fffffffu, 0x7fffffffu, 0x7fffffffu, 0x7fffffffu,
+                           0x7fffffffu, 0x7fffffffu, 0x7fffffffu, 0x7fffffffu};
+    for (; j + kSkipStretch <= n; j += kSkipStretch) {
+        U16 v[4];
+        std::memcpy(v, rate + j, sizeof v);
+        const U16 any = ((v[0] | v[1]) | (v[2] | v[3])) & magnitude;
+        std::uint64_t words[8];
+        std::memcpy(words, &any, sizeof words);
+        if ((((words[0] | words[1]) | (words[2] | words[3])) | ((words[4] | words[5]) | (words[6] | words[7]))) != 0)
+            return j;
+    }
+    return j;
+}
+
+// x[j] = x[j] / d for j < n.
+static inline void Divide(double* x, double d, std::size_t n) {
+    const V8 v = {d, d, d, d, d, d, d, d};
+    std::size_t j = 0;
+    for (; j + 8 <= n; j += 8) {
+        V8 y;
+        std::memcpy(&y, x + j, sizeof(V8));
+        y = y / v;
+        std::memcpy(x + j, &y, sizeof(V8));
+    }
+    for (; j < n; ++j)
+        x[j] = x[j] / d;
+}
 
 // R rows by 8*V columns, held in registers through the whole depth. `u` points at the tile's first
 // column in its packed block.

@@ -10,10 +10,20 @@ void UpdateAvx2(double* c, std::size_t ldc, const double* l, std::size_t ldl, co
     accurate_tile::Update<6, 1>(c, ldc, l, ldl, u, depth, rows, cols);
 }
 
+void AxpyAvx2(double* y, const double* x, double a, std::size_t n) {
+    accurate_tile::Axpy(y, x, a, n);
+}
+
+std::size_t SkipZeroRatesAvx2(const float* rate, std::size_t j, std::size_t n) {
+    return accurate_tile::SkipZeroRates(rate, j, n);
+}
+
+constexpr SAccurateKernels kAvx2{&UpdateAvx2, &AxpyAvx2, &SkipZeroRatesAvx2};
+
 } // namespace
 
-AccurateUpdateFn AccurateUpdateAvx2() {
-    return &UpdateAvx2;
+const SAccurateKernels* AccurateKernelsAvx2() {
+    return &kAvx2;
 }
 
 } // namespace solver::detail

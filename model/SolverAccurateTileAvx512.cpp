@@ -10,10 +10,20 @@ void UpdateAvx512(double* c, std::size_t ldc, const double* l, std::size_t ldl, 
     accurate_tile::Update<8, 2>(c, ldc, l, ldl, u, depth, rows, cols);
 }
 
+void AxpyAvx512(double* y, const double* x, double a, std::size_t n) {
+    accurate_tile::Axpy(y, x, a, n);
+}
+
+std::size_t SkipZeroRatesAvx512(const float* rate, std::size_t j, std::size_t n) {
+    return accurate_tile::SkipZeroRates(rate, j, n);
+}
+
+constexpr SAccurateKernels kAvx512{&UpdateAvx512, &AxpyAvx512, &SkipZeroRatesAvx512};
+
 } // namespace
 
-AccurateUpdateFn AccurateUpdateAvx512() {
-    return &UpdateAvx512;
+const SAccurateKernels* AccurateKernelsAvx512() {
+    return &kAvx512;
 }
 
 } // namespace solver::detail

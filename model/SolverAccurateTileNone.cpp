@@ -3,11 +3,11 @@
 
 namespace solver::detail {
 
-AccurateUpdateFn AccurateUpdateAvx2() {
+const SAccurateKernels* AccurateKernelsAvx2() {
     return nullptr;
 }
 
-AccurateUpdateFn AccurateUpdateAvx512() {
+const SAccurateKernels* AccurateKernelsAvx512() {
     return nullptr;
 }
 

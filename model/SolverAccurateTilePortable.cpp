@@ -10,10 +10,20 @@ void UpdatePortable(double* c, std::size_t ldc, const double* l, std::size_t ldl
     accurate_tile::Update<2, 1>(c, ldc, l, ldl, u, depth, rows, cols);
 }
 
+void AxpyPortable(double* y, const double* x, double a, std::size_t n) {
+    accurate_tile::Axpy(y, x, a, n);
+}
+
+std::size_t SkipZeroRatesPortable(const float* rate, std::size_t j, std::size_t n) {
+    return accurate_tile::SkipZeroRates(rate, j, n);
+}
+
+constexpr SAccurateKernels kPortable{&UpdatePortable, &AxpyPortable, &SkipZeroRatesPortable};
+
 } // namespace
 
-AccurateUpdateFn AccurateUpdatePortable() {
-    return &UpdatePortable;
+const SAccurateKernels& AccurateKernelsPortable() {
+    return kPortable;
 }
 
 } // namespace solver::detail

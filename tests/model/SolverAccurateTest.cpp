@@ -175,16 +175,15 @@ TEST(SolverAccurate, TrailingUpdateHasTheSameBitsOnEveryInstructionSet) {
                 const double product = l[r * ld + t] * uj;
                 expected[r * ld + j] = expected[r * ld + j] + product;
             }
-    for (const auto update : {solver::detail::AccurateUpdatePortable(), solver::detail::AccurateUpdateAvx2(),
-                              solver::detail::AccurateUpdateAvx512()}) {
-        if (!update)
-            continue;
-        if (update == solver::detail::AccurateUpdateAvx512() && !__builtin_cpu_supports("avx512f"))
-            continue;
-        if (update == solver::detail::AccurateUpdateAvx2() && !__builtin_cpu_supports("avx2"))
+    using solver::detail::SAccurateKernels;
+    const SAccurateKernels* avx2 = __builtin_cpu_supports("avx2") ? solver::detail::AccurateKernelsAvx2() : nullptr;
+    const SAccurateKernels* avx512 =
+        __builtin_cpu_supports("avx512f") ? solver::detail::AccurateKernelsAvx512() : nullptr;
+    for (const SAccurateKernels* kernels : {&solver::detail::AccurateKernelsPortable(), avx2, avx512}) {
+        if (!kernels)
             continue;
         std::vector<double> got = c;
-        update(got.data(), ld, l.data(), ld, u.data(), depth, rows, cols);
+        kernels->m_pUpdate(got.data(), ld, l.data(), ld, u.data(), depth, rows, cols);
         EXPECT_EQ(std::memcmp(got.data(), expected.data(), got.size() * sizeof(double)), 0);
     }
 }
