@@ -115,8 +115,8 @@ const SAccurateKernels& PickKernels() {
 // each first brought up to date by the panel's earlier pivots over its whole length, so that its sum is
 // taken over final entries; then they are packed, and every row below takes the panel's updates: first
 // on the panel's own columns, in pivot order (they become its multipliers), then on the columns beyond,
-// as one tiled update. The rows of the next panel go first, on the calling thread, which then reduces
-// that panel while the other threads finish the current one; a panel's update ends with all threads
+// as one tiled update. The rows of the next panel go first; the thread that finishes the last of them
+// reduces that panel while the others finish the current one; a panel's update ends with all threads
 // meeting, before the next one starts.
 class CAccurateDense {
 public:
@@ -129,26 +129,24 @@ public:
         ReducePanel(0);
         for (std::size_t q = 0; q < m_nPanels && !m_bReducible; ++q) {
             const std::size_t k1 = PanelEnd(q);
-            const bool ahead = q + 1 < m_nPanels;
-            const std::size_t firstShared = ahead ? PanelEnd(q + 1) : k1;
-            const std::size_t blocks = (m_N - firstShared + kRowTask - 1) / kRowTask;
-            std::atomic<std::size_t> next{0};
-            const auto work = [&](unsigned part) {
-                if (part == 0 && ahead) {
-                    UpdateRows(q, k1, firstShared);
-                    ReducePanel(q + 1);
-                }
+            const std::size_t blocks = (m_N - k1 + kRowTask - 1) / kRowTask;
+            // The first blocks hold the next panel's rows; whoever finishes the last of them reduces it.
+            const std::size_t aheadBlocks = q + 1 < m_nPanels ? (PanelEnd(q + 1) - k1 + kRowTask - 1) / kRowTask : 0;
+            std::atomic<std::size_t> next{0}, aheadDone{0};
+            const auto work = [&](unsigned) {
                 for (;;) {
                     if (m_pCancel && m_pCancel->load(std::memory_order_relaxed))
                         return;
                     const std::size_t b = next.fetch_add(1);
                     if (b >= blocks)
                         return;
-                    const std::size_t r0 = firstShared + b * kRowTask;
+                    const std::size_t r0 = k1 + b * kRowTask;
                     UpdateRows(q, r0, std::min(m_N, r0 + kRowTask));
+                    if (b < aheadBlocks && aheadDone.fetch_add(1) + 1 == aheadBlocks)
+                        ReducePanel(q + 1);
                 }
             };
-            const unsigned parts = std::max(1u, std::min<unsigned>(m_nThreads, static_cast<unsigned>(blocks + 1)));
+            const unsigned parts = std::max(1u, std::min<unsigned>(m_nThreads, static_cast<unsigned>(blocks)));
             if (parts <= 1)
                 work(0);
             else
@@ -223,7 +221,7 @@ private:
     double* m_pS;
     const SAccurateKernels& m_Kernels;
     std::size_t m_nPanels;
-    bool m_bReducible = false; // written by the calling thread's part only
+    bool m_bReducible = false; // written by the one thread that reduces a panel
 };
 
 EAccurateOutcome SolveDense(CThreadPool& pool, unsigned threads, const std::atomic<bool>* cancel,
@@ -297,22 +295,10 @@ void ScanAccurateInput(CThreadPool& pool, unsigned threads, const float* rates, 
                 const float* rate = rates + i * n;
                 const float* coefficient = coefficients + i * n;
                 unsigned low = static_cast<unsigned>(i), high = static_cast<unsigned>(i + 1);
-                // A finite diagonal is a finite sum of the row's products: none of them is infinite or
-                // not a number, so a zero rate has a zero product and its coefficient need not be read.
-                const bool finiteRow = std::isfinite(rate[i]);
-                for (std::size_t j0 = 0; j0 < n; j0 += kScanBlock) {
-                    // Most of a sparse chain's cells are zero rates with finite coefficients, whose
-                    // products are zero: such stretches are passed over as a whole.
-                    if (finiteRow) {
-                        j0 = kernels.m_pSkipZeroRates(rate, j0, n);
-                        if (j0 == n)
-                            break;
-                    }
-                    const std::size_t j1 = std::min(n, j0 + kScanBlock);
-                    if (!finiteRow && j1 - j0 == kScanBlock && ZeroProducts(rate + j0, coefficient + j0))
-                        continue;
+                // The cells of [j0, j1), one by one.
+                const auto cells = [&](std::size_t j0, std::size_t j1) {
                     for (std::size_t j = j0; j < j1; ++j) {
-                        if (j == i || (finiteRow && rate[j] == 0.0f))
+                        if (j == i)
                             continue;
                         const double g = static_cast<double>(coefficient[j]) * static_cast<double>(rate[j]);
                         if (g == 0.0)
@@ -328,6 +314,48 @@ void ScanAccurateInput(CThreadPool& pool, unsigned threads, const float* rates, 
                         low = std::min(low, static_cast<unsigned>(j));
                         high = std::max(high, static_cast<unsigned>(j + 1));
                     }
+                };
+                // A finite diagonal is a finite sum of the row's products: none of them is infinite or
+                // not a number, so a zero rate has a zero product and stretches of them are passed over
+                // without reading their coefficients, and other stretches away from the diagonal are
+                // checked on vectors. A row with a non-finite diagonal is read cell by cell, except
+                // where whole stretches have zero products.
+                const bool finiteRow = std::isfinite(rate[i]);
+                for (std::size_t j0 = 0; j0 < n; j0 += kScanBlock) {
+                    if (finiteRow) {
+                        j0 = kernels.m_pSkipZeroRates(rate, j0, n);
+                        if (j0 == n)
+                            break;
+                    }
+                    const std::size_t j1 = std::min(n, j0 + kScanBlock);
+                    const bool whole = j1 - j0 == kScanBlock && !(j0 <= i && i < j1);
+                    if (!whole) {
+                        cells(j0, j1);
+                        continue;
+                    }
+                    if (!finiteRow) {
+                        if (!ZeroProducts(rate + j0, coefficient + j0))
+                            cells(j0, j1);
+                        continue;
+                    }
+                    const unsigned flags = kernels.m_pProductFlags(rate + j0, coefficient + j0);
+                    if (flags & kAnyNegative) {
+                        cells(j0, j1);
+                        continue;
+                    }
+                    if (!(flags & kAnyNonZero))
+                        continue;
+                    // The stretch's first and last non-zero product bound the row's extent.
+                    const auto product = [&](std::size_t j) {
+                        return static_cast<double>(coefficient[j]) * static_cast<double>(rate[j]);
+                    };
+                    std::size_t first = j0, last = j1 - 1;
+                    while (product(first) == 0.0)
+                        ++first;
+                    while (product(last) == 0.0)
+                        --last;
+                    low = std::min(low, static_cast<unsigned>(first));
+                    high = std::max(high, static_cast<unsigned>(last + 1));
                 }
                 scan.m_Low[i] = low;
                 scan.m_High[i] = high;

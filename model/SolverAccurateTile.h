@@ -24,7 +24,12 @@ struct SAccurateKernels {
     // The start of the first stretch of kSkipStretch rates from j on (or the last, shorter one) that
     // holds a rate other than +-0; n when there is none.
     std::size_t (*m_pSkipZeroRates)(const float* rate, std::size_t j, std::size_t n);
+    // Over kSkipStretch cells, of finite rates and coefficients: kAnyNonZero when some product
+    // coefficient * rate (in double) is not zero, kAnyNegative when some is below zero.
+    unsigned (*m_pProductFlags)(const float* rate, const float* coefficient);
 };
+
+inline constexpr unsigned kAnyNonZero = 1, kAnyNegative = 2;
 
 inline constexpr std::size_t kSkipStretch = 64;
 
@@ -84,6 +89,30 @@ static inline std::size_t SkipZeroRates(const float* rate, std::size_t j, std::s
             return j;
     }
     return j;
+}
+
+static inline unsigned ProductFlags(const float* rate, const float* coefficient) {
+    typedef float VF8 __attribute__((vector_size(32)));
+    typedef long long VL8 __attribute__((vector_size(64)));
+    VL8 nonZero = {0, 0, 0, 0, 0, 0, 0, 0}, negative = {0, 0, 0, 0, 0, 0, 0, 0};
+    const V8 zero = {0, 0, 0, 0, 0, 0, 0, 0};
+    for (std::size_t j = 0; j < kSkipStretch; j += 8) {
+        VF8 r, c;
+        std::memcpy(&r, rate + j, sizeof r);
+        std::memcpy(&c, coefficient + j, sizeof c);
+        const V8 g = __builtin_convertvector(r, V8) * __builtin_convertvector(c, V8);
+        nonZero |= g != zero;
+        negative |= g < zero;
+    }
+    long long lanes[8], minus[8];
+    std::memcpy(lanes, &nonZero, sizeof lanes);
+    std::memcpy(minus, &negative, sizeof minus);
+    long long any = 0, below = 0;
+    for (int t = 0; t < 8; ++t) {
+        any |= lanes[t];
+        below |= minus[t];
+    }
+    return (any ? kAnyNonZero : 0u) | (below ? kAnyNegative : 0u);
 }
 
 // x[j] = x[j] / d for j < n.

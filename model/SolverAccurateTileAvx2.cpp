@@ -18,7 +18,11 @@ std::size_t SkipZeroRatesAvx2(const float* rate, std::size_t j, std::size_t n) {
     return accurate_tile::SkipZeroRates(rate, j, n);
 }
 
-constexpr SAccurateKernels kAvx2{&UpdateAvx2, &AxpyAvx2, &SkipZeroRatesAvx2};
+unsigned ProductFlagsAvx2(const float* rate, const float* coefficient) {
+    return accurate_tile::ProductFlags(rate, coefficient);
+}
+
+constexpr SAccurateKernels kAvx2{&UpdateAvx2, &AxpyAvx2, &SkipZeroRatesAvx2, &ProductFlagsAvx2};
 
 } // namespace
 

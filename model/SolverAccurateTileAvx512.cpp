@@ -18,7 +18,11 @@ std::size_t SkipZeroRatesAvx512(const float* rate, std::size_t j, std::size_t n)
     return accurate_tile::SkipZeroRates(rate, j, n);
 }
 
-constexpr SAccurateKernels kAvx512{&UpdateAvx512, &AxpyAvx512, &SkipZeroRatesAvx512};
+unsigned ProductFlagsAvx512(const float* rate, const float* coefficient) {
+    return accurate_tile::ProductFlags(rate, coefficient);
+}
+
+constexpr SAccurateKernels kAvx512{&UpdateAvx512, &AxpyAvx512, &SkipZeroRatesAvx512, &ProductFlagsAvx512};
 
 } // namespace
 

@@ -18,7 +18,11 @@ std::size_t SkipZeroRatesPortable(const float* rate, std::size_t j, std::size_t 
     return accurate_tile::SkipZeroRates(rate, j, n);
 }
 
-constexpr SAccurateKernels kPortable{&UpdatePortable, &AxpyPortable, &SkipZeroRatesPortable};
+unsigned ProductFlagsPortable(const float* rate, const float* coefficient) {
+    return accurate_tile::ProductFlags(rate, coefficient);
+}
+
+constexpr SAccurateKernels kPortable{&UpdatePortable, &AxpyPortable, &SkipZeroRatesPortable, &ProductFlagsPortable};
 
 } // namespace
 
