@@ -167,14 +167,20 @@ private:
     void ReducePanel(std::size_t q) {
         if (m_bReducible)
             return;
-        const std::size_t k0 = PanelStart(q), k1 = PanelEnd(q);
+        const std::size_t k0 = PanelStart(q), k1 = PanelEnd(q), depth = k1 - k0;
+        const std::size_t columns = RoundUp(m_N - k1, kAccuratePack);
+        double* packed = Packed(q);
         for (std::size_t k = k0; k < k1; ++k) {
             double* row = Row(k);
+            // The panel's own columns pivot after pivot (each pivot's entry of the row is final when it
+            // is used), then the columns beyond, from the packed rows of the pivots before it.
             for (std::size_t m = k0; m < k; ++m) {
                 const double l = row[m];
                 if (l != 0.0)
-                    m_Kernels.m_pAxpy(row + m + 1, Row(m) + m + 1, l, m_N - m - 1);
+                    m_Kernels.m_pAxpy(row + m + 1, Row(m) + m + 1, l, k1 - m - 1);
             }
+            if (k > k0)
+                m_Kernels.m_pUpdate(row + k1, m_ld, row + k0, m_ld, packed, depth, k - k0, 1, columns);
             const double sum = accurate_tile::PivotSum(row + k + 1, m_N - k - 1);
             if (!(sum > 0.0)) {
                 m_bReducible = true;
@@ -182,17 +188,12 @@ private:
             }
             m_pS[k] = sum;
             accurate_tile::Divide(row + k + 1, sum, m_N - k - 1);
-        }
-        // Packed(t, j) = U(k0 + t, k1 + j) in column blocks, zeros past the last column.
-        const std::size_t depth = k1 - k0;
-        const std::size_t columns = RoundUp(m_N - k1, kAccuratePack);
-        double* packed = Packed(q);
-        for (std::size_t jb = 0; jb < columns; jb += kAccuratePack) {
-            double* block = packed + (jb / kAccuratePack) * depth * kAccuratePack;
-            for (std::size_t t = 0; t < depth; ++t) {
-                const double* u = Row(k0 + t) + k1 + jb;
+            // Packed(t, j) = U(k0 + t, k1 + j) in column blocks, zeros past the last column.
+            const std::size_t t = k - k0;
+            for (std::size_t jb = 0; jb < columns; jb += kAccuratePack) {
+                double* block = packed + (jb / kAccuratePack) * depth * kAccuratePack + t * kAccuratePack;
                 for (std::size_t c = 0; c < kAccuratePack; ++c)
-                    block[t * kAccuratePack + c] = k1 + jb + c < m_N ? u[c] : 0.0;
+                    block[c] = k1 + jb + c < m_N ? row[k1 + jb + c] : 0.0;
             }
         }
     }
@@ -208,8 +209,8 @@ private:
                     m_Kernels.m_pAxpy(row + m + 1, Row(m) + m + 1, l, k1 - m - 1);
             }
         }
-        m_Kernels.m_pUpdate(Row(r0) + k1, m_ld, Row(r0) + k0, m_ld, Packed(q), k1 - k0, r1 - r0,
-                 RoundUp(m_N - k1, kAccuratePack));
+        m_Kernels.m_pUpdate(Row(r0) + k1, m_ld, Row(r0) + k0, m_ld, Packed(q), k1 - k0, k1 - k0, r1 - r0,
+                            RoundUp(m_N - k1, kAccuratePack));
     }
 
     CThreadPool& m_Pool;

@@ -16,9 +16,10 @@ inline constexpr std::size_t kAccuratePack = 16;
 struct SAccurateKernels {
     // For r < rows and j < cols (cols a multiple of kAccuratePack), for t = 0 .. depth-1 in order:
     //   c[r*ldc + j] = c[r*ldc + j] + l[r*ldl + t] * U(t, j),
-    // where U(t, j) = u[(j / kAccuratePack) * depth * kAccuratePack + t * kAccuratePack + j % kAccuratePack].
+    // where U(t, j) = u[(j / kAccuratePack) * ldu * kAccuratePack + t * kAccuratePack + j % kAccuratePack]
+    // (ldu >= depth: the rows each column block holds).
     void (*m_pUpdate)(double* c, std::size_t ldc, const double* l, std::size_t ldl, const double* u,
-                      std::size_t depth, std::size_t rows, std::size_t cols);
+                      std::size_t ldu, std::size_t depth, std::size_t rows, std::size_t cols);
     // y[j] = y[j] + a * x[j] for j < n.
     void (*m_pAxpy)(double* y, const double* x, double a, std::size_t n);
     // The start of the first stretch of kSkipStretch rates from j on (or the last, shorter one) that
@@ -165,11 +166,11 @@ static inline void Tile(double* c, std::size_t ldc, const double* l, std::size_t
 // one at a time.
 template <int R, int V>
 static inline void Update(double* c, std::size_t ldc, const double* l, std::size_t ldl, const double* u,
-                          std::size_t depth, std::size_t rows, std::size_t cols) {
+                          std::size_t ldu, std::size_t depth, std::size_t rows, std::size_t cols) {
     constexpr std::size_t kWidth = 8 * V;
     static_assert(kAccuratePack % kWidth == 0);
     for (std::size_t jb = 0; jb < cols; jb += kAccuratePack) {
-        const double* block = u + (jb / kAccuratePack) * depth * kAccuratePack;
+        const double* block = u + (jb / kAccuratePack) * ldu * kAccuratePack;
         for (std::size_t sub = 0; sub < kAccuratePack; sub += kWidth) {
             std::size_t r = 0;
             for (; r + R <= rows; r += R)

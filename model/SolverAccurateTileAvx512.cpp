@@ -6,8 +6,8 @@ namespace solver::detail {
 namespace {
 
 void UpdateAvx512(double* c, std::size_t ldc, const double* l, std::size_t ldl, const double* u,
-                  std::size_t depth, std::size_t rows, std::size_t cols) {
-    accurate_tile::Update<8, 2>(c, ldc, l, ldl, u, depth, rows, cols);
+                    std::size_t ldu, std::size_t depth, std::size_t rows, std::size_t cols) {
+    accurate_tile::Update<8, 2>(c, ldc, l, ldl, u, ldu, depth, rows, cols);
 }
 
 void AxpyAvx512(double* y, const double* x, double a, std::size_t n) {

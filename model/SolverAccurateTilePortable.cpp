@@ -6,8 +6,8 @@ namespace solver::detail {
 namespace {
 
 void UpdatePortable(double* c, std::size_t ldc, const double* l, std::size_t ldl, const double* u,
-                    std::size_t depth, std::size_t rows, std::size_t cols) {
-    accurate_tile::Update<2, 1>(c, ldc, l, ldl, u, depth, rows, cols);
+                    std::size_t ldu, std::size_t depth, std::size_t rows, std::size_t cols) {
+    accurate_tile::Update<2, 1>(c, ldc, l, ldl, u, ldu, depth, rows, cols);
 }
 
 void AxpyPortable(double* y, const double* x, double a, std::size_t n) {

@@ -183,7 +183,7 @@ TEST(SolverAccurate, TrailingUpdateHasTheSameBitsOnEveryInstructionSet) {
         if (!kernels)
             continue;
         std::vector<double> got = c;
-        kernels->m_pUpdate(got.data(), ld, l.data(), ld, u.data(), depth, rows, cols);
+        kernels->m_pUpdate(got.data(), ld, l.data(), ld, u.data(), depth, depth, rows, cols);
         EXPECT_EQ(std::memcmp(got.data(), expected.data(), got.size() * sizeof(double)), 0);
     }
 }
