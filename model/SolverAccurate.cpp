@@ -4,6 +4,7 @@
 #include "Model.h"
 #include "NumberText.h"
 #include "SolverAccurateDetail.h"
+#include "SolverDetail.h"
 #include "SolverAccurateTile.h"
 #include "ThreadPool.h"
 
@@ -64,32 +65,6 @@ bool ZeroProducts(const float* rate, const float* coefficient) {
     return busy == 0;
 #endif
 }
-
-std::size_t RoundUp(std::size_t x, std::size_t to) {
-    return (x + to - 1) / to * to;
-}
-
-// An aligned buffer that keeps its storage between solves on the same thread.
-template <class T> class CBuffer {
-public:
-    ~CBuffer() { std::free(m_pData); }
-    T* Get(std::size_t count) {
-        if (count > m_nCapacity) {
-            std::free(m_pData);
-            m_pData = nullptr;
-            m_nCapacity = 0;
-            m_pData = static_cast<T*>(std::aligned_alloc(64, RoundUp(count * sizeof(T), 64)));
-            if (!m_pData)
-                throw std::bad_alloc();
-            m_nCapacity = count;
-        }
-        return m_pData;
-    }
-
-private:
-    T* m_pData = nullptr;
-    std::size_t m_nCapacity = 0;
-};
 
 struct SAccurateWork {
     CBuffer<double> m_A; // N rows of ld doubles
@@ -225,7 +200,7 @@ private:
     bool m_bReducible = false; // written by the one thread that reduces a panel
 };
 
-EAccurateOutcome SolveDense(CThreadPool& pool, unsigned threads, const std::atomic<bool>* cancel,
+EAccurateOutcome SolveAccurateDense(CThreadPool& pool, unsigned threads, const std::atomic<bool>* cancel,
                             const float* rates, const float* coefficients, std::size_t n, float* p) {
     SAccurateWork& w = t_Work;
     // Room for a packed block past the last column, so that the tiled update may run over it.
@@ -433,7 +408,7 @@ EAccurateOutcome SolveAccurate(const SAccurateOptions& options, const float* rat
             return outcome;
         }
     }
-    return detail::SolveDense(pool, threads, options.m_pCancel, rates, coefficients, N, p);
+    return detail::SolveAccurateDense(pool, threads, options.m_pCancel, rates, coefficients, N, p);
 }
 
 double RelativeDifference(float specified, float accurate) {

@@ -1,5 +1,6 @@
 #include "SolverAccurateDetail.h"
 #include "SolverAccurateTile.h"
+#include "SolverDetail.h"
 
 #include <algorithm>
 
@@ -17,8 +18,7 @@ struct SStructuredWork {
     std::vector<unsigned> m_Reach;
     std::vector<std::size_t> m_Offset;
     std::vector<double> m_Store;
-    std::vector<int> m_Delta;
-    std::vector<unsigned> m_StartAt, m_StartNext, m_Active, m_Position;
+    CActiveRows m_Active;
     std::vector<double> m_Pivots;
     std::vector<const double*> m_Rows;
 };
@@ -32,31 +32,11 @@ bool SolveAccurateStructured(const float* rates, const float* coefficients, std:
                              EAccurateOutcome& outcome, float* p) {
     SStructuredWork& w = t_Work;
     const std::vector<unsigned>& low = scan.m_Low;
-    w.m_Reach.assign(n, 0);
-    w.m_Delta.assign(n + 1, 0);
     // The work of the dense elimination, and a share of it this one must stay under to be worth it: its
     // updates run row by row, at a fraction of the speed of the dense tiles, and on one thread.
     const double denseWork = static_cast<double>(n) * n * n / 3.0;
     const double limit = forced ? 1e300 : denseWork / (8.0 * std::max(1u, denseThreads));
-    double storeSize = 0;
-    for (std::size_t r = 0; r < n; ++r) {
-        unsigned reach = scan.m_High[r];
-        for (std::size_t k = low[r]; k < r; ++k)
-            reach = std::max(reach, w.m_Reach[k]);
-        w.m_Reach[r] = reach;
-        storeSize += static_cast<double>(reach - low[r]);
-        if (storeSize > limit)
-            return false;
-        ++w.m_Delta[low[r]];
-        --w.m_Delta[r];
-    }
-    double work = 0;
-    int active = 0;
-    for (std::size_t k = 0; k < n; ++k) {
-        active += w.m_Delta[k];
-        work += static_cast<double>(active) * static_cast<double>(w.m_Reach[k] - k);
-    }
-    if (work + storeSize > limit)
+    if (!ProfileReach(low.data(), scan.m_High.data(), n, limit, w.m_Reach))
         return false;
 
     w.m_Offset.resize(n);
@@ -77,31 +57,11 @@ bool SolveAccurateStructured(const float* rates, const float* coefficients, std:
                 row[j - low[r]] = static_cast<double>(coefficient[j]) * static_cast<double>(rate[j]);
     }
 
-    // Rows wait in buckets by their first column and join the active set at that pivot.
-    w.m_StartAt.assign(n, ~0u);
-    w.m_StartNext.assign(n, ~0u);
-    for (std::size_t r = n; r-- > 0;) {
-        if (low[r] < r) {
-            w.m_StartNext[r] = w.m_StartAt[low[r]];
-            w.m_StartAt[low[r]] = static_cast<unsigned>(r);
-        }
-    }
-    w.m_Active.clear();
-    w.m_Position.assign(n, ~0u);
+    CActiveRows& active = w.m_Active;
+    active.Start(low.data(), n);
     w.m_Pivots.assign(n, 0.0);
     for (std::size_t k = 0; k + 1 < n; ++k) {
-        if (w.m_Position[k] != ~0u) {
-            const unsigned at = w.m_Position[k];
-            const unsigned last = w.m_Active.back();
-            w.m_Active[at] = last;
-            w.m_Position[last] = at;
-            w.m_Active.pop_back();
-            w.m_Position[k] = ~0u;
-        }
-        for (unsigned r = w.m_StartAt[k]; r != ~0u; r = w.m_StartNext[r]) {
-            w.m_Position[r] = static_cast<unsigned>(w.m_Active.size());
-            w.m_Active.push_back(r);
-        }
+        const std::vector<unsigned>& rows = active.At(k);
         double* pivotRow = Row(k) - low[k]; // indexed by column
         const std::size_t reach = w.m_Reach[k];
         const double sum = accurate_tile::PivotSum(pivotRow + k + 1, reach - k - 1);
@@ -111,7 +71,7 @@ bool SolveAccurateStructured(const float* rates, const float* coefficients, std:
         }
         w.m_Pivots[k] = sum;
         accurate_tile::Divide(pivotRow + k + 1, sum, reach - k - 1);
-        for (const unsigned i : w.m_Active) {
+        for (const unsigned i : rows) {
             double* row = Row(i) - low[i];
             const double l = row[k];
             if (l != 0.0)

@@ -181,6 +181,19 @@ static inline void Update(double* c, std::size_t ldc, const double* l, std::size
     }
 }
 
+// The kernel set of one instruction set's unit, with tiles of R rows by 8*V columns. In an unnamed
+// namespace, like the static functions above, so that each unit keeps its own copy compiled for its
+// instruction set and the linker can never take another unit's.
+namespace {
+template <int R, int V> struct SKernelSet {
+    static void Update(double* c, std::size_t ldc, const double* l, std::size_t ldl, const double* u,
+                       std::size_t ldu, std::size_t depth, std::size_t rows, std::size_t cols) {
+        accurate_tile::Update<R, V>(c, ldc, l, ldl, u, ldu, depth, rows, cols);
+    }
+    static constexpr SAccurateKernels kSet{&Update, &Axpy, &SkipZeroRates, &ProductFlags};
+};
+} // namespace
+
 } // namespace accurate_tile
 
 } // namespace solver::detail

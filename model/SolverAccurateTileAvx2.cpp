@@ -5,29 +5,14 @@ namespace solver::detail {
 
 namespace {
 
-void UpdateAvx2(double* c, std::size_t ldc, const double* l, std::size_t ldl, const double* u,
-                    std::size_t ldu, std::size_t depth, std::size_t rows, std::size_t cols) {
-    accurate_tile::Update<6, 1>(c, ldc, l, ldl, u, ldu, depth, rows, cols);
-}
-
-void AxpyAvx2(double* y, const double* x, double a, std::size_t n) {
-    accurate_tile::Axpy(y, x, a, n);
-}
-
-std::size_t SkipZeroRatesAvx2(const float* rate, std::size_t j, std::size_t n) {
-    return accurate_tile::SkipZeroRates(rate, j, n);
-}
-
-unsigned ProductFlagsAvx2(const float* rate, const float* coefficient) {
-    return accurate_tile::ProductFlags(rate, coefficient);
-}
-
-constexpr SAccurateKernels kAvx2{&UpdateAvx2, &AxpyAvx2, &SkipZeroRatesAvx2, &ProductFlagsAvx2};
+// The templates instantiated here, compiled for this unit's instruction set.
+using CKernels = accurate_tile::SKernelSet<6, 1>;
+constexpr const SAccurateKernels& kKernels = CKernels::kSet;
 
 } // namespace
 
 const SAccurateKernels* AccurateKernelsAvx2() {
-    return &kAvx2;
+    return &kKernels;
 }
 
 } // namespace solver::detail

@@ -33,33 +33,6 @@ constexpr std::size_t kAheadChunks = 4;
 // Set in every row block's stage when the elimination stops early.
 constexpr std::uint32_t kAbortMark = 0x80000000u;
 
-std::size_t RoundUp(std::size_t x, std::size_t to) {
-    return (x + to - 1) / to * to;
-}
-
-// An aligned buffer that keeps its storage between solves on the same thread.
-template <class T> class CBuffer {
-public:
-    ~CBuffer() { std::free(m_pData); }
-    T* Get(std::size_t count) {
-        if (count > m_nCapacity) {
-            std::free(m_pData);
-            m_pData = nullptr;
-            m_nCapacity = 0;
-            const std::size_t bytes = RoundUp(count * sizeof(T), 64);
-            m_pData = static_cast<T*>(std::aligned_alloc(64, bytes));
-            if (!m_pData)
-                throw std::bad_alloc();
-            m_nCapacity = count;
-        }
-        return m_pData;
-    }
-
-private:
-    T* m_pData = nullptr;
-    std::size_t m_nCapacity = 0;
-};
-
 struct SWorkspace {
     CBuffer<float> m_W;  // the augmented matrix, N rows of ld floats (column N is b)
     CBuffer<double> m_U; // the panels' rows over their trailing columns, widened, in column blocks

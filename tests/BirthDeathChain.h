@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Model.h"
+#include "Project.h"
 
 #include <algorithm>
 #include <cmath>
@@ -50,4 +50,18 @@ inline bool FillBirthDeath(CModel& model, const SBirthDeath& chain, const std::v
 inline SBirthDeath MM1K(double la, double mu, std::uint16_t n) {
     return {"M/M/1/" + std::to_string(n - 1) + " load " + std::to_string(la / mu), n,
             [la](int) { return static_cast<float>(la); }, [mu](int) { return static_cast<float>(mu); }};
+}
+
+// M/M/1/99 with its arrival rate la swept from 0.05 to 1.45 in 15 steps: the Gauss elimination is kept
+// on some steps and replaced by the accurate result on others.
+inline void BuildSweptQueue(CProject& project) {
+    CModel& model = project.GetModel();
+    FillBirthDeath(model, MM1K(0.5, 1.0, 100));
+    model.SetElementCount(1);
+    model.GetElement(0)->SetName("la");
+    model.GetElement(0)->SetValue(0.5f);
+    for (std::uint16_t k = 0; k + 1 < 100; ++k)
+        model.SetCellElement(k, k + 1, 0);
+    project.m_pVarSettings = std::vector<CVarSetting>{{0.5f, 0.05f, 0.1f}};
+    project.m_nSteps = 15;
 }

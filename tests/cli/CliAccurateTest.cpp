@@ -1,5 +1,6 @@
 #include "BirthDeathChain.h"
 #include "Cli.h"
+#include "CliRun.h"
 
 #include "ProjectFile.h"
 #include "StorageTestUtil.h"
@@ -7,31 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <sstream>
 
 // The chains on which the Gauss elimination is wrong or refuses, through the batch tool.
 namespace {
-
-struct CResult {
-    int m_nStatus;
-    std::string m_Out;
-    std::string m_Err;
-};
-
-CResult RunArgs(const std::vector<std::string>& args) {
-    std::ostringstream out, err;
-    CCliIo io{out, err};
-    const int status = RunCli(args, io);
-    return {status, out.str(), err.str()};
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
 
 std::string SaveChain(const CTempDir& dir, const SBirthDeath& chain, const std::string& name) {
     CProject project;
@@ -133,15 +112,7 @@ TEST(CliAccurate, MethodOptionAndAccuracyCommand) {
 TEST(CliAccurate, SweepTellsOnHowManyStepsTheResultWasReplaced) {
     CTempDir dir;
     CProject project;
-    CModel& model = project.GetModel();
-    ASSERT_TRUE(FillBirthDeath(model, MM1K(0.5, 1.0, 100)));
-    model.SetElementCount(1);
-    model.GetElement(0)->SetName("la");
-    model.GetElement(0)->SetValue(0.5f);
-    for (std::uint16_t k = 0; k + 1 < 100; ++k)
-        model.SetCellElement(k, k + 1, 0);
-    project.m_pVarSettings = std::vector<CVarSetting>{{0.5f, 0.05f, 0.1f}};
-    project.m_nSteps = 15;
+    BuildSweptQueue(project);
     CTestAxes axes;
     ASSERT_TRUE(SaveProject(project, dir / "sweep.qvl", axes.Axes()));
     const CResult r = RunArgs({"sweep", (dir / "sweep.qvl").string()});

@@ -1,4 +1,5 @@
 #include "Cli.h"
+#include "CliRun.h"
 #include "TwoStateChain.h"
 
 #include "Examples.h"
@@ -14,29 +15,8 @@
 
 namespace {
 
-struct CResult {
-    int m_nStatus;
-    std::string m_Out;
-    std::string m_Err;
-};
-
-CResult RunArgs(const std::vector<std::string>& args) {
-    std::ostringstream out, err;
-    CCliIo io{out, err};
-    const int status = RunCli(args, io);
-    return {status, out.str(), err.str()};
-}
-
 std::string Example(const char* name) {
     return (std::filesystem::path(QUANVEL_EXAMPLES) / name).string();
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
 }
 
 // The two-state chain la/mu: la in cell (0, 1), mu in cell (1, 0), swept over la = 1, 2, 3.

@@ -297,22 +297,21 @@ TEST(SolverAuto, WhereTheAccurateSolverRefusesTheGaussEliminationStandsExactly) 
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.m_pName);
+        const auto build = [&](CModel& model) {
+            model.SetSize(c.m_nSize);
+            for (const auto& [i, j, r] : c.m_Rates)
+                model.SetRate(i, j, r);
+            for (const auto& [i, j, k] : c.m_Coefficients)
+                model.SetCoefficient(i, j, k);
+        };
         CModel model;
-        model.SetSize(c.m_nSize);
-        for (const auto& [i, j, r] : c.m_Rates)
-            model.SetRate(i, j, r);
-        for (const auto& [i, j, k] : c.m_Coefficients)
-            model.SetCoefficient(i, j, k);
+        build(model);
         model.m_eSolveMethod = EMethod::Specified;
         const std::uint8_t specified = model.Solve();
         const std::vector<float> specifiedValues = model.m_pProbabilities;
         const bool specifiedSolved = model.m_bSolved, specifiedEntered = model.m_bMatrixEntered;
         CModel fresh;
-        fresh.SetSize(c.m_nSize);
-        for (const auto& [i, j, r] : c.m_Rates)
-            fresh.SetRate(i, j, r);
-        for (const auto& [i, j, k] : c.m_Coefficients)
-            fresh.SetCoefficient(i, j, k);
+        build(fresh);
         const std::uint8_t automatic = fresh.Solve();
         EXPECT_EQ(automatic, specified);
         EXPECT_TRUE(SameBits(fresh.m_pProbabilities, specifiedValues));
@@ -353,21 +352,11 @@ TEST(SolverAuto, ZeroDiagonalAndFailedUpdateAreUnchanged) {
 }
 
 TEST(SolverAuto, SweepEqualsTheStepByStepRun) {
-    // M/M/1/99 with the arrival rate swept from 0.5 to 1.45: the Gauss elimination is replaced on some
-    // steps and kept on others.
     for (const bool chars : {false, true}) {
         SCOPED_TRACE(chars ? "with characteristics" : "probabilities only");
         CProject parallel, sequential;
         for (CProject* project : {&parallel, &sequential}) {
-            CModel& model = project->GetModel();
-            Fill(model, MM1K(0.5, 1.0, 100));
-            model.SetElementCount(1);
-            model.GetElement(0)->SetName("la");
-            model.GetElement(0)->SetValue(0.5f);
-            for (std::uint16_t k = 0; k + 1 < 100; ++k)
-                model.SetCellElement(k, k + 1, 0);
-            project->m_pVarSettings = std::vector<CVarSetting>{{0.5f, 0.05f, 0.1f}};
-            project->m_nSteps = 15;
+            BuildSweptQueue(*project);
             project->SetCharCount(1);
             project->GetCharacteristic(0)->SetFormula("p99/p0");
             project->m_bCharsComputed = chars;

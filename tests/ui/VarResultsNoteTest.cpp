@@ -7,15 +7,7 @@
 
 TEST(VarResultsNote, TellsOnHowManyStepsTheAccurateResultWasTaken) {
     CProject project;
-    CModel& model = project.GetModel();
-    ASSERT_TRUE(FillBirthDeath(model, MM1K(0.5, 1.0, 100)));
-    model.SetElementCount(1);
-    model.GetElement(0)->SetName("la");
-    model.GetElement(0)->SetValue(0.5f);
-    for (std::uint16_t k = 0; k + 1 < 100; ++k)
-        model.SetCellElement(k, k + 1, 0);
-    project.m_pVarSettings = std::vector<CVarSetting>{{0.5f, 0.05f, 0.1f}};
-    project.m_nSteps = 15;
+    BuildSweptQueue(project);
     using EOutcome = CVarResultsLogic::EOutcome;
     ASSERT_EQ(CVarResultsLogic::Run(project), EOutcome::Done);
     const unsigned replaced = project.m_pVarResults->m_nAccurateSteps;
