@@ -271,10 +271,13 @@ void ScanAccurateInput(CThreadPool& pool, unsigned threads, const float* rates, 
                 const float* rate = rates + i * n;
                 const float* coefficient = coefficients + i * n;
                 unsigned low = static_cast<unsigned>(i), high = static_cast<unsigned>(i + 1);
+                // A finite diagonal is a finite sum of the row's products: none of them is infinite or
+                // not a number, so a zero rate has a zero product and its coefficient need not be read.
+                const bool finiteRow = std::isfinite(rate[i]);
                 // The cells of [j0, j1), one by one.
                 const auto cells = [&](std::size_t j0, std::size_t j1) {
                     for (std::size_t j = j0; j < j1; ++j) {
-                        if (j == i)
+                        if (j == i || (finiteRow && rate[j] == 0.0f))
                             continue;
                         const double g = static_cast<double>(coefficient[j]) * static_cast<double>(rate[j]);
                         if (g == 0.0)
@@ -291,12 +294,10 @@ void ScanAccurateInput(CThreadPool& pool, unsigned threads, const float* rates, 
                         high = std::max(high, static_cast<unsigned>(j + 1));
                     }
                 };
-                // A finite diagonal is a finite sum of the row's products: none of them is infinite or
-                // not a number, so a zero rate has a zero product and stretches of them are passed over
-                // without reading their coefficients, and other stretches away from the diagonal are
-                // checked on vectors. A row with a non-finite diagonal is read cell by cell, except
-                // where whole stretches have zero products.
-                const bool finiteRow = std::isfinite(rate[i]);
+                // In a row with a finite diagonal, stretches of zero rates are passed over without
+                // reading their coefficients, and other stretches away from the diagonal are checked on
+                // vectors. A row with a non-finite diagonal is read cell by cell, except where whole
+                // stretches have zero products.
                 for (std::size_t j0 = 0; j0 < n; j0 += kScanBlock) {
                     if (finiteRow) {
                         j0 = kernels.m_pSkipZeroRates(rate, j0, n);

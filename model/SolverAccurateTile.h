@@ -74,21 +74,39 @@ static inline double PivotSum(const double* x, std::size_t n) {
     return ((lane[0] + lane[1]) + (lane[2] + lane[3])) + ((lane[4] + lane[5]) + (lane[6] + lane[7]));
 }
 
-static inline std::size_t SkipZeroRates(const float* rate, std::size_t j, std::size_t n) {
+// Whether the 64 rates from `rate` on are all +-0 (their bits clear but for the sign).
+static inline bool ZeroStretch(const float* rate) {
     typedef std::uint32_t U16 __attribute__((vector_size(64)));
     static_assert(kSkipStretch == 64);
     const U16 magnitude = {0x7fffffffu, 0x7fffffffu, 0x7fffffffu, 0x7fffffffu, 0x7fffffffu, 0x7fffffffu,
                            0x7fffffffu, 0x7fffffffu, 0x7fffffffu, 0x7fffffffu, 0x7fffffffu, 0x7fffffffu,
                            0x7fffffffu, 0x7fffffffu, 0x7fffffffu, 0x7fffffffu};
-    for (; j + kSkipStretch <= n; j += kSkipStretch) {
-        U16 v[4];
+    U16 v[4];
+    std::memcpy(v, rate, sizeof v);
+    const U16 any = ((v[0] | v[1]) | (v[2] | v[3])) & magnitude;
+    std::uint64_t words[8];
+    std::memcpy(words, &any, sizeof words);
+    return (((words[0] | words[1]) | (words[2] | words[3])) | ((words[4] | words[5]) | (words[6] | words[7]))) == 0;
+}
+
+static inline std::size_t SkipZeroRates(const float* rate, std::size_t j, std::size_t n) {
+    typedef std::uint32_t U16 __attribute__((vector_size(64)));
+    // Four stretches at a time while they are all zero, then stretch by stretch.
+    for (; j + 4 * kSkipStretch <= n; j += 4 * kSkipStretch) {
+        U16 v[16];
         std::memcpy(v, rate + j, sizeof v);
-        const U16 any = ((v[0] | v[1]) | (v[2] | v[3])) & magnitude;
+        U16 any = v[0];
+        for (int t = 1; t < 16; ++t)
+            any |= v[t];
+        const U16 magnitude = any & 0x7fffffffu;
         std::uint64_t words[8];
-        std::memcpy(words, &any, sizeof words);
+        std::memcpy(words, &magnitude, sizeof words);
         if ((((words[0] | words[1]) | (words[2] | words[3])) | ((words[4] | words[5]) | (words[6] | words[7]))) != 0)
-            return j;
+            break;
     }
+    for (; j + kSkipStretch <= n; j += kSkipStretch)
+        if (!ZeroStretch(rate + j))
+            return j;
     return j;
 }
 
