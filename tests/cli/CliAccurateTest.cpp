@@ -62,6 +62,42 @@ TEST(CliAccurate, WrongAndRefusedChainsComeOutRight) {
     }
 }
 
+TEST(CliAccurate, TwoQueuesSideBySideComeOutRight) {
+    // Two independent M/M/1/39 queues, state n1 * 40 + n2: a chain of 1600 states whose answer is the
+    // product of the two queues' closed forms.
+    const SBirthDeath first = MM1K(0.7, 1.0, 40), second = MM1K(0.9, 1.0, 40);
+    CProject project;
+    CModel& model = project.GetModel();
+    ASSERT_TRUE(model.SetSize(1600));
+    for (std::uint16_t a = 0; a < 40; ++a)
+        for (std::uint16_t b = 0; b < 40; ++b) {
+            const std::uint16_t s = a * 40 + b;
+            if (a + 1 < 40)
+                model.SetRate(s, s + 40, first.m_Birth(a));
+            if (a > 0)
+                model.SetRate(s, s - 40, first.m_Death(a));
+            if (b + 1 < 40)
+                model.SetRate(s, s + 1, second.m_Birth(b));
+            if (b > 0)
+                model.SetRate(s, s - 1, second.m_Death(b));
+        }
+    CTempDir dir;
+    CTestAxes axes;
+    ASSERT_TRUE(SaveProject(project, dir / "two.qvl", axes.Axes()));
+    const CResult r = RunArgs({"solve", (dir / "two.qvl").string(), "--hex"});
+    ASSERT_EQ(r.m_nStatus, kExitOk) << r.m_Err;
+    EXPECT_NE(r.m_Err.find("показан результат точного метода"), std::string::npos) << r.m_Err;
+    const std::vector<double> p = HexProbabilities(r.m_Out);
+    const std::vector<double> pa = ClosedForm(first), pb = ClosedForm(second);
+    ASSERT_EQ(p.size(), 1600u);
+    for (std::size_t a = 0; a < 40; ++a)
+        for (std::size_t b = 0; b < 40; ++b) {
+            const double exact = pa[a] * pb[b];
+            if (exact >= 1e-30)
+                ASSERT_LE(std::fabs(p[a * 40 + b] - exact) / exact, 1e-4) << a << ", " << b;
+        }
+}
+
 TEST(CliAccurate, MethodOptionAndAccuracyCommand) {
     CTempDir dir;
     const std::string refused = SaveChain(dir, MM1K(0.5, 1.0, 128), "refused.qvl");
