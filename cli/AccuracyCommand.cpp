@@ -22,7 +22,8 @@ bool ApplySolveMethod(const COptions& options, CProject& project, std::string_vi
         else if (value->second == "accurate")
             method = solver::EMethod::Accurate;
         else if (value->second != "auto") {
-            status = UsageError(io, command, "метод расчета: auto, specified или accurate, а не " + value->second);
+            status =
+                UsageError(io, command, "метод расчета: auto, specified или accurate, а не " + value->second);
             return false;
         }
     }
@@ -32,7 +33,8 @@ bool ApplySolveMethod(const COptions& options, CProject& project, std::string_vi
 
 void TellSolveNote(const CModel& model, std::uint8_t code, CCliIo& io) {
     if (code == solver::kSolveRefused)
-        io.m_Err << "quanvel-cli: " << Cp1251ToUtf8(std::string(solver::AccurateRefusalText(model.m_SolveNote.m_eAccurate)))
+        io.m_Err << "quanvel-cli: "
+                 << Cp1251ToUtf8(std::string(solver::AccurateRefusalText(model.m_SolveNote.m_eAccurate)))
                  << '\n';
     else if (code == SOLVE_OK && model.m_SolveNote.m_bReplaced)
         io.m_Err << "quanvel-cli: " << Cp1251ToUtf8(solver::ReplacedNoteText(model.m_SolveNote)) << '\n';
@@ -40,7 +42,8 @@ void TellSolveNote(const CModel& model, std::uint8_t code, CCliIo& io) {
 
 void TellSweepNote(const CVarResults& table, CCliIo& io) {
     if (table.m_nAccurateSteps > 0)
-        io.m_Err << "quanvel-cli: " << Cp1251ToUtf8(solver::SweepReplacedNoteText(table.m_nAccurateSteps, table.m_nSteps))
+        io.m_Err << "quanvel-cli: "
+                 << Cp1251ToUtf8(solver::SweepReplacedNoteText(table.m_nAccurateSteps, table.m_nSteps))
                  << '\n';
 }
 
@@ -65,7 +68,8 @@ int CliAccuracy(const std::vector<std::string>& args, CCliIo& io) {
         solver::SolveFormed(gauss, model.m_pRates.data(), model.m_pCoefficients.data(), n, specified.data());
     std::ostream& out = io.m_Out;
     out << "Метод Гаусса: "
-        << (code == SOLVE_OK ? std::string("решено") : Cp1251ToUtf8(std::string(SolveCodeText(code)))) << '\n';
+        << (code == SOLVE_OK ? std::string("решено") : Cp1251ToUtf8(std::string(SolveCodeText(code))))
+        << '\n';
     if (code == SOLVE_ZERO_DIAGONAL)
         return kExitComputation;
     const solver::EAccurateOutcome outcome =
@@ -85,7 +89,7 @@ int CliAccuracy(const std::vector<std::string>& args, CCliIo& io) {
                      [&](std::uint16_t a, std::uint16_t b) { return difference[a] > difference[b]; });
     out << "состояние, метод Гаусса, точный метод, относительная разность\n";
     for (const std::uint16_t k : order)
-        out << 'p' << k << ' ' << SignificantText(specified[k], 9) << ' ' << SignificantText(accurate[k], 9) << ' '
-            << SignificantText(difference[k], 3) << '\n';
+        out << 'p' << k << ' ' << SignificantText(specified[k], 9) << ' ' << SignificantText(accurate[k], 9)
+            << ' ' << SignificantText(difference[k], 3) << '\n';
     return kExitOk;
 }

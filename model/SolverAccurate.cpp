@@ -4,8 +4,8 @@
 #include "Model.h"
 #include "NumberText.h"
 #include "SolverAccurateDetail.h"
-#include "SolverDetail.h"
 #include "SolverAccurateTile.h"
+#include "SolverDetail.h"
 #include "ThreadPool.h"
 
 #include <algorithm>
@@ -15,11 +15,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <string>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
-#include <string>
 
 namespace solver {
 
@@ -106,7 +106,8 @@ public:
             const std::size_t k1 = PanelEnd(q);
             const std::size_t blocks = (m_N - k1 + kRowTask - 1) / kRowTask;
             // The first blocks hold the next panel's rows; whoever finishes the last of them reduces it.
-            const std::size_t aheadBlocks = q + 1 < m_nPanels ? (PanelEnd(q + 1) - k1 + kRowTask - 1) / kRowTask : 0;
+            const std::size_t aheadBlocks =
+                q + 1 < m_nPanels ? (PanelEnd(q + 1) - k1 + kRowTask - 1) / kRowTask : 0;
             std::atomic<std::size_t> next{0}, aheadDone{0};
             const auto work = [&](unsigned) {
                 for (;;) {
@@ -121,7 +122,8 @@ public:
                         ReducePanel(q + 1);
                 }
             };
-            const unsigned parts = std::max(1u, std::min<unsigned>(m_nThreads, static_cast<unsigned>(blocks)));
+            const unsigned parts =
+                std::max(1u, std::min<unsigned>(m_nThreads, static_cast<unsigned>(blocks)));
             if (parts <= 1)
                 work(0);
             else
@@ -201,7 +203,7 @@ private:
 };
 
 EAccurateOutcome SolveAccurateDense(CThreadPool& pool, unsigned threads, const std::atomic<bool>* cancel,
-                            const float* rates, const float* coefficients, std::size_t n, float* p) {
+                                    const float* rates, const float* coefficients, std::size_t n, float* p) {
     SAccurateWork& w = t_Work;
     // Room for a packed block past the last column, so that the tiled update may run over it.
     const std::size_t ld = RoundUp(n, kAccuratePack) + kAccuratePack;
@@ -286,7 +288,7 @@ void ScanAccurateInput(CThreadPool& pool, unsigned threads, const float* rates, 
                             if (badAt[i] == n) {
                                 badAt[i] = static_cast<unsigned>(j);
                                 bad[i] = g < 0.0 && !std::isinf(g) ? EAccurateOutcome::NegativeRate
-                                                                    : EAccurateOutcome::NonFinite;
+                                                                   : EAccurateOutcome::NonFinite;
                             }
                             continue;
                         }
@@ -403,7 +405,8 @@ EAccurateOutcome SolveAccurate(const SAccurateOptions& options, const float* rat
     if (options.m_ePath != EAccuratePath::Dense) {
         EAccurateOutcome outcome = EAccurateOutcome::Solved;
         if (detail::SolveAccurateStructured(rates, coefficients, N, scan,
-                                            options.m_ePath == EAccuratePath::Structured, threads, outcome, p)) {
+                                            options.m_ePath == EAccuratePath::Structured, threads, outcome,
+                                            p)) {
             if (structured)
                 *structured = true;
             return outcome;
@@ -463,8 +466,8 @@ std::string ReplacedNoteText(const SSolveNote& note) {
     const SDifference& d = note.m_Difference;
     std::string text;
     if (note.m_nSpecifiedCode != SOLVE_OK) {
-        text = std::string(CP("Метод Гаусса не дал ответа (")) + std::string(SolveCodeText(note.m_nSpecifiedCode)) +
-               ")";
+        text = std::string(CP("Метод Гаусса не дал ответа (")) +
+               std::string(SolveCodeText(note.m_nSpecifiedCode)) + ")";
         return text + std::string(kShown);
     }
     const std::string state = "p" + std::to_string(d.m_nState);

@@ -86,7 +86,8 @@ static inline bool ZeroStretch(const float* rate) {
     const U16 any = ((v[0] | v[1]) | (v[2] | v[3])) & magnitude;
     std::uint64_t words[8];
     std::memcpy(words, &any, sizeof words);
-    return (((words[0] | words[1]) | (words[2] | words[3])) | ((words[4] | words[5]) | (words[6] | words[7]))) == 0;
+    return (((words[0] | words[1]) | (words[2] | words[3])) |
+            ((words[4] | words[5]) | (words[6] | words[7]))) == 0;
 }
 
 static inline std::size_t SkipZeroRates(const float* rate, std::size_t j, std::size_t n) {
@@ -101,7 +102,8 @@ static inline std::size_t SkipZeroRates(const float* rate, std::size_t j, std::s
         const U16 magnitude = any & 0x7fffffffu;
         std::uint64_t words[8];
         std::memcpy(words, &magnitude, sizeof words);
-        if ((((words[0] | words[1]) | (words[2] | words[3])) | ((words[4] | words[5]) | (words[6] | words[7]))) != 0)
+        if ((((words[0] | words[1]) | (words[2] | words[3])) |
+             ((words[4] | words[5]) | (words[6] | words[7]))) != 0)
             break;
     }
     for (; j + kSkipStretch <= n; j += kSkipStretch)

@@ -34,7 +34,8 @@ inline std::vector<double> ClosedForm(const SBirthDeath& chain) {
 }
 
 // The chain's rates in a model, its states relabelled by `order` (identity when empty).
-inline bool FillBirthDeath(CModel& model, const SBirthDeath& chain, const std::vector<std::uint16_t>& order = {}) {
+inline bool FillBirthDeath(CModel& model, const SBirthDeath& chain,
+                           const std::vector<std::uint16_t>& order = {}) {
     const std::uint16_t n = chain.m_nSize;
     if (!model.SetSize(n))
         return false;

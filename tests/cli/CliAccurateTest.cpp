@@ -42,8 +42,8 @@ SBirthDeath Availability(double failure, int units) {
 TEST(CliAccurate, WrongAndRefusedChainsComeOutRight) {
     CTempDir dir;
     const std::vector<SBirthDeath> chains = {
-        MM1K(0.7, 1.0, 50),   MM1K(0.7, 1.0, 200), MM1K(0.7, 1.0, 2000), MM1K(0.95, 1.0, 500),
-        MM1K(0.1, 1.0, 11),   MM1K(0.5, 1.0, 128), MM1K(0.8, 1.0, 61),   MM1K(0.8, 1.0, 62),
+        MM1K(0.7, 1.0, 50),    MM1K(0.7, 1.0, 200),   MM1K(0.7, 1.0, 2000), MM1K(0.95, 1.0, 500),
+        MM1K(0.1, 1.0, 11),    MM1K(0.5, 1.0, 128),   MM1K(0.8, 1.0, 61),   MM1K(0.8, 1.0, 62),
         Availability(1e-5, 4), Availability(1e-8, 3),
     };
     for (const SBirthDeath& chain : chains) {

@@ -32,8 +32,8 @@ void ExpectClosedForm(const float* p, const std::vector<double>& exact, double t
     for (std::size_t k = 0; k < exact.size(); ++k) {
         const double got = p[order.empty() ? k : order[k]];
         if (exact[k] >= 1e-30)
-            ASSERT_LE(std::fabs(got - exact[k]) / exact[k], tolerance) << "state " << k << ": " << got
-                                                                      << " against " << exact[k];
+            ASSERT_LE(std::fabs(got - exact[k]) / exact[k], tolerance)
+                << "state " << k << ": " << got << " against " << exact[k];
         else
             ASSERT_LE(got, 1e-29) << "state " << k;
     }
@@ -136,15 +136,16 @@ TEST(SolverAccurate, PathsAndThreadCountsGiveTheSameBits) {
                     model.SetRate(i, j, rate(rng) < 1.0f ? 0.0f : rate(rng));
         const std::vector<float> rates = Formed(model);
         std::vector<float> first;
-        for (const auto path : {solver::EAccuratePath::Dense, solver::EAccuratePath::Structured,
-                                solver::EAccuratePath::Auto})
+        for (const auto path :
+             {solver::EAccuratePath::Dense, solver::EAccuratePath::Structured, solver::EAccuratePath::Auto})
             for (const unsigned threads : {1u, 2u, 5u, 16u}) {
                 solver::SAccurateOptions options;
                 options.m_ePath = path;
                 options.m_nThreads = threads;
                 std::vector<float> p(n);
-                ASSERT_EQ(solver::SolveAccurate(options, rates.data(), model.m_pCoefficients.data(), n, p.data()),
-                          EAccurateOutcome::Solved);
+                ASSERT_EQ(
+                    solver::SolveAccurate(options, rates.data(), model.m_pCoefficients.data(), n, p.data()),
+                    EAccurateOutcome::Solved);
                 if (first.empty())
                     first = p;
                 EXPECT_TRUE(SameBits(first, p)) << "path " << int(path) << ", " << threads << " threads";
@@ -170,13 +171,15 @@ TEST(SolverAccurate, TrailingUpdateHasTheSameBitsOnEveryInstructionSet) {
     for (std::size_t r = 0; r < rows; ++r)
         for (std::size_t j = 0; j < cols; ++j)
             for (std::size_t t = 0; t < depth; ++t) {
-                const double uj = u[(j / solver::detail::kAccuratePack) * depth * solver::detail::kAccuratePack +
-                                    t * solver::detail::kAccuratePack + j % solver::detail::kAccuratePack];
+                const double uj =
+                    u[(j / solver::detail::kAccuratePack) * depth * solver::detail::kAccuratePack +
+                      t * solver::detail::kAccuratePack + j % solver::detail::kAccuratePack];
                 const double product = l[r * ld + t] * uj;
                 expected[r * ld + j] = expected[r * ld + j] + product;
             }
     using solver::detail::SAccurateKernels;
-    const SAccurateKernels* avx2 = __builtin_cpu_supports("avx2") ? solver::detail::AccurateKernelsAvx2() : nullptr;
+    const SAccurateKernels* avx2 =
+        __builtin_cpu_supports("avx2") ? solver::detail::AccurateKernelsAvx2() : nullptr;
     const SAccurateKernels* avx512 =
         __builtin_cpu_supports("avx512f") ? solver::detail::AccurateKernelsAvx512() : nullptr;
     for (const SAccurateKernels* kernels : {&solver::detail::AccurateKernelsPortable(), avx2, avx512}) {
@@ -240,10 +243,9 @@ TEST(SolverAuto, TakesTheAccurateResultWhereTheGaussEliminationIsWrongOrRefuses)
         std::uint8_t m_nSpecifiedCode; // what the Gauss elimination alone gives
     };
     const std::vector<SCase> cases = {
-        {MM1K(0.1, 1.0, 11), SOLVE_OK},  // p10 many times too large
-        {MM1K(0.7, 1.0, 200), SOLVE_OK}, // the tail has no correct digit
-        {MM1K(0.95, 1.0, 2000), SOLVE_OK},
-        {MM1K(0.5, 1.0, 128), 0xff}, // refused, with one code or the other
+        {MM1K(0.1, 1.0, 11), SOLVE_OK},                                 // p10 many times too large
+        {MM1K(0.7, 1.0, 200), SOLVE_OK},                                // the tail has no correct digit
+        {MM1K(0.95, 1.0, 2000), SOLVE_OK}, {MM1K(0.5, 1.0, 128), 0xff}, // refused, with one code or the other
         {MM1K(0.8, 1.0, 62), 0xff},
     };
     for (const SCase& c : cases) {
@@ -282,17 +284,36 @@ TEST(SolverAuto, WhereTheAccurateSolverRefusesTheGaussEliminationStandsExactly) 
         EAccurateOutcome m_eRefusal;
     };
     const std::vector<SCase> cases = {
-        {"negative coefficient", 2, {{0, 1, 1.0f}, {1, 0, 3.0f}}, {{0, 1, -1.0f}}, EAccurateOutcome::NegativeRate},
-        {"negative rate", 3, {{0, 1, 1.0f}, {1, 2, -0.5f}, {1, 0, 2.0f}, {2, 0, 1.0f}}, {},
+        {"negative coefficient",
+         2,
+         {{0, 1, 1.0f}, {1, 0, 3.0f}},
+         {{0, 1, -1.0f}},
          EAccurateOutcome::NegativeRate},
-        {"two closed classes", 4, {{0, 1, 1.0f}, {1, 0, 2.0f}, {2, 3, 1.0f}, {3, 2, 1.0f}}, {},
+        {"negative rate",
+         3,
+         {{0, 1, 1.0f}, {1, 2, -0.5f}, {1, 0, 2.0f}, {2, 0, 1.0f}},
+         {},
+         EAccurateOutcome::NegativeRate},
+        {"two closed classes",
+         4,
+         {{0, 1, 1.0f}, {1, 0, 2.0f}, {2, 3, 1.0f}, {3, 2, 1.0f}},
+         {},
          EAccurateOutcome::Reducible},
-        {"closed pair and a transient state", 3, {{0, 1, 1.0f}, {1, 0, 1.0f}, {2, 0, 1.0f}}, {},
+        {"closed pair and a transient state",
+         3,
+         {{0, 1, 1.0f}, {1, 0, 1.0f}, {2, 0, 1.0f}},
+         {},
          EAccurateOutcome::Reducible},
-        {"not a number", 3, {{0, 1, 1.0f}, {1, 2, nan}, {1, 0, 1.0f}, {2, 0, 1.0f}}, {},
+        {"not a number",
+         3,
+         {{0, 1, 1.0f}, {1, 2, nan}, {1, 0, 1.0f}, {2, 0, 1.0f}},
+         {},
          EAccurateOutcome::NonFinite},
         {"infinite rate", 3, {{0, 1, inf}, {1, 2, 1.0f}, {2, 0, 1.0f}}, {}, EAccurateOutcome::NonFinite},
-        {"infinity times a zero coefficient", 2, {{0, 1, inf}, {1, 0, 1.0f}}, {{0, 1, 0.0f}},
+        {"infinity times a zero coefficient",
+         2,
+         {{0, 1, inf}, {1, 0, 1.0f}},
+         {{0, 1, 0.0f}},
          EAccurateOutcome::NonFinite}, // the product is not a number
     };
     for (const SCase& c : cases) {
