@@ -15,6 +15,7 @@
 namespace {
 
 const QString kHelpRoot = QStringLiteral("/quanvel-help");
+const QString kHelpFileName = QStringLiteral("Quanvel.rcc");
 
 QString g_strHelpPath;       // set explicitly, else beside the executable
 QString g_strRegisteredPath; // the file registered under kHelpRoot now
@@ -51,7 +52,13 @@ QString PageOf(const char* topic) {
 QString HelpFilePath() {
     if (!g_strHelpPath.isEmpty())
         return g_strHelpPath;
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Quanvel.rcc"));
+    const QDir folder(QCoreApplication::applicationDirPath());
+    const QString beside = folder.filePath(kHelpFileName);
+    if (QFileInfo::exists(beside))
+        return beside;
+    const QString installed =
+        QDir::cleanPath(folder.filePath(QStringLiteral(QUANVEL_DATA_FROM_BIN) + QLatin1Char('/') + kHelpFileName));
+    return QFileInfo::exists(installed) ? installed : beside;
 }
 
 void SetHelpFilePath(const QString& path) {

@@ -1,6 +1,6 @@
 #include "BirthDeathChain.h"
 #include "Cli.h"
-#include "CliRun.h"
+#include "CliTestUtil.h"
 
 #include "ProjectFile.h"
 #include "StorageTestUtil.h"

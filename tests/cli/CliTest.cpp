@@ -1,5 +1,5 @@
 #include "Cli.h"
-#include "CliRun.h"
+#include "CliTestUtil.h"
 #include "TwoStateChain.h"
 
 #include "Examples.h"
@@ -14,10 +14,6 @@
 #include <sys/wait.h>
 
 namespace {
-
-std::string Example(const char* name) {
-    return (std::filesystem::path(QUANVEL_EXAMPLES) / name).string();
-}
 
 // The two-state chain la/mu: la in cell (0, 1), mu in cell (1, 0), swept over la = 1, 2, 3.
 void TwoStates(CProject& project) {
@@ -88,10 +84,10 @@ TEST(Cli, InfoSummarisesTheProject) {
     const CResult r = RunArgs({"info", Example("mmck.qvl")});
     ASSERT_EQ(r.m_nStatus, kExitOk) << r.m_Err;
     for (const char* piece : {"Студент: Иванов Иван, группа 451, дата 01.09.2024",
-                              "состояний 9, элементов 2, характеристик 6, графиков 2, шагов 6",
+                              "состояний 9, элементов 2, характеристик 8, графиков 2, шагов 6",
                               "варьирование принято да", "  la = 2.0000", "  2 -> 1: mu x 2", "  1 -> 2: la\n",
                               "  Lq = p4+2*p5+3*p6+4*p7+5*p8", "  la: 1.0000, 0.5000, 2.0000",
-                              "Результаты варьирования: 15 строк x 6 шагов", "  Lq (характеристика 2): линия #007F00",
+                              "Результаты варьирования: 17 строк x 6 шагов", "  Lq (характеристика 2): линия #007F00",
                               "  Y: вручную, от 0 до 4, шаг 0.5, сетка да"})
         EXPECT_NE(r.m_Out.find(piece), std::string::npos) << piece << "\n" << r.m_Out;
 }
@@ -169,7 +165,7 @@ TEST(Cli, SweepPrintsTheTableAndAcceptsIt) {
     EXPECT_TRUE(project.m_bVarDone);
     ASSERT_TRUE(project.VarTableUsable());
     const auto lines = Lines(RunArgs({"sweep", Example("mm1k.qvl"), "--hex"}).m_Out);
-    ASSERT_EQ(lines.size(), 12u);
+    ASSERT_EQ(lines.size(), 13u);
     EXPECT_EQ(lines[6].substr(0, 6), "Ploss:");
     std::istringstream row(lines[7].substr(lines[7].find(':') + 1));
     for (unsigned s = 0; s < 8; ++s) {

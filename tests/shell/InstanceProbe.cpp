@@ -1,5 +1,6 @@
 // The desktop program as the single-instance test runs it: every message box it shows is printed on
-// stdout ("message|caption|icon|text") and answered, and "ready" is printed once the main window is up.
+// stdout ("message|caption|icon|text") and answered, "ready" is printed once the main window is up, and
+// "states|N" whenever the work's number of states changes (a load) while the main window exists.
 #include <QApplication>
 #include <QMainWindow>
 #include <QMessageBox>
@@ -8,11 +9,14 @@
 #include <cstdio>
 
 #include "App.h"
+#include "Model.h"
+#include "Project.h"
 #include "Windows.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     bool ready = false;
+    int states = -1;
     QTimer watcher;
     QObject::connect(&watcher, &QTimer::timeout, [&] {
         for (QWidget* widget : QApplication::topLevelWidgets()) {
@@ -30,6 +34,11 @@ int main(int argc, char** argv) {
         if (!ready && qobject_cast<QMainWindow*>(FindTopLevelWindow(kMainWindowTitle))) {
             ready = true;
             std::fputs("ready\n", stdout);
+            std::fflush(stdout);
+        }
+        if (ready && TheMainFrame() && TheProject().GetModel().GetSize() != states) {
+            states = TheProject().GetModel().GetSize();
+            std::printf("states|%d\n", states);
             std::fflush(stdout);
         }
     });

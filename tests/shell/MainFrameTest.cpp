@@ -41,7 +41,7 @@ QString Screen(const char* utf8) {
     return QString::fromUtf8(utf8);
 }
 
-const std::set<int> kAlwaysEnabled = {ID_FILE_LOAD, ID_FILE_SAVE,       ID_REPORT,        ID_APP_EXIT,
+const std::set<int> kAlwaysEnabled = {ID_FILE_TEMPLATE, ID_FILE_LOAD, ID_FILE_SAVE,       ID_REPORT,        ID_APP_EXIT,
                                       ID_DATA,      ID_USER_INFO,       ID_GRAPH,         ID_VIEW_TOOLBAR,
                                       ID_VIEW_STATUS_BAR, ID_HELP_CONTENTS, ID_APP_ABOUT};
 
@@ -532,7 +532,7 @@ TEST_F(MainFrameTest, MenusCarryEveryCommandInOrder) {
         menus << line;
     }
     EXPECT_EQ(menus, QStringList({
-                         Screen("&Файл: &Загрузить... &Сохранить... &Отчет... - В&ыход"),
+                         Screen("&Файл: Новая работа по &шаблону... &Загрузить... &Сохранить... &Отчет... - В&ыход"),
                          Screen("&Данные: &Ввод данных... &Пользователь... &Ввод элементов... &Ввод матрицы... "
                                 "&Варьируемые элементы..."),
                          Screen("Формулы: &Количество формул... &Ввод формул..."),

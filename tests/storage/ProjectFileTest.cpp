@@ -25,7 +25,7 @@ const std::string kOpen(texts::kFileOpenError);
 struct CBuilt {
     CProject m_Project;
     CTestAxes m_Axes;
-    explicit CBuilt(std::size_t example = 0) { Examples()[example].m_pBuild(m_Project, m_Axes.Axes()); }
+    explicit CBuilt(std::size_t example = 0) { BuildExample(Examples()[example], m_Project, m_Axes.Axes()); }
 };
 
 // The bytes a project saves to: the fingerprint of its whole state.
@@ -462,7 +462,7 @@ TEST(ProjectFile, AFailedSaveKeepsThePreviousFile) {
     // A characteristic missing from its list: no message.
     {
         CBuilt broken;
-        broken.m_Project.m_nCharCount = 7;
+        ++broken.m_Project.m_nCharCount;
         CRecordingSink sink;
         EXPECT_FALSE(SaveProject(broken.m_Project, path, broken.m_Axes.Axes()));
         EXPECT_TRUE(sink.m_Messages.empty());

@@ -46,6 +46,7 @@ private:
     void Save();
     void Reset();
     void SetBoxText(const std::string& text);
+    QString CellToolTip(int row, int col) const;
     CCellPos FocusCell() const;
 
     CEntryWindowFlag m_EntryFlag;

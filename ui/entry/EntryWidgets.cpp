@@ -3,6 +3,7 @@
 #include "Cp1251.h"
 #include "GridCtrl.h"
 #include "Help.h"
+#include "PasteLogic.h"
 #include "Windows.h"
 
 #include <QEvent>
@@ -30,6 +31,13 @@ CGridBarWnd::CGridBarWnd(QWidget* parent, std::string_view title, const CWindowR
     BindSecondaryWindow(this);
     m_pGrid->GridHeaderClickSorts(false);
     m_pGrid->GridColumnResize(true);
+    ConnectGridPaste(m_pGrid);
+}
+
+void ConnectGridPaste(CGridCtrl* grid) {
+    QObject::connect(grid, &CGridCtrl::GridPaste, grid, [grid](int row, int col, const std::string& text) {
+        PasteCells(*grid, {row, col}, text);
+    });
 }
 
 void CGridBarWnd::OnBarCommand(int id) {

@@ -31,7 +31,7 @@ CVar* CVar::Open(CProject& project, QWidget* parent) {
     }
     for (int col = 0; col < 3; ++col)
         grid->SetGridColumnWidth(col, CVarInputLogic::kColumnWidth);
-    window->FinishGrid(true, false);
+    window->FinishGrid(true, true);
     window->FixClientHeight(
         CVarInputLogic::WindowHeight(project.GetModel().GetElementCount(), 0, window->Bar()->height()));
     window->show();
@@ -65,7 +65,7 @@ CVarDlg* CVarDlg::Open(CProject& project, QWidget* parent) {
     grid->SetGridColumnWidth(0, CVarResultsLogic::kLabelWidth);
     for (int col = 1; col <= logic.Steps(); ++col)
         grid->SetGridColumnWidth(col, CVarResultsLogic::kStepWidth);
-    // Selecting stays on, unlike the entry grids: the table is read-only, and a student copies it out.
+    // Read-only: its cells are only selected and copied out.
     window->FinishGrid(false, true);
     window->FixClientHeight(logic.WindowHeight(0, window->Bar()->height()));
 

@@ -6,7 +6,9 @@
 
 namespace {
 
-constexpr std::array<CCommandInfo, 19> kCommands = {{
+constexpr std::array<CCommandInfo, 20> kCommands = {{
+    {ID_FILE_TEMPLATE, "Новая работа по &шаблону...", "Создает новую работу по шаблону учебной модели СМО",
+     "Шаблон", nullptr},
     {ID_FILE_LOAD, "&Загрузить...", "Загружает ранее сохраненный файл с данными", "Загрузить", "load"},
     {ID_FILE_SAVE, "&Сохранить...", "Сохраняет текущий файл с данными", "Сохранить", "save"},
     {ID_REPORT, "&Отчет...", nullptr, nullptr, nullptr},
@@ -40,7 +42,7 @@ constexpr std::array<int, 17> kToolbar = {
     ID_HELP_CONTENTS,
 };
 
-constexpr std::array<int, 5> kFileMenu = {ID_FILE_LOAD, ID_FILE_SAVE, ID_REPORT, 0, ID_APP_EXIT};
+constexpr std::array<int, 6> kFileMenu = {ID_FILE_TEMPLATE, ID_FILE_LOAD, ID_FILE_SAVE, ID_REPORT, 0, ID_APP_EXIT};
 constexpr std::array<int, 5> kDataMenu = {ID_DATA, ID_USER_INFO, ID_ELEMENTS, ID_MATRIX, ID_VARIED_ELEMENTS};
 constexpr std::array<int, 2> kFormulaMenu = {ID_FORMULA_COUNT, ID_FORMULAS};
 constexpr std::array<int, 3> kComputeMenu = {ID_PROBABILITIES, ID_CHARACTERISTICS, ID_VARIATION};

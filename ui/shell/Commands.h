@@ -22,6 +22,7 @@ enum ECommand : int {
     ID_DATA = 32785,
     ID_MATRIX = 32786,
     ID_REPORT = 32801,
+    ID_FILE_TEMPLATE = 32802,
     ID_APP_ABOUT = 57664,
     ID_APP_EXIT = 57665,
     ID_HELP_CONTENTS = 57667,
@@ -57,7 +58,7 @@ struct CMenuInfo {
 std::span<const CMenuInfo> MenuLayout();
 
 // Whether command `id` is available now; evaluated afresh on every interface update. Commands without
-// a rule (load, save, report, exit, user, graph, help, about, the view toggles) are always available.
+// a rule (template, load, save, report, exit, user, graph, help, about, the view toggles) are always available.
 bool IsCommandEnabled(int id, const CProject& project, bool entryWindowsClosed);
 
 // How a window command treats a window already open with the command's title.

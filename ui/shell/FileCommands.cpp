@@ -54,9 +54,6 @@ bool SaveCommand(CProject& project, QWidget* owner) {
     return SaveProject(project, FilePath(name), GlobalAxes());
 }
 
-bool LoadCommand(CProject& project, QWidget* owner) {
-    const QString name = ChooseDataFile(owner, false);
-    if (name.isEmpty())
-        return false;
+bool LoadWorkFile(CProject& project, const QString& name) {
     return LoadProject(project, FilePath(name), GlobalAxes());
 }

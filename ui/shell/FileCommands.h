@@ -17,6 +17,7 @@ QString ChooseDataFile(QWidget* owner, bool save);
 // the project and the axes there. False when cancelled or when the save failed (already reported).
 bool SaveCommand(CProject& project, QWidget* owner);
 
-// "Загрузить...": asks for a file and reads it. True only when the project was replaced; a failed load
-// has reported itself and left the project as it was.
-bool LoadCommand(CProject& project, QWidget* owner);
+// Reads the data file `name` into the project and the axes, as «Загрузить» does once its file is chosen.
+// True only when the project was replaced; a failed load has reported itself and left the project as
+// it was.
+bool LoadWorkFile(CProject& project, const QString& name);

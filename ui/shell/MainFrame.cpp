@@ -21,6 +21,7 @@
 #include "MessageSink.h"
 #include "Project.h"
 #include "ShellDialogs.h"
+#include "TemplateDlg.h"
 #include "Texts.h"
 #include "Windows.h"
 
@@ -165,6 +166,25 @@ void CMainFrame::RunCommand(int id) {
     UpdateCommandUI();
 }
 
+bool CMainFrame::MakeWayForOtherWork() { return true; }
+
+bool CMainFrame::OpenWorkFile(const QString& path) {
+    // In front in the state it had (a maximised frame stays maximised), so that the questions and
+    // messages appear over it.
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    raise();
+    activateWindow();
+    if (!MakeWayForOtherWork() || !LoadWorkFile(m_Project, path))
+        return false;
+    emit ProjectReplaced();
+    // The graph window repaints from the loaded graphs and axes; no other window is touched.
+    if (QWidget* graph = FindTopLevelWindow(Utf8(WindowCommandOf(ID_GRAPH).m_pszTitle))) {
+        RestoreAndActivate(graph);
+        graph->update();
+    }
+    return true;
+}
+
 void CMainFrame::Dispatch(int id) {
     const CWindowCommand window = WindowCommandOf(id);
     if (window.m_eRule != EWindowRule::None) {
@@ -183,6 +203,9 @@ void CMainFrame::Dispatch(int id) {
         return;
     case ID_FILE_SAVE:
         SaveCommand(m_Project, this);
+        return;
+    case ID_FILE_TEMPLATE:
+        NewWorkFromTemplate(*this, m_Project);
         return;
     case ID_APP_EXIT:
         close();
@@ -231,14 +254,9 @@ void CMainFrame::Dispatch(int id) {
 }
 
 void CMainFrame::OnLoad() {
-    if (!LoadCommand(m_Project, this))
-        return;
-    emit ProjectReplaced();
-    // The graph window repaints from the loaded graphs and axes; no other window is touched.
-    if (QWidget* graph = FindTopLevelWindow(Utf8(WindowCommandOf(ID_GRAPH).m_pszTitle))) {
-        RestoreAndActivate(graph);
-        graph->update();
-    }
+    const QString name = ChooseDataFile(this, false);
+    if (!name.isEmpty())
+        OpenWorkFile(name);
 }
 
 void CMainFrame::OnProbabilities() {

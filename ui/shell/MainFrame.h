@@ -34,6 +34,13 @@ public:
     void SetCommandHandler(int id, std::function<void()> handler);
     // Runs command `id` as its menu item would (disabled commands included: callers check first).
     void RunCommand(int id);
+    // Before the work is replaced: asks about unsaved changes and closes the entry windows. False when
+    // the user keeps the current work; then nothing may be replaced.
+    bool MakeWayForOtherWork();
+    // Loads the data file `path` as «Загрузить» does once its file is chosen, after bringing the frame to
+    // the front: makes way for it, reads it (a failed load reports itself and changes nothing), then
+    // tells the windows. True when the project was replaced.
+    bool OpenWorkFile(const QString& path);
     QAction* Action(int id) const;
     QToolBar* ToolBar() const { return m_pToolBar; }
     QFrame* View() const { return m_pView; }

@@ -2,11 +2,13 @@
 
 #include "Cli.h"
 
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
 
-// One run of the batch tool's command line in the test's own process.
+// Runs the batch tool's commands in the test process and reads what they print.
+
 struct CResult {
     int m_nStatus;
     std::string m_Out;
@@ -18,6 +20,10 @@ inline CResult RunArgs(const std::vector<std::string>& args) {
     CCliIo io{out, err};
     const int status = RunCli(args, io);
     return {status, out.str(), err.str()};
+}
+
+inline std::string Example(const char* name) {
+    return (std::filesystem::path(QUANVEL_EXAMPLES) / name).string();
 }
 
 inline std::vector<std::string> Lines(const std::string& text) {
