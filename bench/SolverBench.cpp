@@ -95,6 +95,39 @@ void BM_SolveExact1T_BirthDeath(benchmark::State& state) {
     Exact(state, Cached(static_cast<std::uint16_t>(state.range(0)), true), 1);
 }
 
+// The accurate solver alone.
+void Accurate(benchmark::State& state, const SSystem& s, unsigned threads) {
+    std::vector<float> p(s.n);
+    solver::SAccurateOptions options;
+    options.m_nThreads = threads;
+    for (auto _ : state) {
+        solver::SolveAccurate(options, s.rates.data(), s.coefficients.data(), s.n, p.data());
+        benchmark::DoNotOptimize(p.data());
+    }
+}
+
+void BM_SolveAccurate(benchmark::State& state) {
+    Accurate(state, Cached(static_cast<std::uint16_t>(state.range(0)), false), 0);
+}
+
+void BM_SolveAccurate1T(benchmark::State& state) {
+    Accurate(state, Cached(static_cast<std::uint16_t>(state.range(0)), false), 1);
+}
+
+void BM_SolveAccurate1T_BirthDeath(benchmark::State& state) {
+    Accurate(state, Cached(static_cast<std::uint16_t>(state.range(0)), true), 1);
+}
+
+// The solve users get: the Gauss elimination, the accurate solver and the choice between them.
+void BM_SolveAuto(benchmark::State& state) {
+    const SSystem& s = Cached(static_cast<std::uint16_t>(state.range(0)), false);
+    std::vector<float> p(s.n);
+    for (auto _ : state) {
+        solver::SolveFormed(solver::SKernelOptions{}, s.rates.data(), s.coefficients.data(), s.n, p.data());
+        benchmark::DoNotOptimize(p.data());
+    }
+}
+
 // The sweep's systems: N states with dense random rates; element la on every cell (k, k+1) sweeps
 // upwards in `steps` steps.
 void SweepProject(CProject& project, std::uint16_t n, std::uint16_t steps) {
@@ -113,11 +146,21 @@ void SweepProject(CProject& project, std::uint16_t n, std::uint16_t steps) {
     project.m_nSteps = steps;
 }
 
-void BM_Sweep(benchmark::State& state) {
+void RunSweep(benchmark::State& state, solver::EMethod method) {
     CProject project;
     SweepProject(project, static_cast<std::uint16_t>(state.range(0)), static_cast<std::uint16_t>(state.range(1)));
+    project.GetModel().m_eSolveMethod = method;
     for (auto _ : state)
         benchmark::DoNotOptimize(project.RunSweep());
+}
+
+// The sweep with the Gauss elimination alone, and with the solve users get.
+void BM_Sweep(benchmark::State& state) {
+    RunSweep(state, solver::EMethod::Specified);
+}
+
+void BM_SweepAuto(benchmark::State& state) {
+    RunSweep(state, solver::EMethod::Auto);
 }
 
 #ifdef QUANVEL_BENCH_OPENBLAS
@@ -209,6 +252,11 @@ BENCHMARK(BM_SolveExact1T)->Arg(300)->Arg(400)->Unit(benchmark::kMillisecond)->U
 BENCHMARK(BM_SolveExact1T)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SolveExact1T_BirthDeath)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Sweep)->Args({200, 100})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SolveAccurate)->Apply(Sizes);
+BENCHMARK(BM_SolveAccurate1T)->Apply(Sizes);
+BENCHMARK(BM_SolveAccurate1T_BirthDeath)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SolveAuto)->Apply(Sizes);
+BENCHMARK(BM_SweepAuto)->Args({200, 100})->Unit(benchmark::kMillisecond)->UseRealTime();
 #ifdef QUANVEL_BENCH_OPENBLAS
 BENCHMARK(BM_Dgesv)->Apply(Sizes);
 BENCHMARK(BM_Dgesv1T)->Apply(Sizes);

@@ -162,11 +162,13 @@ bool Load(const std::string& file, CLoaded& loaded) {
 namespace {
 
 // Solves; on failure the solver's message goes to the sink.
-bool Solve(CProject& project) {
+bool Solve(CProject& project, CCliIo& io) {
     const std::uint8_t code = project.GetModel().Solve();
+    TellSolveNote(project.GetModel(), code, io);
     if (code == SOLVE_OK)
         return true;
-    MessageSink().Error(std::string(texts::kSolveFailedPrefix) + std::string(SolveCodeText(code)));
+    if (!SolveCodeText(code).empty())
+        MessageSink().Error(std::string(texts::kSolveFailedPrefix) + std::string(SolveCodeText(code)));
     return false;
 }
 
@@ -211,9 +213,14 @@ const std::vector<CCliCommand>& CliCommands() {
         {"new", "OUT.qvl", "записать файл нового пустого проекта", CliNew},
         {"info", "FILE.qvl [--json]", "сводка проекта: размеры, флаги, элементы, матрица, характеристики, варьирование, графики",
          CliInfo},
-        {"solve", "FILE.qvl [--hex] [--json]", "рассчитать стационарные вероятности", CliSolve},
-        {"chars", "FILE.qvl [--solve] [--hex] [--json]", "вычислить характеристики", CliChars},
-        {"sweep", "FILE.qvl [--hex] [--csv] [-o OUT.qvl]", "выполнить варьирование", CliSweep},
+        {"solve", "FILE.qvl [--hex] [--json] [--method auto|specified|accurate]",
+         "рассчитать стационарные вероятности (метод: по умолчанию auto, метод Гаусса с проверкой точным)", CliSolve},
+        {"chars", "FILE.qvl [--solve] [--hex] [--json] [--method auto|specified|accurate]", "вычислить характеристики",
+         CliChars},
+        {"sweep", "FILE.qvl [--hex] [--csv] [-o OUT.qvl] [--method auto|specified|accurate]", "выполнить варьирование",
+         CliSweep},
+        {"accuracy", "FILE.qvl", "вероятности методом Гаусса и точным методом рядом, с наибольшей разницей вначале",
+         CliAccuracy},
         {"report",
          "FILE.qvl -o OUT.html [--sections matrix,chars,probs,charsvar,probsvar,graphs] [--graphs DIR] [--embed]",
          "написать отчет HTML (без --sections: разделы, которые предложил бы диалог отчета; --embed: картинки "
@@ -381,13 +388,15 @@ int CliInfo(const std::vector<std::string>& args, CCliIo& io) {
 int CliSolve(const std::vector<std::string>& args, CCliIo& io) {
     COptions options;
     int status = kExitOk;
-    if (!ParseFileCommand(args, "solve", {"--hex", "--json"}, {}, options, io, status))
+    if (!ParseFileCommand(args, "solve", {"--hex", "--json"}, {"--method"}, options, io, status))
         return status;
     CLoaded loaded;
     if (!Load(options.m_Positional[0], loaded))
         return kExitFile;
+    if (!ApplySolveMethod(options, loaded.m_Project, "solve", io, status))
+        return status;
     CModel& model = loaded.m_Project.GetModel();
-    if (!Solve(loaded.m_Project))
+    if (!Solve(loaded.m_Project, io))
         return kExitComputation;
     if (options.Has("--json")) {
         WriteProbabilitiesJson(model, options.Has("--hex"), io.m_Out);
@@ -402,13 +411,15 @@ int CliSolve(const std::vector<std::string>& args, CCliIo& io) {
 int CliChars(const std::vector<std::string>& args, CCliIo& io) {
     COptions options;
     int status = kExitOk;
-    if (!ParseFileCommand(args, "chars", {"--solve", "--hex", "--json"}, {}, options, io, status))
+    if (!ParseFileCommand(args, "chars", {"--solve", "--hex", "--json"}, {"--method"}, options, io, status))
         return status;
     CLoaded loaded;
     if (!Load(options.m_Positional[0], loaded))
         return kExitFile;
     CProject& project = loaded.m_Project;
-    if (options.Has("--solve") && !Solve(project))
+    if (!ApplySolveMethod(options, project, "chars", io, status))
+        return status;
+    if (options.Has("--solve") && !Solve(project, io))
         return kExitComputation;
     const bool hex = options.Has("--hex");
     // In list order, each after the ones before it, stopping at the first failure.
@@ -446,12 +457,14 @@ int CliChars(const std::vector<std::string>& args, CCliIo& io) {
 int CliSweep(const std::vector<std::string>& args, CCliIo& io) {
     COptions options;
     int status = kExitOk;
-    if (!ParseFileCommand(args, "sweep", {"--hex", "--csv"}, {"-o"}, options, io, status))
+    if (!ParseFileCommand(args, "sweep", {"--hex", "--csv"}, {"-o", "--method"}, options, io, status))
         return status;
     CLoaded loaded;
     if (!Load(options.m_Positional[0], loaded))
         return kExitFile;
     CProject& project = loaded.m_Project;
+    if (!ApplySolveMethod(options, project, "sweep", io, status))
+        return status;
     const std::uint16_t n = project.GetModel().GetSize();
     const unsigned rows = project.DerivedVarRows();
     if (!project.m_pVarSettings) {
@@ -472,6 +485,7 @@ int CliSweep(const std::vector<std::string>& args, CCliIo& io) {
         MessageSink().Error(std::string(texts::kSweepFailed));
         return kExitComputation;
     }
+    TellSweepNote(*table, io);
 
     const bool hex = options.Has("--hex");
     const bool csv = options.Has("--csv");

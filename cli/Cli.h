@@ -48,6 +48,7 @@ int CliSolve(const std::vector<std::string>& args, CCliIo& io);
 int CliChars(const std::vector<std::string>& args, CCliIo& io);
 int CliSweep(const std::vector<std::string>& args, CCliIo& io);
 int CliReport(const std::vector<std::string>& args, CCliIo& io);
+int CliAccuracy(const std::vector<std::string>& args, CCliIo& io);
 int CliTemplate(const std::vector<std::string>& args, CCliIo& io);
 int CliCompare(const std::vector<std::string>& args, CCliIo& io);
 // Only in builds with the Qt platform layer.

@@ -52,3 +52,13 @@ bool IsListedCell(const CModel& model, std::uint16_t i, std::uint16_t j);
 
 // Loads `file` with its axes; the load's own messages go to the sink.
 bool Load(const std::string& file, CLoaded& loaded);
+
+// Sets the model's stationary method from --method (auto, specified or accurate; auto when absent);
+// false with `status` set on another value.
+bool ApplySolveMethod(const COptions& options, CProject& project, std::string_view command, CCliIo& io,
+                      int& status);
+// One line on the error stream when the accurate result replaced the Gauss elimination's, or when the
+// accurate method alone refused the chain.
+void TellSolveNote(const CModel& model, std::uint8_t code, CCliIo& io);
+// One line on the error stream when the accurate result replaced the Gauss elimination's on some steps.
+void TellSweepNote(const CVarResults& table, CCliIo& io);

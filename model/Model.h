@@ -2,6 +2,7 @@
 
 #include "Element.h"
 #include "Limits.h"
+#include "SolverAccurate.h"
 
 #include <cstdint>
 #include <memory>
@@ -63,7 +64,9 @@ public:
     // Copies tied element values into their cells and recomputes the diagonal; false when a cell is
     // tied to an element that does not exist (cells visited before keep their new values).
     bool UpdateMatrix();
-    // UpdateMatrix, then the stationary solver; one of the SOLVE_ codes.
+    // UpdateMatrix, then the stationary solver by m_eSolveMethod (see solver::SolveFormed); one of the
+    // SOLVE_ codes (or solver::kSolveRefused, from the accurate method alone). m_SolveNote tells how
+    // the result came about; a failed UpdateMatrix leaves it as it was.
     std::uint8_t Solve();
     // The probabilities of the last successful solve, or null when there was none.
     const float* GetProbabilities() const { return m_bSolved ? m_pProbabilities.data() : nullptr; }
@@ -81,6 +84,8 @@ public:
     bool m_bSolved = false;
     bool m_bElementCountSet = false;
     bool m_bMatrixEntered = false;
+    solver::EMethod m_eSolveMethod = solver::EMethod::Auto; // not stored in the data file
+    solver::SSolveNote m_SolveNote;
 
 private:
     bool InRange(std::uint16_t i, std::uint16_t j) const { return i < m_nSize && j < m_nSize; }

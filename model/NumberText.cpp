@@ -151,6 +151,13 @@ std::string FixedText(double value, int decimals, std::size_t width) {
     return text;
 }
 
+std::string SignificantText(double value, int digits) {
+    char buffer[64];
+    const std::to_chars_result r =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, digits);
+    return std::string(buffer, r.ptr);
+}
+
 std::string WithDecimalPoint(std::string_view typed) {
     std::string text(typed);
     if (text.find('.') == std::string::npos) {

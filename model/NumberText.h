@@ -30,6 +30,10 @@ bool IsNumberText(std::string_view text, float* value = nullptr);
 // application object switches the C library's numeric locale to the user's, so printf cannot be used.
 std::string FixedText(double value, int decimals, std::size_t width = 0);
 
+// `value` with `digits` significant digits (1 to 17), exactly as printf's "%.*g" writes it in the C
+// locale ("inf" and "nan" for those).
+std::string SignificantText(double value, int digits);
+
 // A number as the user typed it, with a decimal comma read as the point: when `typed` holds no point,
 // its first comma becomes one ("1,5" -> "1.5"); any other text is returned as it is.
 std::string WithDecimalPoint(std::string_view typed);

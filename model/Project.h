@@ -20,6 +20,7 @@ struct CVarResults {
     std::uint16_t m_nRows = 0;
     std::uint16_t m_nSteps = 0;
     std::vector<float> m_Values; // m_nRows x m_nSteps, row by row
+    std::uint16_t m_nAccurateSteps = 0; // steps whose probabilities the accurate solver gave instead
 
     CVarResults(std::uint16_t rows, std::uint16_t steps)
         : m_nRows(rows), m_nSteps(steps), m_Values(std::size_t(rows) * steps) {}

@@ -1,6 +1,7 @@
 #include "Model.h"
 
 #include "MessageSink.h"
+#include "SolverAccurateDetail.h"
 #include "SolverDetail.h"
 #include "SolverKernel.h"
 #include "ThreadPool.h"
@@ -8,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <new>
+#include <vector>
 
 namespace solver {
 
@@ -59,7 +61,7 @@ bool SolveGeneratorWith(const SKernelOptions& options, const float* rates, const
                         std::uint16_t n, float* p, ESolvedBy* solvedBy) {
     const detail::SLeafKernels& leaves = Leaves(options.m_eIsa);
     CThreadPool& pool = SharedThreadPool();
-    unsigned threads = options.m_nThreads != 0 ? options.m_nThreads : AutoThreads(n, pool.Size());
+    unsigned threads = options.m_nThreads != 0 ? options.m_nThreads : detail::AutoThreads(n, pool.Size());
     if (threads > pool.Size())
         threads = pool.Size();
     if (options.m_ePath != EKernelPath::Dense &&
@@ -91,17 +93,51 @@ std::uint8_t CheckProbabilities(const float* p, std::uint16_t n) {
 }
 
 std::uint8_t SolveFormed(const SKernelOptions& options, const float* rates, const float* coefficients,
-                         std::uint16_t n, float* p) {
+                         std::uint16_t n, float* p, SSolveNote* note) {
+    SSolveNote local;
+    SSolveNote& told = note ? *note : local;
+    told = SSolveNote{};
+    told.m_eMethod = options.m_eMethod;
     const std::size_t N = n;
     for (std::size_t j = 0; j < N; ++j)
         p[j] = 0.0f;
     // A state without outgoing transitions has a zero diagonal; the lowest such state is reported.
     for (std::size_t i = 0; i < N; ++i)
-        if (rates[i * N + i] == 0.0f)
+        if (rates[i * N + i] == 0.0f) {
+            told.m_nSpecifiedCode = SOLVE_ZERO_DIAGONAL;
             return SOLVE_ZERO_DIAGONAL;
+        }
+    SAccurateOptions accurateOptions;
+    accurateOptions.m_nThreads = options.m_nThreads;
+    accurateOptions.m_pCancel = options.m_pCancel;
+    if (options.m_eMethod == EMethod::Accurate) {
+        told.m_eAccurate = SolveAccurate(accurateOptions, rates, coefficients, n, p);
+        if (told.m_eAccurate == EAccurateOutcome::Cancelled)
+            return kSolveCancelled;
+        return told.m_eAccurate == EAccurateOutcome::Solved ? CheckProbabilities(p, n) : kSolveRefused;
+    }
     if (!SolveGeneratorWith(options, rates, coefficients, n, p))
         return kSolveCancelled;
-    return CheckProbabilities(p, n);
+    const std::uint8_t code = CheckProbabilities(p, n);
+    told.m_nSpecifiedCode = code;
+    if (options.m_eMethod == EMethod::Specified)
+        return code;
+
+    // The accurate result, then the choice. A refusal leaves the Gauss elimination's outcome as it is.
+    thread_local std::vector<float> t_Accurate;
+    t_Accurate.assign(N, 0.0f);
+    float* accurate = t_Accurate.data();
+    told.m_eAccurate = SolveAccurate(accurateOptions, rates, coefficients, n, accurate);
+    if (told.m_eAccurate == EAccurateOutcome::Cancelled)
+        return kSolveCancelled;
+    if (told.m_eAccurate != EAccurateOutcome::Solved || CheckProbabilities(accurate, n) != SOLVE_OK)
+        return code;
+    told.m_Difference = LargestDifference(p, accurate, n);
+    if (code == SOLVE_OK && told.m_Difference.m_dLargest <= kKeepWithin)
+        return SOLVE_OK;
+    std::copy(accurate, accurate + N, p);
+    told.m_bReplaced = true;
+    return SOLVE_OK;
 }
 
 } // namespace solver
@@ -112,8 +148,10 @@ std::uint8_t CModel::Solve() {
     std::uint8_t code;
     try {
         m_pProbabilities.assign(m_nSize, 0.0f);
-        code = solver::SolveFormed(solver::SKernelOptions{}, m_pRates.data(), m_pCoefficients.data(), m_nSize,
-                                   m_pProbabilities.data());
+        solver::SKernelOptions options;
+        options.m_eMethod = m_eSolveMethod;
+        code = solver::SolveFormed(options, m_pRates.data(), m_pCoefficients.data(), m_nSize,
+                                   m_pProbabilities.data(), &m_SolveNote);
     } catch (const std::bad_alloc&) {
         FailOutOfMemory();
     }

@@ -33,52 +33,6 @@ constexpr std::size_t kAheadChunks = 4;
 // Set in every row block's stage when the elimination stops early.
 constexpr std::uint32_t kAbortMark = 0x80000000u;
 
-std::size_t RoundUp(std::size_t x, std::size_t to) {
-    return (x + to - 1) / to * to;
-}
-
-std::atomic<std::size_t> g_nWorkspaceBytes{0};
-std::atomic<std::size_t> g_nWorkspacePeak{0};
-
-// What the workspaces of all threads hold, and the most they held at once.
-void CountAllocated(std::size_t bytes) {
-    const std::size_t now = g_nWorkspaceBytes.fetch_add(bytes) + bytes;
-    std::size_t peak = g_nWorkspacePeak.load();
-    while (now > peak && !g_nWorkspacePeak.compare_exchange_weak(peak, now)) {
-    }
-}
-
-// An aligned buffer that keeps its storage between solves on the same thread.
-template <class T> class CBuffer {
-public:
-    ~CBuffer() { Release(); }
-    T* Get(std::size_t count) {
-        if (count > m_nCapacity) {
-            Release();
-            const std::size_t bytes = RoundUp(count * sizeof(T), 64);
-            m_pData = static_cast<T*>(std::aligned_alloc(64, bytes));
-            if (!m_pData)
-                throw std::bad_alloc();
-            m_nCapacity = count;
-            m_nBytes = bytes;
-            CountAllocated(bytes);
-        }
-        return m_pData;
-    }
-    void Release() {
-        std::free(m_pData);
-        g_nWorkspaceBytes.fetch_sub(m_nBytes);
-        m_pData = nullptr;
-        m_nCapacity = 0;
-        m_nBytes = 0;
-    }
-
-private:
-    T* m_pData = nullptr;
-    std::size_t m_nCapacity = 0;
-    std::size_t m_nBytes = 0;
-};
-
 struct SWorkspace {
     CBuffer<float> m_W;  // the augmented matrix, N rows of ld floats (column N is b)
     CBuffer<double> m_U; // the panels' rows over their trailing columns, widened, in column blocks
@@ -551,6 +505,7 @@ namespace solver {
 
 void ReleaseWorkspace() {
     detail::t_Workspace.Release();
+    detail::ReleaseAccurateWorkspace();
 }
 
 std::size_t WorkspaceBytes() {

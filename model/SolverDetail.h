@@ -3,7 +3,11 @@
 #include "SolverLeaf.h"
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <new>
+#include <vector>
 
 class CThreadPool;
 
@@ -23,5 +27,79 @@ bool SolveDense(const SLeafKernels& leaves, CThreadPool& pool, unsigned threads,
 // `denseThreads` tells how fast the dense alternative is.
 bool SolveStructured(const SLeafKernels& leaves, const float* rates, const float* coefficients, std::uint16_t n,
                      float* p, bool forced, unsigned denseThreads);
+
+// How far each row of a profile-shaped elimination without pivoting can fill in: row r starts with
+// columns [low(r), high(r)) and takes fill from every pivot row k in [low(r), r), so it reaches as far
+// as the farthest of them. Fills `reach` (n values) and answers whether the elimination's work and
+// store stay within `limit` (counted in updates and entries).
+bool ProfileReach(const unsigned* low, const unsigned* high, std::size_t n, double limit,
+                  std::vector<unsigned>& reach);
+
+// The rows of a profile-shaped elimination that hold an entry in the current pivot's column: row r
+// takes part from pivot low(r) (when that is below r) up to pivot r - 1.
+class CActiveRows {
+public:
+    // Sets up for pivots 0 .. n-1 of rows whose first columns are low[0 .. n-1].
+    void Start(const unsigned* low, std::size_t n);
+    // Moves on to pivot k (called for k = 0, 1, ... in order); the rows active there, in no fixed order.
+    const std::vector<unsigned>& At(std::size_t k);
+
+private:
+    std::vector<unsigned> m_StartAt, m_StartNext; // rows waiting, in buckets by their first column
+    std::vector<unsigned> m_Active, m_Position;
+};
+
+inline std::size_t RoundUp(std::size_t x, std::size_t to) {
+    return (x + to - 1) / to * to;
+}
+
+// What the solvers' workspaces on all threads hold, and the most they held at once.
+inline std::atomic<std::size_t> g_nWorkspaceBytes{0};
+inline std::atomic<std::size_t> g_nWorkspacePeak{0};
+
+inline void CountAllocated(std::size_t bytes) {
+    const std::size_t now = g_nWorkspaceBytes.fetch_add(bytes) + bytes;
+    std::size_t peak = g_nWorkspacePeak.load();
+    while (now > peak && !g_nWorkspacePeak.compare_exchange_weak(peak, now)) {
+    }
+}
+
+// An aligned buffer that keeps its storage between solves on the same thread, counted in
+// g_nWorkspaceBytes.
+template <class T> class CBuffer {
+public:
+    CBuffer() = default;
+    CBuffer(const CBuffer&) = delete;
+    CBuffer& operator=(const CBuffer&) = delete;
+    ~CBuffer() { Release(); }
+    T* Get(std::size_t count) {
+        if (count > m_nCapacity) {
+            Release();
+            const std::size_t bytes = RoundUp(count * sizeof(T), 64);
+            m_pData = static_cast<T*>(std::aligned_alloc(64, bytes));
+            if (!m_pData)
+                throw std::bad_alloc();
+            m_nCapacity = count;
+            m_nBytes = bytes;
+            CountAllocated(bytes);
+        }
+        return m_pData;
+    }
+    void Release() {
+        std::free(m_pData);
+        g_nWorkspaceBytes.fetch_sub(m_nBytes);
+        m_pData = nullptr;
+        m_nCapacity = 0;
+        m_nBytes = 0;
+    }
+
+private:
+    T* m_pData = nullptr;
+    std::size_t m_nCapacity = 0;
+    std::size_t m_nBytes = 0;
+};
+
+// Frees the calling thread's workspace of the accurate dense solver.
+void ReleaseAccurateWorkspace();
 
 } // namespace solver::detail

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SolverAccurate.h"
+
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -33,6 +35,7 @@ struct SKernelOptions {
     EKernelPath m_ePath = EKernelPath::Auto;
     unsigned m_nThreads = 0; // threads of the dense kernel; 0: chosen by the size, up to the shared pool's
     const std::atomic<bool>* m_pCancel = nullptr; // checked between the row tasks of the dense elimination
+    EMethod m_eMethod = EMethod::Auto;            // read by SolveFormed only
 };
 
 // Whether this build and this processor can run `isa` (Auto and Portable always can).
@@ -42,7 +45,8 @@ bool IsaAvailable(EKernelIsa isa);
 // SKernelOptions asks for no particular count.
 unsigned AutoThreads(std::uint16_t n, unsigned poolSize);
 
-// The dense kernel keeps its working matrices on the thread that solved, for the next solve there.
+// The dense kernels (exact and accurate) keep their working matrices on the thread that solved, for the
+// next solve there.
 // ReleaseWorkspace frees the calling thread's. WorkspaceBytes counts what every thread holds now;
 // WorkspacePeakBytes the most held at once since ResetWorkspacePeak.
 void ReleaseWorkspace();
@@ -56,10 +60,14 @@ bool SolveGeneratorWith(const SKernelOptions& options, const float* rates, const
                         std::uint16_t n, float* p, ESolvedBy* solvedBy = nullptr);
 
 // Solve's work after UpdateMatrix on a formed rate matrix: the zero-diagonal test (probabilities all
-// zero), the kernel, and the plausibility tests. Returns the SOLVE_ code, or 0xff when cancelled.
+// zero), then the method of options.m_eMethod (see EMethod): the kernel and the plausibility tests, the
+// accurate solver, or both and the choice between their results. Returns the SOLVE_ code, 0xff when
+// cancelled, or 0xfe when the accurate solver alone was asked for and refused (`p` then holds zeros).
+// `note`, when given, tells how the result came about.
 inline constexpr std::uint8_t kSolveCancelled = 0xff;
+inline constexpr std::uint8_t kSolveRefused = 0xfe;
 std::uint8_t SolveFormed(const SKernelOptions& options, const float* rates, const float* coefficients,
-                         std::uint16_t n, float* p);
+                         std::uint16_t n, float* p, SSolveNote* note = nullptr);
 
 // The plausibility tests on computed probabilities: SOLVE_NEGATIVE, SOLVE_SUM_NOT_ONE or SOLVE_OK.
 std::uint8_t CheckProbabilities(const float* p, std::uint16_t n);

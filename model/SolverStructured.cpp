@@ -33,14 +33,69 @@ struct SStructuredWork {
     std::vector<unsigned> m_Low, m_High, m_Reach;
     std::vector<std::size_t> m_Offset;
     std::vector<float> m_Store;
-    std::vector<int> m_Delta;
-    std::vector<unsigned> m_Active, m_Position;
-    std::vector<unsigned> m_StartAt, m_StartNext;
+    CActiveRows m_Active;
 };
 
 thread_local SStructuredWork t_Work;
 
 } // namespace
+
+void CActiveRows::Start(const unsigned* low, std::size_t n) {
+    m_StartAt.assign(n, ~0u);
+    m_StartNext.assign(n, ~0u);
+    for (std::size_t r = n; r-- > 0;) {
+        if (low[r] < r) {
+            m_StartNext[r] = m_StartAt[low[r]];
+            m_StartAt[low[r]] = static_cast<unsigned>(r);
+        }
+    }
+    m_Active.clear();
+    m_Position.assign(n, ~0u);
+}
+
+const std::vector<unsigned>& CActiveRows::At(std::size_t k) {
+    if (m_Position[k] != ~0u) {
+        const unsigned at = m_Position[k];
+        const unsigned last = m_Active.back();
+        m_Active[at] = last;
+        m_Position[last] = at;
+        m_Active.pop_back();
+        m_Position[k] = ~0u;
+    }
+    for (unsigned r = m_StartAt[k]; r != ~0u; r = m_StartNext[r]) {
+        m_Position[r] = static_cast<unsigned>(m_Active.size());
+        m_Active.push_back(r);
+    }
+    return m_Active;
+}
+
+bool ProfileReach(const unsigned* low, const unsigned* high, std::size_t n, double limit,
+                  std::vector<unsigned>& reach) {
+    reach.assign(n, 0);
+    // delta[k]: rows that become active at pivot k minus those that stop being active there.
+    std::vector<int> delta(n + 1, 0);
+    double storeSize = 0;
+    double scanned = 0;
+    for (std::size_t r = 0; r < n; ++r) {
+        unsigned far = high[r];
+        for (std::size_t k = low[r]; k < r; ++k)
+            far = std::max(far, reach[k]);
+        reach[r] = far;
+        scanned += static_cast<double>(r - low[r]);
+        storeSize += static_cast<double>(far - low[r]);
+        if (scanned + storeSize > limit)
+            return false;
+        ++delta[low[r]];
+        --delta[r];
+    }
+    double work = 0;
+    int active = 0;
+    for (std::size_t k = 0; k < n; ++k) {
+        active += delta[k];
+        work += static_cast<double>(active) * static_cast<double>(reach[k] - k);
+    }
+    return work + storeSize <= limit;
+}
 
 bool SolveStructured(const SLeafKernels& leaves, const float* rates, const float* coefficients, std::uint16_t n,
                      float* p, bool forced, unsigned denseThreads) {
@@ -108,31 +163,9 @@ bool SolveStructured(const SLeafKernels& leaves, const float* rates, const float
     }
     w.m_Low[N - 1] = 0;
     w.m_High[N - 1] = static_cast<unsigned>(N);
-    w.m_Reach.assign(N, 0);
-    w.m_Delta.assign(N + 1, 0);
     const double denseWork = static_cast<double>(N) * N * N / 3.0;
     const double limit = forced ? 1e300 : denseWork / (6.0 * std::max(1u, denseThreads));
-    double storeSize = 0;
-    double scanned = 0;
-    for (std::size_t r = 0; r < N; ++r) {
-        unsigned reach = w.m_High[r];
-        for (std::size_t k = w.m_Low[r]; k < r; ++k)
-            reach = std::max(reach, w.m_Reach[k]);
-        w.m_Reach[r] = reach;
-        scanned += static_cast<double>(r - w.m_Low[r]);
-        storeSize += static_cast<double>(reach - w.m_Low[r]);
-        if (scanned + storeSize > limit)
-            return false;
-        ++w.m_Delta[w.m_Low[r]];
-        --w.m_Delta[r];
-    }
-    double work = 0;
-    int active = 0;
-    for (std::size_t k = 0; k < N; ++k) {
-        active += w.m_Delta[k];
-        work += static_cast<double>(active) * static_cast<double>(w.m_Reach[k] - k);
-    }
-    if (work + storeSize > limit)
+    if (!ProfileReach(w.m_Low.data(), w.m_High.data(), N, limit, w.m_Reach))
         return false;
 
     // The compact store: row r holds columns [low(r), reach(r)).
@@ -149,39 +182,18 @@ bool SolveStructured(const SLeafKernels& leaves, const float* rates, const float
         Row(w.m_Index[e])[w.m_Column[e]] = w.m_Value[e];
     std::fill(Row(N - 1), Row(N - 1) + N, 1.0f);
 
-    // Rows wait in buckets by their first column and join the active set at that step.
-    w.m_StartAt.assign(N, ~0u);
-    w.m_StartNext.assign(N, ~0u);
-    for (std::size_t r = N; r-- > 0;) {
-        const unsigned low = w.m_Low[r];
-        if (low < r) {
-            w.m_StartNext[r] = w.m_StartAt[low];
-            w.m_StartAt[low] = static_cast<unsigned>(r);
-        }
-    }
-    w.m_Active.clear();
-    w.m_Position.assign(N, ~0u);
+    CActiveRows& active = w.m_Active;
+    active.Start(w.m_Low.data(), N);
     float flood = 1.0f; // b(N-1)
     for (std::size_t k = 0; k + 1 < N; ++k) {
-        if (w.m_Position[k] != ~0u) {
-            const unsigned at = w.m_Position[k];
-            const unsigned last = w.m_Active.back();
-            w.m_Active[at] = last;
-            w.m_Position[last] = at;
-            w.m_Active.pop_back();
-            w.m_Position[k] = ~0u;
-        }
-        for (unsigned r = w.m_StartAt[k]; r != ~0u; r = w.m_StartNext[r]) {
-            w.m_Position[r] = static_cast<unsigned>(w.m_Active.size());
-            w.m_Active.push_back(r);
-        }
+        const std::vector<unsigned>& rows = active.At(k);
         const float* pivotRow = Row(k);
         const float pivotValue = pivotRow[k];
         if (pivotValue == 0.0f)
             return false;
         const double pivot = static_cast<double>(pivotValue);
         const std::size_t reach = w.m_Reach[k];
-        for (const unsigned i : w.m_Active) {
+        for (const unsigned i : rows) {
             float* row = Row(i);
             const float a = row[k];
             if (a == 0.0f)

@@ -57,6 +57,7 @@ public:
 
 struct SStepResult {
     std::uint8_t m_nCode = 0;
+    solver::SSolveNote m_Note;
     bool m_bDone = false; // guarded by the pipeline's mutex
 };
 
@@ -178,6 +179,7 @@ const CVarResults* CProject::RunSweep(const CSweepControl* control) {
     solver::SKernelOptions options;
     options.m_nThreads = solvers > 1 ? 1 : 0;
     options.m_pCancel = cancel;
+    options.m_eMethod = model.m_eSolveMethod;
 
     std::atomic<unsigned> nextStep{0};
     std::atomic<bool> stop{false};
@@ -186,17 +188,19 @@ const CVarResults* CProject::RunSweep(const CSweepControl* control) {
     // `rates` is the calling thread's formed matrix, kept from one of its steps to the next.
     const auto solveStep = [&](unsigned s, std::vector<float>& rates) {
         std::uint8_t code;
+        solver::SSolveNote note;
         try {
             rates.resize(std::size_t(n) * n);
             FormRates(input, s, rates.data());
             code = solver::SolveFormed(options, rates.data(), input.m_pCoefficients, n,
-                                       probabilities.data() + std::size_t(s) * n);
+                                       probabilities.data() + std::size_t(s) * n, &note);
         } catch (const std::bad_alloc&) {
             FailOutOfMemory();
         }
         {
             std::lock_guard<std::mutex> lock(mutex);
             results[s].m_nCode = code;
+            results[s].m_Note = note;
             results[s].m_bDone = true;
         }
         stepDone.notify_all();
@@ -207,7 +211,7 @@ const CVarResults* CProject::RunSweep(const CSweepControl* control) {
         try {
             FormRates(input, steps, closing.m_Rates.data());
             closing.m_nCode = solver::SolveFormed(options, closing.m_Rates.data(), input.m_pCoefficients, n,
-                                                  closing.m_Probabilities.data());
+                                                  closing.m_Probabilities.data(), &closing.m_Note);
             closing.m_bReady = true;
         } catch (const std::bad_alloc&) {
         }
@@ -265,11 +269,14 @@ const CVarResults* CProject::RunSweep(const CSweepControl* control) {
             const float* p = probabilities.data() + std::size_t(s) * n;
             // The model as the step's own Solve leaves it.
             model.m_pProbabilities.assign(p, p + n);
+            model.m_SolveNote = results[s].m_Note;
             if (code == SOLVE_ZERO_DIAGONAL)
                 model.m_bMatrixEntered = false;
             if (code != SOLVE_OK)
                 return;
             model.m_bSolved = true;
+            if (results[s].m_Note.m_bReplaced)
+                ++table.m_nAccurateSteps;
             for (unsigned k = 0; k < n; ++k)
                 table.At(k, s) = p[k];
             if (withChars) {

@@ -14,6 +14,7 @@ struct SPreparedSolve {
     std::vector<float> m_Rates; // the formed rate matrix it was solved from
     std::vector<float> m_Probabilities;
     std::uint8_t m_nCode = solver::kSolveCancelled;
+    solver::SSolveNote m_Note;
     bool m_bReady = false;
 };
 
@@ -57,6 +58,7 @@ private:
         if (std::memcmp(model.m_pRates.data(), m_pPrepared->m_Rates.data(), n * n * sizeof(float)) != 0)
             return false; // Solve forms the same matrix again and solves it
         model.m_pProbabilities = m_pPrepared->m_Probabilities;
+        model.m_SolveNote = m_pPrepared->m_Note;
         if (m_pPrepared->m_nCode == SOLVE_ZERO_DIAGONAL)
             model.m_bMatrixEntered = false;
         else if (m_pPrepared->m_nCode == SOLVE_OK)

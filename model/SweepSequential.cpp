@@ -36,6 +36,8 @@ const CVarResults* RunSequential(CProject& project, const CSweepControl* control
         const float* p = model.GetProbabilities();
         if (!p)
             return nullptr;
+        if (model.m_SolveNote.m_bReplaced)
+            ++table.m_nAccurateSteps;
         for (unsigned k = 0; k < n; ++k)
             table.At(k, s) = p[k];
         if (withChars) {

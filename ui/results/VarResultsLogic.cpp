@@ -74,6 +74,13 @@ void CVarResultsLogic::ShowOutcome(ICellTable& grid, CProject& project, EOutcome
                                  FormatResult(table->At(r - 1, s - 1)));
 }
 
+std::string CVarResultsLogic::ReplacedStepsNote(const CProject& project, EOutcome outcome) {
+    const CVarResults* table = project.m_pVarResults.get();
+    if (outcome != EOutcome::Done || !table)
+        return {};
+    return solver::SweepReplacedNoteText(table->m_nAccurateSteps, table->m_nSteps);
+}
+
 void CVarResultsLogic::Accept(CProject& project) {
     project.m_bVarDone = true;
 }

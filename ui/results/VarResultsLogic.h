@@ -7,6 +7,7 @@
 #include "platform/CellTable.h"
 
 #include <cstdint>
+#include <string>
 
 class CProject;
 struct CSweepControl;
@@ -64,6 +65,10 @@ public:
     // ArithmeticFailure: kArithmeticFailure and m_bVarCharsFailed set. Value cells stay empty unless
     // Done; a cancelled sweep shows nothing.
     void ShowOutcome(ICellTable& grid, CProject& project, EOutcome outcome) const;
+
+    // The line the window shows under the table when the accurate result replaced the Gauss
+    // elimination's on some steps of a completed sweep (cp1251); empty otherwise.
+    static std::string ReplacedStepsNote(const CProject& project, EOutcome outcome);
 
     // OK: the sweep shown is accepted (m_bVarDone set, whatever its outcome).
     static void Accept(CProject& project);

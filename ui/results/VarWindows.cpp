@@ -9,7 +9,9 @@
 #include "ScreenText.h"
 #include "Windows.h"
 
+#include <QLabel>
 #include <QPushButton>
+#include <QStatusBar>
 
 #include <algorithm>
 
@@ -74,6 +76,7 @@ CVarDlg* CVarDlg::Open(CProject& project, QWidget* parent) {
         window->m_eOutcome = RunSweepWithProgress(project, parent);
         window->m_bSwept = true;
         logic.ShowOutcome(*grid, project, window->m_eOutcome);
+        window->ShowNote(CVarResultsLogic::ReplacedStepsNote(project, window->m_eOutcome));
     }
     window->show();
     window->activateWindow();
@@ -89,6 +92,15 @@ void CVarDlg::WidenForSteps() {
     const int columns = 1 + std::min<int>(m_Logic.Steps(), kShownSteps);
     const int width = GridSizeFor(grid, columns, std::min(grid.GetGridRowCount(), kShownRows)).width();
     resize(WithinScreen(this, QSize(std::max(this->width(), width), height())));
+}
+
+void CVarDlg::ShowNote(const std::string& note) {
+    if (note.empty())
+        return;
+    auto* label = new QLabel(ScreenText(note), this);
+    label->setObjectName(QStringLiteral("note"));
+    statusBar()->addWidget(label, 1);
+    setFixedSize(width(), height() + statusBar()->sizeHint().height());
 }
 
 QPushButton* CVarDlg::Button(int id) const {

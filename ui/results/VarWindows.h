@@ -46,6 +46,8 @@ private:
     CVarDlg(CProject& project, QWidget* parent);
     void OnOk() override;
     void WidenForSteps();
+    // A line in the status bar under the table and the buttons; nothing for an empty note.
+    void ShowNote(const std::string& note);
 
     CProject& m_Project;
     CVarResultsLogic m_Logic;

@@ -70,16 +70,21 @@ QTreeWidget* MakeValueList(QWidget* parent, const QString& nameHeader, int colum
     return list;
 }
 
-void FillValueList(QTreeWidget* list, const std::vector<CValueRow>& rows) {
-    for (const CValueRow& row : rows) {
+// The rows, each value with its tooltip.
+void FillValueList(QTreeWidget* list, const std::vector<CValueRow>& rows, const std::vector<std::string>& tips) {
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        const CValueRow& row = rows[k];
         auto* item = new QTreeWidgetItem(list, {ScreenText(row.first), ScreenText(row.second)});
         item->setTextAlignment(0, Qt::AlignCenter);
         item->setTextAlignment(1, Qt::AlignCenter);
+        if (k < tips.size() && !tips[k].empty())
+            item->setToolTip(1, ScreenText(tips[k]));
     }
 }
 
-// The value views' layout: the list above, OK and "Справка" below.
-void LayOutValueView(QDialog* dialog, QTreeWidget* list, QPushButton* ok, QPushButton* help) {
+// The value views' layout: the list above, then the note when there is one, OK and "Справка" below.
+void LayOutValueView(QDialog* dialog, QTreeWidget* list, QPushButton* ok, QPushButton* help,
+                     const std::string& note = {}) {
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(ok);
@@ -88,6 +93,12 @@ void LayOutValueView(QDialog* dialog, QTreeWidget* list, QPushButton* ok, QPushB
     buttons->addStretch();
     auto* layout = new QVBoxLayout(dialog);
     layout->addWidget(list);
+    if (!note.empty()) {
+        auto* label = new QLabel(ScreenText(note), dialog);
+        label->setObjectName(QStringLiteral("note"));
+        label->setWordWrap(true);
+        layout->addWidget(label);
+    }
     layout->addLayout(buttons);
 }
 
@@ -208,9 +219,12 @@ CProbabilitiesDlg::CProbabilitiesDlg(const CProject& project, QWidget* parent)
     setWindowTitle(QStringLiteral("Стационарные вероятности"));
     const CDialogButtons buttons = MakeDialogButtons(this, nullptr);
     buttons.m_pCancel->hide();
-    FillValueList(m_pList, ProbabilityRows(project.GetModel()));
-    LayOutValueView(this, m_pList, buttons.m_pOk, buttons.m_pHelp);
-    resize(300, 260);
+    std::vector<std::string> tips;
+    const std::vector<CValueRow> rows = ProbabilityRows(project.GetModel(), &tips);
+    FillValueList(m_pList, rows, tips);
+    const std::string note = ProbabilityNote(project.GetModel());
+    LayOutValueView(this, m_pList, buttons.m_pOk, buttons.m_pHelp, note);
+    resize(300, note.empty() ? 260 : 320);
 }
 
 CCharValuesDlg::CCharValuesDlg(CProject& project, QWidget* parent)
@@ -218,7 +232,9 @@ CCharValuesDlg::CCharValuesDlg(CProject& project, QWidget* parent)
     setWindowTitle(QStringLiteral("Значения характеристик"));
     const CDialogButtons buttons = MakeDialogButtons(this, helptopic::kCharValues);
     buttons.m_pCancel->hide();
-    FillValueList(m_pList, EvaluateCharacteristicRows(project));
+    std::vector<std::string> tips;
+    const std::vector<CValueRow> rows = EvaluateCharacteristicRows(project, &tips);
+    FillValueList(m_pList, rows, tips);
     LayOutValueView(this, m_pList, buttons.m_pOk, buttons.m_pHelp);
     resize(300, 300);
 }

@@ -1,0 +1,510 @@
+#include "SolverAccurate.h"
+
+#include "CpLiteral.h"
+#include "Model.h"
+#include "NumberText.h"
+#include "SolverAccurateDetail.h"
+#include "SolverAccurateTile.h"
+#include "SolverDetail.h"
+#include "ThreadPool.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <string>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace solver {
+
+namespace detail {
+
+namespace {
+
+// Pivot rows reduced together; their packed rows update the rest of the matrix in one pass.
+constexpr std::size_t kPanel = 64;
+static_assert(kPanel % kAccuratePack == 0);
+// Rows of one task of the trailing update, and of the input scan.
+constexpr std::size_t kRowTask = 16;
+constexpr std::size_t kScanRows = 64;
+// Above this an x of the back substitution is scaled down (see AccurateBackSubstitution).
+const double kRescaleAbove = std::ldexp(1.0, 600);
+
+// Cells the input scan takes together.
+constexpr std::size_t kScanBlock = kSkipStretch;
+
+// Whether every rate of a block is zero (of either sign) and every coefficient finite, so that every
+// product is zero. On the bits: a rate is zero when all but its sign bit are clear, a coefficient is
+// finite when its exponent bits are not all set.
+bool ZeroProducts(const float* rate, const float* coefficient) {
+#if defined(__SSE2__)
+    const __m128i magnitude = _mm_set1_epi32(0x7fffffff);
+    const __m128i exponent = _mm_set1_epi32(0x7f800000);
+    __m128i busy = _mm_setzero_si128();
+    for (std::size_t j = 0; j < kScanBlock; j += 4) {
+        const __m128i r = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rate + j));
+        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(coefficient + j));
+        busy = _mm_or_si128(busy, _mm_and_si128(r, magnitude));
+        busy = _mm_or_si128(busy, _mm_cmpeq_epi32(_mm_and_si128(c, exponent), exponent));
+    }
+    return _mm_movemask_epi8(_mm_cmpeq_epi32(busy, _mm_setzero_si128())) == 0xffff;
+#else
+    std::uint32_t busy = 0;
+    for (std::size_t j = 0; j < kScanBlock; ++j) {
+        std::uint32_t r, c;
+        std::memcpy(&r, rate + j, sizeof r);
+        std::memcpy(&c, coefficient + j, sizeof c);
+        busy |= (r & 0x7fffffffu) | ((c & 0x7f800000u) == 0x7f800000u ? 1u : 0u);
+    }
+    return busy == 0;
+#endif
+}
+
+struct SAccurateWork {
+    CBuffer<double> m_A; // N rows of ld doubles
+    CBuffer<double> m_U; // two panels' pivot rows over their trailing columns, packed, taking turns
+    std::vector<double> m_Pivots;
+    std::vector<const double*> m_Rows;
+    std::vector<unsigned> m_Zero;
+
+    void Release() {
+        m_A.Release();
+        m_U.Release();
+        m_Pivots = {};
+        m_Rows = {};
+        m_Zero = {};
+    }
+};
+
+thread_local SAccurateWork t_Work;
+
+const SAccurateKernels& PickKernels() {
+#if defined(__x86_64__) && defined(QUANVEL_HAVE_X86_KERNELS)
+    if (__builtin_cpu_supports("avx512f"))
+        return *AccurateKernelsAvx512();
+    if (__builtin_cpu_supports("avx2"))
+        return *AccurateKernelsAvx2();
+#endif
+    return AccurateKernelsPortable();
+}
+
+// The dense elimination in panels of kPanel pivots. A panel's pivot rows are reduced one after another,
+// each first brought up to date by the panel's earlier pivots over its whole length, so that its sum is
+// taken over final entries; then they are packed, and every row below takes the panel's updates: first
+// on the panel's own columns, in pivot order (they become its multipliers), then on the columns beyond,
+// as one tiled update. The rows of the next panel go first; the thread that finishes the last of them
+// reduces that panel while the others finish the current one; a panel's update ends with all threads
+// meeting, before the next one starts.
+class CAccurateDense {
+public:
+    CAccurateDense(CThreadPool& pool, unsigned threads, const std::atomic<bool>* cancel, double* a,
+                   std::size_t n, std::size_t ld, double* packed, double* s)
+        : m_Pool(pool), m_nThreads(threads), m_pCancel(cancel), m_pA(a), m_N(n), m_ld(ld), m_pPacked(packed),
+          m_pS(s), m_Kernels(PickKernels()), m_nPanels((n - 1 + kPanel - 1) / kPanel) {}
+
+    EAccurateOutcome Run() {
+        ReducePanel(0);
+        for (std::size_t q = 0; q < m_nPanels && !m_bReducible; ++q) {
+            const std::size_t k1 = PanelEnd(q);
+            const std::size_t blocks = (m_N - k1 + kRowTask - 1) / kRowTask;
+            // The first blocks hold the next panel's rows; whoever finishes the last of them reduces it.
+            const std::size_t aheadBlocks =
+                q + 1 < m_nPanels ? (PanelEnd(q + 1) - k1 + kRowTask - 1) / kRowTask : 0;
+            std::atomic<std::size_t> next{0}, aheadDone{0};
+            const auto work = [&](unsigned) {
+                for (;;) {
+                    if (m_pCancel && m_pCancel->load(std::memory_order_relaxed))
+                        return;
+                    const std::size_t b = next.fetch_add(1);
+                    if (b >= blocks)
+                        return;
+                    const std::size_t r0 = k1 + b * kRowTask;
+                    UpdateRows(q, r0, std::min(m_N, r0 + kRowTask));
+                    if (b < aheadBlocks && aheadDone.fetch_add(1) + 1 == aheadBlocks)
+                        ReducePanel(q + 1);
+                }
+            };
+            const unsigned parts =
+                std::max(1u, std::min<unsigned>(m_nThreads, static_cast<unsigned>(blocks)));
+            if (parts <= 1)
+                work(0);
+            else
+                m_Pool.Run(parts, work);
+            if (m_pCancel && m_pCancel->load())
+                return EAccurateOutcome::Cancelled;
+        }
+        return m_bReducible ? EAccurateOutcome::Reducible : EAccurateOutcome::Solved;
+    }
+
+private:
+    std::size_t PanelStart(std::size_t q) const { return q * kPanel; }
+    std::size_t PanelEnd(std::size_t q) const { return std::min(m_N - 1, (q + 1) * kPanel); }
+    double* Row(std::size_t i) const { return m_pA + i * m_ld; }
+    double* Packed(std::size_t q) const { return m_pPacked + (q % 2) * kPanel * m_ld; }
+
+    // Reduces the pivot rows of panel q, whose rows have taken every earlier panel, and packs them.
+    void ReducePanel(std::size_t q) {
+        if (m_bReducible)
+            return;
+        const std::size_t k0 = PanelStart(q), k1 = PanelEnd(q), depth = k1 - k0;
+        const std::size_t columns = RoundUp(m_N - k1, kAccuratePack);
+        double* packed = Packed(q);
+        for (std::size_t k = k0; k < k1; ++k) {
+            double* row = Row(k);
+            // The panel's own columns pivot after pivot (each pivot's entry of the row is final when it
+            // is used), then the columns beyond, from the packed rows of the pivots before it.
+            for (std::size_t m = k0; m < k; ++m) {
+                const double l = row[m];
+                if (l != 0.0)
+                    m_Kernels.m_pAxpy(row + m + 1, Row(m) + m + 1, l, k1 - m - 1);
+            }
+            if (k > k0)
+                m_Kernels.m_pUpdate(row + k1, m_ld, row + k0, m_ld, packed, depth, k - k0, 1, columns);
+            const double sum = accurate_tile::PivotSum(row + k + 1, m_N - k - 1);
+            if (!(sum > 0.0)) {
+                m_bReducible = true;
+                return;
+            }
+            m_pS[k] = sum;
+            accurate_tile::Divide(row + k + 1, sum, m_N - k - 1);
+            // Packed(t, j) = U(k0 + t, k1 + j) in column blocks, zeros past the last column.
+            const std::size_t t = k - k0;
+            for (std::size_t jb = 0; jb < columns; jb += kAccuratePack) {
+                double* block = packed + (jb / kAccuratePack) * depth * kAccuratePack + t * kAccuratePack;
+                for (std::size_t c = 0; c < kAccuratePack; ++c)
+                    block[c] = k1 + jb + c < m_N ? row[k1 + jb + c] : 0.0;
+            }
+        }
+    }
+
+    // Rows r0 .. r1-1 (below panel q) take panel q's updates.
+    void UpdateRows(std::size_t q, std::size_t r0, std::size_t r1) {
+        const std::size_t k0 = PanelStart(q), k1 = PanelEnd(q);
+        for (std::size_t i = r0; i < r1; ++i) {
+            double* row = Row(i);
+            for (std::size_t m = k0; m + 1 < k1; ++m) {
+                const double l = row[m];
+                if (l != 0.0)
+                    m_Kernels.m_pAxpy(row + m + 1, Row(m) + m + 1, l, k1 - m - 1);
+            }
+        }
+        m_Kernels.m_pUpdate(Row(r0) + k1, m_ld, Row(r0) + k0, m_ld, Packed(q), k1 - k0, k1 - k0, r1 - r0,
+                            RoundUp(m_N - k1, kAccuratePack));
+    }
+
+    CThreadPool& m_Pool;
+    unsigned m_nThreads;
+    const std::atomic<bool>* m_pCancel;
+    double* m_pA;
+    std::size_t m_N, m_ld;
+    double* m_pPacked;
+    double* m_pS;
+    const SAccurateKernels& m_Kernels;
+    std::size_t m_nPanels;
+    bool m_bReducible = false; // written by the one thread that reduces a panel
+};
+
+EAccurateOutcome SolveAccurateDense(CThreadPool& pool, unsigned threads, const std::atomic<bool>* cancel,
+                                    const float* rates, const float* coefficients, std::size_t n, float* p) {
+    SAccurateWork& w = t_Work;
+    // Room for a packed block past the last column, so that the tiled update may run over it.
+    const std::size_t ld = RoundUp(n, kAccuratePack) + kAccuratePack;
+    double* a = w.m_A.Get(n * ld);
+    double* packed = w.m_U.Get(2 * kPanel * ld);
+    w.m_Pivots.assign(n, 0.0);
+    const std::size_t bands = (n + kScanRows - 1) / kScanRows;
+    std::atomic<std::size_t> next{0};
+    const auto build = [&](unsigned) {
+        for (std::size_t b; (b = next.fetch_add(1)) < bands;) {
+            for (std::size_t i = b * kScanRows; i < std::min(n, (b + 1) * kScanRows); ++i) {
+                double* row = a + i * ld;
+                const float* rate = rates + i * n;
+                const float* coefficient = coefficients + i * n;
+                for (std::size_t j = 0; j < n; ++j)
+                    row[j] = static_cast<double>(coefficient[j]) * static_cast<double>(rate[j]);
+                row[i] = 0.0;
+                for (std::size_t j = n; j < ld; ++j)
+                    row[j] = 0.0;
+            }
+        }
+    };
+    const unsigned buildParts = std::min<unsigned>(threads, static_cast<unsigned>(bands));
+    if (buildParts <= 1)
+        build(0);
+    else
+        pool.Run(buildParts, build);
+
+    CAccurateDense elimination(pool, threads, cancel, a, n, ld, packed, w.m_Pivots.data());
+    const EAccurateOutcome outcome = elimination.Run();
+    if (outcome != EAccurateOutcome::Solved)
+        return outcome;
+    w.m_Rows.resize(n);
+    w.m_Zero.assign(n, 0);
+    for (std::size_t i = 0; i < n; ++i)
+        w.m_Rows[i] = a + i * ld;
+    return AccurateBackSubstitution(n, w.m_Rows.data(), w.m_Zero.data(), w.m_Pivots.data(), p)
+               ? EAccurateOutcome::Solved
+               : EAccurateOutcome::NonFinite;
+}
+
+} // namespace
+
+unsigned AutoThreads(std::uint16_t n, unsigned poolSize) {
+    // One thread below 256 states, where more cost more than they bring; then one per 64 states; from
+    // 512 states on, all of the pool's.
+    if (n < 256)
+        return 1;
+    if (n < 512)
+        return std::min(poolSize, static_cast<unsigned>(n / 64));
+    return poolSize;
+}
+
+void ScanAccurateInput(CThreadPool& pool, unsigned threads, const float* rates, const float* coefficients,
+                       std::size_t n, SAccurateScan& scan) {
+    scan.m_Low.resize(n);
+    scan.m_High.resize(n);
+    // Each row's first offending column (n: none) and what it is.
+    std::vector<unsigned> badAt(n, static_cast<unsigned>(n));
+    std::vector<EAccurateOutcome> bad(n, EAccurateOutcome::Solved);
+    const std::size_t bands = (n + kScanRows - 1) / kScanRows;
+    const SAccurateKernels& kernels = PickKernels();
+    std::atomic<std::size_t> next{0};
+    const auto scanRows = [&](unsigned) {
+        for (std::size_t b; (b = next.fetch_add(1)) < bands;) {
+            for (std::size_t i = b * kScanRows; i < std::min(n, (b + 1) * kScanRows); ++i) {
+                const float* rate = rates + i * n;
+                const float* coefficient = coefficients + i * n;
+                unsigned low = static_cast<unsigned>(i), high = static_cast<unsigned>(i + 1);
+                // A finite diagonal is a finite sum of the row's products: none of them is infinite or
+                // not a number, so a zero rate has a zero product and its coefficient need not be read.
+                const bool finiteRow = std::isfinite(rate[i]);
+                // The cells of [j0, j1), one by one.
+                const auto cells = [&](std::size_t j0, std::size_t j1) {
+                    for (std::size_t j = j0; j < j1; ++j) {
+                        if (j == i || (finiteRow && rate[j] == 0.0f))
+                            continue;
+                        const double g = static_cast<double>(coefficient[j]) * static_cast<double>(rate[j]);
+                        if (g == 0.0)
+                            continue;
+                        if (!(g > 0.0) || std::isinf(g)) {
+                            if (badAt[i] == n) {
+                                badAt[i] = static_cast<unsigned>(j);
+                                bad[i] = g < 0.0 && !std::isinf(g) ? EAccurateOutcome::NegativeRate
+                                                                   : EAccurateOutcome::NonFinite;
+                            }
+                            continue;
+                        }
+                        low = std::min(low, static_cast<unsigned>(j));
+                        high = std::max(high, static_cast<unsigned>(j + 1));
+                    }
+                };
+                // In a row with a finite diagonal, stretches of zero rates are passed over without
+                // reading their coefficients, and other stretches away from the diagonal are checked on
+                // vectors. A row with a non-finite diagonal is read cell by cell, except where whole
+                // stretches have zero products.
+                for (std::size_t j0 = 0; j0 < n; j0 += kScanBlock) {
+                    if (finiteRow) {
+                        j0 = kernels.m_pSkipZeroRates(rate, j0, n);
+                        if (j0 == n)
+                            break;
+                    }
+                    const std::size_t j1 = std::min(n, j0 + kScanBlock);
+                    const bool whole = j1 - j0 == kScanBlock && !(j0 <= i && i < j1);
+                    if (!whole) {
+                        cells(j0, j1);
+                        continue;
+                    }
+                    if (!finiteRow) {
+                        if (!ZeroProducts(rate + j0, coefficient + j0))
+                            cells(j0, j1);
+                        continue;
+                    }
+                    const unsigned flags = kernels.m_pProductFlags(rate + j0, coefficient + j0);
+                    if (flags & kAnyNegative) {
+                        cells(j0, j1);
+                        continue;
+                    }
+                    if (!(flags & kAnyNonZero))
+                        continue;
+                    // The stretch's first and last non-zero product bound the row's extent.
+                    const auto product = [&](std::size_t j) {
+                        return static_cast<double>(coefficient[j]) * static_cast<double>(rate[j]);
+                    };
+                    std::size_t first = j0, last = j1 - 1;
+                    while (product(first) == 0.0)
+                        ++first;
+                    while (product(last) == 0.0)
+                        --last;
+                    low = std::min(low, static_cast<unsigned>(first));
+                    high = std::max(high, static_cast<unsigned>(last + 1));
+                }
+                scan.m_Low[i] = low;
+                scan.m_High[i] = high;
+            }
+        }
+    };
+    const unsigned parts = std::min<unsigned>(threads, static_cast<unsigned>(bands));
+    if (parts <= 1)
+        scanRows(0);
+    else
+        pool.Run(parts, scanRows);
+    scan.m_eOutcome = EAccurateOutcome::Solved;
+    for (std::size_t i = 0; i < n; ++i)
+        if (badAt[i] != n) {
+            scan.m_eOutcome = bad[i];
+            return;
+        }
+}
+
+bool AccurateBackSubstitution(std::size_t n, const double* const* rows, const unsigned* low, const double* s,
+                              float* p) {
+    std::vector<double> x(n, 0.0), acc(n, 0.0);
+    x[n - 1] = 1.0;
+    for (std::size_t i = n; i-- > 0;) {
+        if (i + 1 < n)
+            x[i] = acc[i] / s[i];
+        if (!std::isfinite(x[i]))
+            return false;
+        if (x[i] > kRescaleAbove) {
+            const double scale = std::ldexp(1.0, -std::ilogb(x[i]));
+            for (std::size_t t = i; t < n; ++t)
+                x[t] = x[t] * scale;
+            for (std::size_t t = 0; t < i; ++t)
+                acc[t] = acc[t] * scale;
+        }
+        accurate_tile::Axpy(acc.data() + low[i], rows[i], x[i], i - low[i]);
+    }
+    double total = 0.0;
+    for (std::size_t k = 0; k < n; ++k)
+        total += x[k];
+    if (!(total > 0.0) || !std::isfinite(total))
+        return false;
+    for (std::size_t k = 0; k < n; ++k)
+        p[k] = static_cast<float>(x[k] / total);
+    return true;
+}
+
+void ReleaseAccurateWorkspace() {
+    t_Work.Release();
+}
+
+} // namespace detail
+
+EAccurateOutcome SolveAccurate(const SAccurateOptions& options, const float* rates, const float* coefficients,
+                               std::uint16_t n, float* p, bool* structured) {
+    if (structured)
+        *structured = false;
+    const std::size_t N = n;
+    if (N == 0)
+        return EAccurateOutcome::Reducible;
+    if (N == 1) {
+        p[0] = 1.0f;
+        return EAccurateOutcome::Solved;
+    }
+    CThreadPool& pool = SharedThreadPool();
+    unsigned threads = options.m_nThreads != 0 ? options.m_nThreads : detail::AutoThreads(n, pool.Size());
+    threads = std::max(1u, std::min(threads, pool.Size()));
+    detail::SAccurateScan scan;
+    detail::ScanAccurateInput(pool, threads, rates, coefficients, N, scan);
+    if (scan.m_eOutcome != EAccurateOutcome::Solved)
+        return scan.m_eOutcome;
+    if (options.m_ePath != EAccuratePath::Dense) {
+        EAccurateOutcome outcome = EAccurateOutcome::Solved;
+        if (detail::SolveAccurateStructured(rates, coefficients, N, scan,
+                                            options.m_ePath == EAccuratePath::Structured, threads, outcome,
+                                            p)) {
+            if (structured)
+                *structured = true;
+            return outcome;
+        }
+    }
+    return detail::SolveAccurateDense(pool, threads, options.m_pCancel, rates, coefficients, N, p);
+}
+
+double RelativeDifference(float specified, float accurate) {
+    const double s = specified, a = accurate;
+    if (s == a)
+        return 0.0;
+    if (!(a > 0.0) || std::isnan(s) || std::isinf(s))
+        return HUGE_VAL;
+    return std::fabs(s - a) / a;
+}
+
+SDifference LargestDifference(const float* specified, const float* accurate, std::uint16_t n) {
+    SDifference largest;
+    for (std::uint16_t k = 0; k < n; ++k) {
+        const float s = specified[k], a = accurate[k];
+        // A not-a-number is never below the threshold: it is compared.
+        if (!(s < kCompareFrom) || !(a < kCompareFrom)) {
+            const double d = RelativeDifference(s, a);
+            if (d > largest.m_dLargest) {
+                largest.m_dLargest = d;
+                largest.m_nState = k;
+                largest.m_fSpecified = s;
+                largest.m_fAccurate = a;
+            }
+        }
+    }
+    return largest;
+}
+
+std::string_view AccurateRefusalText(EAccurateOutcome outcome) {
+    static constexpr auto kNegative = CP("Точный метод не применим: отрицательная интенсивность перехода");
+    static constexpr auto kReducible =
+        CP("Точный метод не применим: цепь приводима, единственного решения нет");
+    static constexpr auto kNonFinite = CP("Точный метод не применим: бесконечное или нечисловое значение");
+    switch (outcome) {
+    case EAccurateOutcome::NegativeRate:
+        return kNegative;
+    case EAccurateOutcome::Reducible:
+        return kReducible;
+    case EAccurateOutcome::NonFinite:
+        return kNonFinite;
+    default:
+        return {};
+    }
+}
+
+std::string ReplacedNoteText(const SSolveNote& note) {
+    if (!note.m_bReplaced)
+        return {};
+    static constexpr auto kShown = CP("; показан результат точного метода");
+    const SDifference& d = note.m_Difference;
+    std::string text;
+    if (note.m_nSpecifiedCode != SOLVE_OK) {
+        text = std::string(CP("Метод Гаусса не дал ответа (")) +
+               std::string(SolveCodeText(note.m_nSpecifiedCode)) + ")";
+        return text + std::string(kShown);
+    }
+    const std::string state = "p" + std::to_string(d.m_nState);
+    text = std::string(CP("Метод Гаусса дал ")) + state + " = " + SignificantText(d.m_fSpecified, 3) +
+           std::string(CP(" вместо ")) + SignificantText(d.m_fAccurate, 3);
+    const double s = d.m_fSpecified, a = d.m_fAccurate;
+    if (s > 0.0 && a > 0.0 && std::isfinite(s)) {
+        if (s >= 2.0 * a)
+            text += std::string(CP(" (в ")) + SignificantText(s / a, 2) + std::string(CP(" раз больше)"));
+        else if (a >= 2.0 * s)
+            text += std::string(CP(" (в ")) + SignificantText(a / s, 2) + std::string(CP(" раз меньше)"));
+        else
+            text += std::string(CP(" (отличие ")) + SignificantText(d.m_dLargest * 100.0, 2) + "%)";
+    }
+    return text + std::string(kShown);
+}
+
+std::string SweepReplacedNoteText(unsigned replaced, unsigned steps) {
+    if (replaced == 0)
+        return {};
+    static constexpr auto kOne = CP(" шаге из ");
+    static constexpr auto kMany = CP(" шагах из ");
+    const bool one = replaced % 10 == 1 && replaced % 100 != 11;
+    return std::string(CP("Результат метода Гаусса был неточен и заменен результатом точного метода на ")) +
+           std::to_string(replaced) + std::string(one ? kOne.View() : kMany.View()) + std::to_string(steps);
+}
+
+} // namespace solver

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "SolverAccurate.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+class CThreadPool;
+
+// The pieces of the accurate solver shared by its dense and structure-aware eliminations.
+//
+// Both work on A(i, j) = coefficient(i, j) * rate(i, j) in double (exact: a product of two floats fits),
+// i != j, and reduce the states in order 0 .. N-2. Reducing state k: its pivot s(k) is the sum of
+// A(k, j) over j = k+1 .. N-1 in that order; its row becomes U(k, j) = A(k, j) / s(k) for j > k; every
+// later row i then takes A(i, j) = A(i, j) + A(i, k) * U(k, j) for j > k. Entries left of the diagonal are
+// kept for the back substitution. All values are finite and non-negative, so an update whose product is
+// zero changes no bit, and a sum that skips zero terms has the same bits: this is why the structure-aware
+// elimination, which skips them, and the dense one, in any order of its rows, give identical results.
+namespace solver::detail {
+
+// The threads of the shared pool that a solve of n states takes when none are asked for.
+unsigned AutoThreads(std::uint16_t n, unsigned poolSize);
+
+// What the input scan found: each row's first and last off-diagonal non-zero, and the first offending
+// entry in row-major order.
+struct SAccurateScan {
+    EAccurateOutcome m_eOutcome = EAccurateOutcome::Solved;
+    std::vector<unsigned> m_Low;  // min(first non-zero column, row)
+    std::vector<unsigned> m_High; // max(last non-zero column + 1, row + 1)
+};
+
+// Checks every off-diagonal product (negative: NegativeRate; infinite or NaN: NonFinite) and finds the
+// rows' extents, on `threads` threads of `pool`.
+void ScanAccurateInput(CThreadPool& pool, unsigned threads, const float* rates, const float* coefficients,
+                       std::size_t n, SAccurateScan& scan);
+
+// The back substitution and the normalisation, from the reduced matrix: rows[i] points at A(i, low[i])
+// and holds A(i, j) for low[i] <= j < i; s holds the pivots. The unnormalised solution starts at
+// x(N-1) = 1 and takes x(k) = (sum of x(i) * A(i, k) over i = N-1 down to k+1) / s(k); whenever an x grows
+// past 2^600 everything computed so far is scaled by the same power of two, which is exact and keeps the
+// sums far from overflow. Each probability is x(k) / (the sum of all x in order), rounded once to float.
+// False (p untouched) when a value is not finite.
+bool AccurateBackSubstitution(std::size_t n, const double* const* rows, const unsigned* low, const double* s,
+                              float* p);
+
+// The structure-aware elimination on a compact store of each row's reach, then the back substitution.
+// False when it does not pay against the dense elimination on `denseThreads` threads (unless `forced`);
+// then nothing has been written.
+bool SolveAccurateStructured(const float* rates, const float* coefficients, std::size_t n,
+                             const SAccurateScan& scan, bool forced, unsigned denseThreads,
+                             EAccurateOutcome& outcome, float* p);
+
+} // namespace solver::detail
