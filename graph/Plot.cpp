@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -34,13 +35,16 @@ void SelectXLabelFont(CFontSelection& selection, IDrawSurface& surface, const CP
     const CAxisSettings& x = axes.m_X;
     if (!x.m_bAutoFont)
         return;
-    std::size_t widest = 0;
-    ForEachAxisValue(x.m_dMin, x.m_dMax, x.m_dStep,
-                     [&](double v) { widest = std::max(widest, TrimNumber(v).size()); });
     const double n = std::trunc((x.m_dMax - x.m_dMin) / x.m_dStep);
     if (!(n > 0))
         return;
     const double p = layout.PlotWidth() / n;
+    // Below two pixels between ticks even the narrowest label does not fit, so the widest one need
+    // not be found (and finding it would mean a text for every one of a tiny step's values).
+    std::size_t widest = 0;
+    if (p >= 2)
+        ForEachAxisValue(x.m_dMin, x.m_dMax, x.m_dStep,
+                         [&](double v) { widest = std::max(widest, TrimNumber(v).size()); });
     int height = kLabelFontHeight;
     CTextMetrics metrics = surface.GetTextMetrics();
     while (double(widest + 2) * metrics.m_nAveCharWidth > p && height > 2) {
@@ -115,21 +119,22 @@ void DrawAxes(IDrawSurface& surface, const CRect& rect, const float* values, std
     const int ytop = ToPixel(layout.PlotTop());
     const int ybot = ToPixel(layout.PlotBottom());
 
-    // Y labels, then the width of their column
+    // Y labels, then the width of their column. A label closer to the last one drawn than its height
+    // (less the two pixels the automatic font allows) is left out, with its tick and grid line.
+    std::vector<double> yMarks;
     {
         CFontSelection font(surface, PlotFont(y.m_bAutoFont ? kLabelFontHeight : y.m_nFontSize));
         SelectYLabelFont(font, surface, layout, y);
+        const int room = surface.GetTextMetrics().m_nHeight - 2;
+        yMarks = AxisMarks(y.m_dMin, y.m_dMax, y.m_dStep, PixelsPerStep(y, layout.PlotHeight()),
+                           [&](double v) { return layout.YPixel(v); }, [&](double) { return room; });
         std::size_t widest = 0;
-        bool drawn = false;
-        double last = 0.0;
-        ForEachAxisValue(y.m_dMin, y.m_dMax, y.m_dStep, [&](double v) {
+        for (const double v : yMarks) {
             const std::string text = TrimNumber(v);
             surface.TextOut(labelLeft, layout.YPixel(v) + 2, text);
             widest = std::max(widest, text.size());
-            drawn = true;
-            last = v;
-        });
-        if (!drawn || last != y.m_dMax) {
+        }
+        if (yMarks.empty() || yMarks.back() != y.m_dMax) {
             const std::string text = TrimNumber(y.m_dMax);
             surface.TextOut(labelLeft, ytop + 2, text);
             widest = std::max(widest, text.size());
@@ -144,35 +149,36 @@ void DrawAxes(IDrawSurface& surface, const CRect& rect, const float* values, std
     VerticalLine(surface, xa, ytop, ToPixel(0.9 * layout.Bottom()));
     auto yLines = [&](int right) {
         HorizontalTick(surface, xa, right, ybot);
-        ForEachAxisValue(y.m_dMin + y.m_dStep, y.m_dMax, y.m_dStep,
-                         [&](double v) { HorizontalTick(surface, xa, right, layout.YPixel(v)); });
+        for (std::size_t i = 1; i < yMarks.size(); ++i)
+            HorizontalTick(surface, xa, right, layout.YPixel(yMarks[i]));
         HorizontalTick(surface, xa, right, ytop);
     };
     yLines(xa + kTickHalf);
     if (y.m_bGrid)
         yLines(plotRight);
 
-    // X labels at the level of the X axis
+    // X labels at the level of the X axis; a label that would reach into the last one drawn is left
+    // out, with its tick and grid line.
     const int yx = layout.XAxisLevel();
+    std::vector<double> xMarks;
     {
         CFontSelection font(surface, PlotFont(x.m_bAutoFont ? kLabelFontHeight : x.m_nFontSize));
         SelectXLabelFont(font, surface, layout, axes);
-        bool drawn = false;
-        double last = 0.0;
-        ForEachAxisValue(x.m_dMin, x.m_dMax, x.m_dStep, [&](double v) {
+        const int charWidth = surface.GetTextMetrics().m_nAveCharWidth;
+        xMarks = AxisMarks(x.m_dMin, x.m_dMax, x.m_dStep, PixelsPerStep(x, layout.PlotWidth()),
+                           [&](double v) { return layout.XPixel(v); },
+                           [&](double v) { return int(TrimNumber(v).size()) * charWidth; });
+        for (const double v : xMarks)
             surface.TextOut(layout.XPixel(v) + 2, yx + 2, TrimNumber(v));
-            drawn = true;
-            last = v;
-        });
-        if (!drawn || last != x.m_dMax)
+        if (xMarks.empty() || xMarks.back() != x.m_dMax)
             surface.TextOut(plotRight + 2, yx + 2, TrimNumber(x.m_dMax));
     }
 
     // X ticks, axis and grid
     auto xLines = [&](int y1, int y2) {
         VerticalLine(surface, xa, y1, y2);
-        ForEachAxisValue(x.m_dMin + x.m_dStep, x.m_dMax, x.m_dStep,
-                         [&](double v) { VerticalLine(surface, layout.XPixel(v), y1, y2); });
+        for (std::size_t i = 1; i < xMarks.size(); ++i)
+            VerticalLine(surface, layout.XPixel(xMarks[i]), y1, y2);
         VerticalLine(surface, plotRight, y1, y2);
     };
     xLines(yx + kTickHalf, yx - kTickHalf);

@@ -4,7 +4,9 @@
 #include "DrawSurface.h"
 
 #include <cstddef>
+#include <functional>
 #include <string>
+#include <vector>
 
 // The label text of a value: six decimals, then trailing zeros behind the point and a bare point
 // removed (-5, 0.25, 10).
@@ -69,3 +71,16 @@ template <class F> std::size_t ForEachAxisValue(double min, double max, double s
     }
     return calls;
 }
+
+// The values an axis puts a tick and a label at: min, min + step, min + 2 step ... (repeated addition)
+// not above max, leaving out each one whose pixel lies less than `room` pixels from the last one kept
+// (room(v): the pixels the label of v takes along the axis). `pixelsPerStep` is how far one step moves
+// along the axis (see PixelsPerStep). Where no label is left out these are exactly the values of ForEachAxisValue. When a
+// step is below one pixel the kept values are found by jumping over the ones that would be left out
+// (then as min + i step), so the work is bounded by the axis's pixels, whatever the step.
+std::vector<double> AxisMarks(double min, double max, double step, double pixelsPerStep,
+                              const std::function<int(double)>& pixel, const std::function<int(double)>& room);
+
+// How many pixels one step of an axis moves along its `length` pixels; safe for ranges whose width
+// overflows a double.
+double PixelsPerStep(const CAxisSettings& axis, double length);
