@@ -264,8 +264,8 @@ void DrawGraphs(CProject& project, IDrawSurface& surface, const CRect& rect, CAx
         return;
     DrawAxes(surface, rect, rows.m_Values.data(), rows.m_Values.size(), rows.m_nSteps, axes);
     for (std::size_t i = 0; i < rows.m_Graphs.size(); ++i) {
-        const float* row = rows.m_Values.data() + i * rows.m_nSteps;
-        DrawCurve(*rows.m_Graphs[i], surface, rect, row, rows.m_nSteps, axes);
+        const float* row = rows.m_Values.data() + i * rows.m_nValues;
+        DrawCurve(*rows.m_Graphs[i], surface, rect, row, rows.m_nValues, axes);
         DrawLegendEntry(*rows.m_Graphs[i], surface, rect, int(i));
     }
 }

@@ -16,7 +16,7 @@ void DrawGraphs(CProject& project, IDrawSurface& surface, const CRect& rect, CAx
 
 // Fixes both ranges (automatic ones from `count` values and `steps` steps), draws the labels, measures
 // the Y label column into axes.m_dYLabelWidth, and draws the axes, ticks and grid lines with the
-// surface's current pen. Leaves the surface's font as it found it. count >= 1.
+// surface's current pen. Leaves the surface's font as it found it. With no values the Y range is that of a single 0.
 void DrawAxes(IDrawSurface& surface, const CRect& rect, const float* values, std::size_t count, unsigned steps,
               CAxes axes);
 

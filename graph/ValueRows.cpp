@@ -2,6 +2,7 @@
 
 #include "Project.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -37,6 +38,7 @@ CValueRows BuildValueRows(CProject& project) {
     if (!table)
         return rows;
     rows.m_nSteps = table->m_nSteps;
+    rows.m_nValues = std::min<unsigned>(table->m_nComputedSteps, table->m_nSteps);
     const unsigned states = project.GetModel().m_nSize;
 
     std::vector<unsigned> tableRows;
@@ -66,9 +68,9 @@ CValueRows BuildValueRows(CProject& project) {
         ++i;
     }
 
-    rows.m_Values.reserve(tableRows.size() * rows.m_nSteps);
+    rows.m_Values.reserve(tableRows.size() * rows.m_nValues);
     for (const unsigned row : tableRows)
-        for (unsigned s = 0; s < rows.m_nSteps; ++s)
+        for (unsigned s = 0; s < rows.m_nValues; ++s)
             rows.m_Values.push_back(table->At(row, s));
     return rows;
 }

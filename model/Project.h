@@ -20,9 +20,12 @@ struct CVarResults {
     std::uint16_t m_nRows = 0;
     std::uint16_t m_nSteps = 0;
     std::vector<float> m_Values; // m_nRows x m_nSteps, row by row
+    // Steps 0 .. m_nComputedSteps - 1 hold computed values; a sweep that failed part-way leaves the
+    // later ones 0. A table made whole (read from a file, copied) counts every step.
+    std::uint16_t m_nComputedSteps = 0;
 
     CVarResults(std::uint16_t rows, std::uint16_t steps)
-        : m_nRows(rows), m_nSteps(steps), m_Values(std::size_t(rows) * steps) {}
+        : m_nRows(rows), m_nSteps(steps), m_Values(std::size_t(rows) * steps), m_nComputedSteps(steps) {}
     bool Contains(unsigned row, unsigned step) const { return row < m_nRows && step < m_nSteps; }
     float At(unsigned row, unsigned step) const { return m_Values[std::size_t(row) * m_nSteps + step]; }
     float& At(unsigned row, unsigned step) { return m_Values[std::size_t(row) * m_nSteps + step]; }

@@ -2,6 +2,7 @@
 #include "PlotFixture.h"
 #include "RecordingSurface.h"
 #include "Scaling.h"
+#include "TwoStateChain.h"
 
 #include <gtest/gtest.h>
 
@@ -430,4 +431,23 @@ TEST_F(PlotTest, TinyManualStepsDrawLabelsThatClearEachOther) {
         EXPECT_EQ(surface.Only({"move " + std::to_string(xa - 3)}).size(), 2 * y.size()) << "tick and grid line";
         EXPECT_LT(surface.m_Ops.size(), 1000u);
     }
+}
+
+// A sweep that fails part-way and is accepted anyway: the curves stop at the last computed step instead
+// of dropping to zero, while the X axis keeps every step of the sweep.
+TEST_F(PlotTest, AFailedSweepDrawsOnlyItsComputedSteps) {
+    BuildTwoStateChain(m_Project, 2.0f, 2.0f);
+    m_Project.m_pVarSettings = std::vector<CVarSetting>{{2.0f, 2.0f, -1.0f}, {2.0f, 2.0f, 0.0f}};
+    m_Project.m_nSteps = 5; // la = 2, 1, 0: no stationary state at the third step
+    EXPECT_EQ(m_Project.RunSweep(), nullptr);
+    ASSERT_NE(m_Project.m_pVarResults, nullptr);
+    EXPECT_EQ(m_Project.m_pVarResults->m_nComputedSteps, 2);
+    m_Project.m_bVarEntered = m_Project.m_bVarDone = true;
+    m_Project.AddGraph(ProbabilityGraph(0));
+    Draw();
+    EXPECT_EQ(m_Axes.m_X.m_dMax, 5.0);
+    EXPECT_EQ(m_Surface.Only({"rect"}).size(), 3u) << "two markers and the legend's";
+    const Ops pens = m_Surface.Only({"pen"});
+    EXPECT_EQ(std::count(pens.begin(), pens.end(), "pen 0 1 255"), 2) << "one segment and the legend's line";
+    EXPECT_EQ(m_Axes.m_Y.m_dMin, 0.5) << "p0 is 1/2 and 2/3; no zero feeds the range";
 }
