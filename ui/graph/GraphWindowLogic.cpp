@@ -108,3 +108,16 @@ EVarListRefresh RefreshVarList(CProject& project, CVarList& list) {
             element->SetValue(settings[e].m_fSaved);
     return EVarListRefresh::Rebuilt;
 }
+
+CDrawnSweep DrawnSweep(const CProject& project) {
+    CDrawnSweep drawn;
+    if (const CVarResults* table = project.m_pVarResults.get()) {
+        drawn.m_nTable = table->m_nSerial;
+        drawn.m_nComputedSteps = table->m_nComputedSteps;
+    }
+    drawn.m_nSteps = project.m_nSteps;
+    drawn.m_bVarEntered = project.m_bVarEntered;
+    drawn.m_bVarDone = project.m_bVarDone;
+    drawn.m_bCharsComputed = project.m_bCharsComputed;
+    return drawn;
+}
