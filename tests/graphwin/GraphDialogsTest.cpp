@@ -183,7 +183,7 @@ TEST_F(GraphDialogsTest, AxisDialogChecksWhatIsTypedAndWritesBack) {
         auto* xMax = Child<QLineEdit>(dialog, "xMax");
         auto* xStep = Child<QLineEdit>(dialog, "xStep");
         xMin->setFocus();
-        TypeText(xMin, QStringLiteral("1,5"));
+        TypeText(xMin, QStringLiteral("1;5"));
         EXPECT_TRUE(Child<QRadioButton>(dialog, "xManual")->isChecked());
         EXPECT_TRUE(Child<QRadioButton>(dialog, "yManual")->isChecked());
         TypeText(xMax, QStringLiteral("9"));
@@ -196,7 +196,7 @@ TEST_F(GraphDialogsTest, AxisDialogChecksWhatIsTypedAndWritesBack) {
             EXPECT_EQ(dialog->focusWidget(), focus);
             EXPECT_EQ(focus->selectedText(), focus->text());
         };
-        refusal(std::string(graphtexts::kAxisNotNumber), xMin); // the comma is not part of a number
+        refusal(std::string(graphtexts::kAxisNotNumber), xMin); // a semicolon is not part of a number
         xMin->clear();
         TypeText(xMin, QStringLiteral("1e0"));
         refusal(CP("Максимальное значение по оси 0X равно 8"), xMax);

@@ -100,7 +100,11 @@ TEST(AxisFormat, NumberCheck) {
     };
     const Case cases[] = {
         {"1e2", true, 100},
-        {"1,5", false, 0},
+        {"1,5", true, 1.5},  // a decimal comma
+        {"-0,25", true, -0.25},
+        {"1,5,5", false, 0},
+        {"1.5,5", false, 0},
+        {"1,5e2", true, 150},
         {"", false, 0},
         {"-1", true, -1},
         {" +.5", true, 0.5},
@@ -168,7 +172,7 @@ TEST(AxisFormat, ChecksRunInOrderAndFocusTheirEdit) {
          kStepNotPositive, EAxis::Y, EAxisEdit::Step},
         {"6 X minimum not a number",
          [](CAxisFormatState& s) {
-             s.m_X.m_strMin = "1,5";
+             s.m_X.m_strMin = "1;5";
              s.m_X.m_strMax = "9";
          },
          kNotNumber, EAxis::X, EAxisEdit::Min},
@@ -265,7 +269,7 @@ TEST(AxisFormat, WritesBackRangesGridAndFont) {
     CAxisFormatState state = InitAxisFormat(f.Axes(), LabelText);
     OnAxisEditTyped(state, EAxis::Y, EAxisEdit::Min, "0");
     OnAxisEditTyped(state, EAxis::Y, EAxisEdit::Max, "1");
-    OnAxisEditTyped(state, EAxis::Y, EAxisEdit::Step, "0.3");
+    OnAxisEditTyped(state, EAxis::Y, EAxisEdit::Step, "0,3"); // typed with a decimal comma
     OnAxisGridClicked(state, EAxis::Y);
     OnAxisFontSizeChosen(state, EAxis::X, 11);
     const CAxisFormatOk ok = AxisFormatOk(state, 5);

@@ -151,7 +151,8 @@ void OnAxisGridClicked(CAxisFormatState& state, EAxis axis) {
 }
 
 bool ReadAxisNumber(const std::string& text, double& value) {
-    const std::string_view read = std::string_view(text).substr(0, kAxisEditReadLength);
+    // A decimal comma, as Russian users write it, reads as the point.
+    const std::string read = WithDecimalPoint(std::string_view(text).substr(0, kAxisEditReadLength));
     if (read.empty() || DecimalPrefixLength(read) != read.size())
         return false;
     const double number = DecimalToDouble(read);

@@ -57,8 +57,8 @@ void OnAxisAutoFontClicked(CAxisFormatState& state, EAxis axis);
 void OnAxisGridClicked(CAxisFormatState& state, EAxis axis);
 
 // Whether an edit's text is a number, and its value: the first nine characters are read, and they
-// must be a plain decimal number (leading blanks, sign, digits, point, exponent) to their end. A
-// number too large for a double is refused too.
+// must be a plain decimal number (leading blanks, sign, digits, point or comma, exponent) to their end.
+// A number too large for a double is refused too.
 bool ReadAxisNumber(const std::string& text, double& value);
 
 // What OK leaves for the write-back, per axis.
