@@ -74,6 +74,9 @@ void AutoScaleY(const float* values, std::size_t count, CAxisSettings& axis) {
         }
     }
 
+    if (axis.m_bFromZero && any && ymin > 0)
+        ymin = 0.0;
+
     // (ii) a range too small to divide gets a height of 1 above its minimum
     double t = ymax - ymin;
     bool degenerate = false;
@@ -211,20 +214,85 @@ int CPlotLayout::XPixel(double x) const {
     const double xmin = m_Axes.m_X.m_dMin;
     const double xmax = m_Axes.m_X.m_dMax;
     const double fraction = xmax == xmin ? 0.0 : (x - xmin) / (xmax - xmin);
-    return ToPixel(m_Rect.left + 0.05 * Width() + m_Axes.m_dYLabelWidth + std::fabs(fraction * PlotWidth()));
+    return ToPixel(m_Rect.left + 0.05 * Width() + m_Rooms.m_nLeft + m_Axes.m_dYLabelWidth +
+                   std::fabs(fraction * PlotWidth()));
 }
 
-int CPlotLayout::YPixel(double y) const {
-    const double ymin = m_Axes.m_Y.m_dMin;
-    const double ymax = m_Axes.m_Y.m_dMax;
-    const double fraction = ymax == ymin ? 0.0 : (y - ymin) / (ymax - ymin);
-    return ToPixel(0.05 * Bottom() + std::fabs((1 - fraction) * (0.85 * Bottom())));
+double DecadeScale(double value) {
+    if (!(value > 0))
+        return std::numeric_limits<double>::quiet_NaN();
+    const double exponent = std::log10(value);
+    const double decade = std::round(exponent);
+    return std::fabs(exponent - decade) < 1e-6 ? decade : exponent;
+}
+
+double CPlotLayout::ScaledY(double y) const {
+    return m_Axes.m_Y.m_bLog ? DecadeScale(y) : y;
+}
+
+int CPlotLayout::YPixelScaled(double s) const {
+    const double ymin = ScaledYMin();
+    const double ymax = ScaledYMax();
+    if (!std::isfinite(s) || !std::isfinite(ymin) || !std::isfinite(ymax))
+        return ToPixel(PlotBottom());
+    const double fraction = ymax == ymin ? 0.0 : (s - ymin) / (ymax - ymin);
+    return ToPixel(0.05 * Bottom() + std::fabs((1 - fraction) * (0.85 * Bottom() - m_Rooms.m_nBottom)));
 }
 
 int CPlotLayout::XAxisLevel() const {
-    if (m_Axes.m_Y.m_dMin < 0 && 0 <= m_Axes.m_Y.m_dMax)
+    if (!m_Axes.m_Y.m_bLog && m_Axes.m_Y.m_dMin < 0 && 0 <= m_Axes.m_Y.m_dMax)
         return YPixel(0.0);
     return ToPixel(PlotBottom());
+}
+
+int LabelFontHeight(const CAxisSettings& axis) {
+    if (axis.m_bAutoFont)
+        return 15;
+    return axis.m_nFontSize > 0 ? axis.m_nFontSize : 16;
+}
+
+CTitleRooms TitleRooms(const CAxes& axes, const std::string& xTitle) {
+    CTitleRooms rooms;
+    if (!axes.m_Y.m_strTitle.empty())
+        rooms.m_nLeft = LabelFontHeight(axes.m_Y) + 4;
+    if (!xTitle.empty())
+        rooms.m_nBottom = LabelFontHeight(axes.m_X) + 4;
+    return rooms;
+}
+
+std::string Elided(const std::string& text, std::size_t chars) {
+    if (text.size() <= chars)
+        return text;
+    if (chars <= 3)
+        return text.substr(0, chars);
+    return text.substr(0, chars - 3) + "...";
+}
+
+void AutoScaleLogY(const float* values, std::size_t count, CAxisSettings& axis) {
+    double lo = 0.0, hi = 0.0;
+    bool any = false;
+    for (std::size_t i = 0; i < count; ++i) {
+        const double v = values[i];
+        if (!(v > 0) || !std::isfinite(v))
+            continue;
+        lo = any ? std::min(lo, v) : v;
+        hi = any ? std::max(hi, v) : v;
+        any = true;
+    }
+    int first = 0, last = 1;
+    if (any) {
+        first = int(std::floor(DecadeScale(lo)));
+        last = std::max(first + 1, int(std::ceil(DecadeScale(hi))));
+    }
+    axis.m_dMin = std::pow(10.0, first);
+    axis.m_dMax = std::pow(10.0, last);
+    axis.m_dStep = 10.0;
+}
+
+std::string DecadeText(int exponent) {
+    if (exponent >= -6 && exponent <= 6)
+        return TrimNumber(std::pow(10.0, exponent));
+    return "1e" + std::to_string(exponent);
 }
 
 std::vector<double> AxisMarks(double min, double max, double step, double pixelsPerStep,

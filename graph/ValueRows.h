@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
 class CGraph;
@@ -20,3 +21,15 @@ struct CValueRows {
 // no row. Rows are as long as the steps the table computed, so nothing past the table and nothing a
 // failed sweep never reached is read. Empty without a table.
 CValueRows BuildValueRows(CProject& project);
+
+// The elements whose sweep setting has a non-zero step, in element order (only elements that have a
+// setting take part). Empty without sweep settings.
+std::vector<unsigned> VariedElements(const CProject& project);
+
+// The value element `element` holds at each of the project's m_nSteps sweep steps: each step's value
+// is offered to the element's setter, which refuses negatives and NaN, so a refused step keeps the
+// value held before it (at first the element's own). Nothing in the project changes.
+std::vector<float> HeldStepValues(const CProject& project, unsigned element);
+
+// The position of the varied element named `name`, or -1 when no varied element has that name.
+int VariedElementNamed(const CProject& project, const std::string& name);
