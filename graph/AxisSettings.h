@@ -22,9 +22,6 @@ struct CAxisSettings {
     bool m_bFromZero = false;     // Y: the automatic range starts at 0 when no value is negative
     std::string m_strElement{};   // X: labels are this varied element's values; empty: step numbers
 
-    // Whether any of the options above differs from its default.
-    bool HasOptions() const { return !m_strTitle.empty() || m_bLog || m_bFromZero || !m_strElement.empty(); }
-
     static CAxisSettings DefaultY() { return {false, -5.0, 5.0, 1.0, false, true, 0, {}, false, false, {}}; }
     static CAxisSettings DefaultX() { return {false, 1.0, 5.0, 1.0, false, true, 0, {}, false, false, {}}; }
 };

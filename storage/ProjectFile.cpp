@@ -170,6 +170,8 @@ EWriteResult WriteProject(CArchiveStream& ar, const CProject& project, const CAx
         }
         SerializeGraph(ar, *graph, static_cast<std::int16_t>(number));
     }
+    if (HasAxisOptions(axes.m_Y, axes.m_X))
+        WriteAxisOptions(ar, axes.m_Y, axes.m_X);
     return EWriteResult::Ok;
 }
 
@@ -252,6 +254,9 @@ public:
             MessageSink().Error(texts::kFileOpenError);
             return false;
         }
+        // The axis options, when the file has a well-formed block of them; anything else after the
+        // graphs is ignored, as it always was.
+        ReadAxisOptions(m_Ar, file.m_AxisY, file.m_AxisX);
         return true;
     }
 

@@ -181,9 +181,11 @@ TEST_F(AxisOptionsTest, TitlesHaveRoomAndLongOnesAreCut) {
     EXPECT_LE(up->x + 15, 130 + 19) << "the title's column ends before the labels";
     EXPECT_LE(up->text.size() * 6, std::size_t(ToPixel(0.9 * 500 - 19) - 25));
     EXPECT_EQ(up->text.substr(up->text.size() - 3), "...");
-    for (const CText& t : texts)
-        if (t.kind == "text")
+    for (const CText& t : texts) {
+        if (t.kind == "text") {
             EXPECT_GE(t.x, 149) << t.text; // every label right of the title's column
+        }
+    }
     EXPECT_FALSE(TextsAtX(149).empty());
     const int xa = ToPixel(149 + m_Axes.m_dLabelWidth);
     const auto xTitle = TextsAtY(ToPixel(0.9 * 500 - 19) + 4 + 15);
