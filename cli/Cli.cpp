@@ -206,7 +206,9 @@ const std::vector<CCliCommand>& CliCommands() {
         {"report", "FILE.qvl -o OUT.html [--sections matrix,chars,probs,charsvar,probsvar,graphs] [--graphs DIR]",
          "написать отчет HTML (без --sections: разделы, которые предложил бы диалог отчета)", CliReport},
 #ifdef QUANVEL_HAVE_PLOT
-        {"plot", "FILE.qvl -o OUT.(bmp|gif|jpg|png|tif|svg|pdf) [--size WxH]",
+        {"plot",
+         "FILE.qvl -o OUT.(bmp|gif|jpg|png|tif|svg|pdf) [--size WxH] [--x-element NAME] [--x-title TEXT] "
+         "[--y-title TEXT] [--log-y] [--y-from-zero]",
          "нарисовать графики принятого варьирования, как их показывает окно графиков (по умолчанию 800x600)",
          CliPlot},
 #endif
