@@ -43,7 +43,7 @@ int main(int argc, char** argv) {
         dialog = new CRemoveGraphDlg(project, {}, window);
         popup = "name";
     } else if (std::strcmp(what, "axis") == 0) {
-        dialog = new CAxisFormatDlg(GlobalAxes(), project.m_nSteps, window);
+        dialog = new CAxisFormatDlg(GlobalAxes(), project.m_nSteps, {"la"}, window);
     }
     if (dialog) {
         dialog->move(120, 80);

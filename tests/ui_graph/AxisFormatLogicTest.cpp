@@ -293,3 +293,42 @@ TEST(AxisFormat, WritesBackRangesGridAndFont) {
     EXPECT_FALSE(f.x.m_bAutoFont);
     EXPECT_EQ(f.x.m_nFontSize, 0);
 }
+
+// The second group opens from the axes and writes back with OK; an element no longer varied opens as
+// the step number, so OK goes back to step numbers.
+TEST(AxisFormat, OptionsOpenFromTheAxesAndWriteBack) {
+    AxesFixture f;
+    f.x.m_strElement = "mu";
+    f.x.m_strTitle = "t";
+    f.y.m_bLog = true;
+    CAxisFormatState state = InitAxisFormat(f.Axes(), LabelText, {"la", "mu"});
+    EXPECT_EQ(state.m_Options.m_XSources,
+              (std::vector<std::string>{std::string(graphtexts::kAxisXLabelsByStep), "la", "mu"}));
+    EXPECT_EQ(state.m_Options.m_nXSource, 2);
+    EXPECT_EQ(state.m_Options.m_strXTitle, "t");
+    EXPECT_TRUE(state.m_Options.m_bLogY);
+    EXPECT_FALSE(state.m_Options.m_bYFromZero);
+
+    state.m_Options.m_nXSource = 1;
+    state.m_Options.m_strYTitle = CP("Вероятность");
+    state.m_Options.m_bLogY = false;
+    state.m_Options.m_bYFromZero = true;
+    ApplyAxisFormat(AxisFormatOk(state, 5), f.Axes());
+    EXPECT_EQ(f.x.m_strElement, "la");
+    EXPECT_EQ(f.y.m_strTitle, std::string(CP("Вероятность")));
+    EXPECT_FALSE(f.y.m_bLog);
+    EXPECT_TRUE(f.y.m_bFromZero);
+
+    // "la" is no longer varied: the list opens at the step number, and OK stores that.
+    state = InitAxisFormat(f.Axes(), LabelText, {"mu"});
+    EXPECT_EQ(state.m_Options.m_nXSource, 0);
+    ApplyAxisFormat(AxisFormatOk(state, 5), f.Axes());
+    EXPECT_EQ(f.x.m_strElement, "");
+    EXPECT_EQ(f.y.m_strTitle, std::string(CP("Вероятность"))) << "the rest is kept";
+
+    // A refused OK writes nothing, options included.
+    state.m_Options.m_strXTitle = "new";
+    state.m_X = {true, "", "5", "1", false, true, -1};
+    ApplyAxisFormat(AxisFormatOk(state, 5), f.Axes());
+    EXPECT_EQ(f.x.m_strTitle, "t");
+}

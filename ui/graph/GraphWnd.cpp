@@ -29,6 +29,7 @@
 #include "PlotImage.h"
 #include "Project.h"
 #include "SystemError.h"
+#include "ValueRows.h"
 #include "Windows.h"
 
 namespace {
@@ -279,7 +280,10 @@ void CGraficsWnd::OnRemoveGraph() {
 }
 
 void CGraficsWnd::OnAxisFormat() {
-    CAxisFormatDlg dialog(GlobalAxes(), m_Project.m_nSteps, this);
+    std::vector<std::string> varied;
+    for (const unsigned e : VariedElements(m_Project))
+        varied.push_back(m_Project.GetModel().GetElement(static_cast<std::int32_t>(e))->GetName());
+    CAxisFormatDlg dialog(GlobalAxes(), m_Project.m_nSteps, varied, this);
     if (dialog.exec() != QDialog::Accepted)
         return;
     ApplyAxisFormat(dialog.Result(), GlobalAxes());
