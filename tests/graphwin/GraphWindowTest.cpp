@@ -70,6 +70,15 @@ protected:
     std::unique_ptr<CMainFrame> frame;
 };
 
+// Counts the paint events of the widget it filters.
+struct CPaintCounter final : QObject {
+    int m_nPaints = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+        m_nPaints += event->type() == QEvent::Paint;
+        return false;
+    }
+};
+
 // Three elements a, b, c of which only c is varied.
 void ThirdElementVaried(CProject& project, float initial, float step, std::uint16_t steps) {
     CModel& model = project.GetModel();
@@ -157,13 +166,7 @@ TEST_F(GraphWindowTest, SideBarListsTheVariedElementsAndFollowsTheirSettings) {
 TEST_F(GraphWindowTest, RepaintsWhenAnotherWindowAsksByTitle) {
     CGraficsWnd* window = OpenWindow();
     ASSERT_NE(window, nullptr);
-    struct CPaintCounter final : QObject {
-        int m_nPaints = 0;
-        bool eventFilter(QObject*, QEvent* event) override {
-            m_nPaints += event->type() == QEvent::Paint;
-            return false;
-        }
-    } counter;
+    CPaintCounter counter;
     window->PlotView()->installEventFilter(&counter);
     QTest::qWait(20);
     const int before = counter.m_nPaints;
@@ -241,13 +244,7 @@ TEST_F(GraphWindowTest, ANewSweepShowsWhenAnotherWindowCloses) {
     CGraficsWnd* window = OpenWindow();
     ASSERT_NE(window, nullptr);
     ASSERT_TRUE(WaitFor([&] { return window->VarList()->headerItem()->text(1) == QStringLiteral("la"); }));
-    struct CPaintCounter final : QObject {
-        int m_nPaints = 0;
-        bool eventFilter(QObject*, QEvent* event) override {
-            m_nPaints += event->type() == QEvent::Paint;
-            return false;
-        }
-    } counter;
+    CPaintCounter counter;
     window->PlotView()->installEventFilter(&counter);
     QTest::qWait(20);
     // The other window neither covers the graph window nor takes the focus from it.

@@ -508,6 +508,13 @@ void SetOptions(CTestAxes& axes) {
     axes.m_X.m_strElement = "la";
 }
 
+// The example's bytes as saved without options, then with SetOptions on its axes.
+void EncodeWithAndWithoutOptions(CBuilt& built, std::string& classic, std::string& withBlock) {
+    ASSERT_TRUE(EncodeProject(built.m_Project, built.m_Axes.Axes(), classic));
+    SetOptions(built.m_Axes);
+    ASSERT_TRUE(EncodeProject(built.m_Project, built.m_Axes.Axes(), withBlock));
+}
+
 bool SameOptions(const CAxisSettings& a, const CAxisSettings& b) {
     return a.m_strTitle == b.m_strTitle && a.m_bLog == b.m_bLog && a.m_bFromZero == b.m_bFromZero &&
            a.m_strElement == b.m_strElement;
@@ -521,9 +528,7 @@ bool SameOptions(const CAxisSettings& a, const CAxisSettings& b) {
 TEST(ProjectFile, AxisOptionsBlockRoundTrip) {
     CBuilt built;
     std::string classic, withBlock;
-    ASSERT_TRUE(EncodeProject(built.m_Project, built.m_Axes.Axes(), classic));
-    SetOptions(built.m_Axes);
-    ASSERT_TRUE(EncodeProject(built.m_Project, built.m_Axes.Axes(), withBlock));
+    EncodeWithAndWithoutOptions(built, classic, withBlock);
     ASSERT_GT(withBlock.size(), classic.size() + 10);
     EXPECT_EQ(withBlock.substr(0, classic.size()), classic);
     EXPECT_EQ(withBlock.substr(classic.size(), 6), std::string("QVAX\x01\x00", 6));
@@ -550,9 +555,7 @@ TEST(ProjectFile, AxisOptionsBlockRoundTrip) {
 TEST(ProjectFile, MalformedAxisOptionsBlocksAreIgnored) {
     CBuilt built;
     std::string classic, withBlock;
-    ASSERT_TRUE(EncodeProject(built.m_Project, built.m_Axes.Axes(), classic));
-    SetOptions(built.m_Axes);
-    ASSERT_TRUE(EncodeProject(built.m_Project, built.m_Axes.Axes(), withBlock));
+    EncodeWithAndWithoutOptions(built, classic, withBlock);
     const std::string block = withBlock.substr(classic.size());
 
     auto withLength = [&](std::uint32_t length) {
