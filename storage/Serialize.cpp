@@ -110,11 +110,13 @@ bool SerializeGraph(CArchiveStream& ar, CGraphRecord& record) {
     return true;
 }
 
-bool HasAxisOptions(const CAxisSettings& y, const CAxisSettings& x) {
-    return !y.m_strTitle.empty() || y.m_bLog || y.m_bFromZero || !x.m_strTitle.empty() || !x.m_strElement.empty();
+bool HasAxisOptions(const CAxisSettings& y, const CAxisSettings& x, std::uint16_t computedSteps) {
+    return !y.m_strTitle.empty() || y.m_bLog || y.m_bFromZero || !x.m_strTitle.empty() || !x.m_strElement.empty() ||
+           computedSteps != kAllStepsComputed;
 }
 
-void WriteAxisOptions(CArchiveStream& ar, const CAxisSettings& y, const CAxisSettings& x) {
+void WriteAxisOptions(CArchiveStream& ar, const CAxisSettings& y, const CAxisSettings& x,
+                      std::uint16_t computedSteps) {
     std::string fields;
     {
         CArchiveStream out(fields);
@@ -122,6 +124,7 @@ void WriteAxisOptions(CArchiveStream& ar, const CAxisSettings& y, const CAxisSet
         out.WriteDword((y.m_bLog ? 1u : 0u) | (y.m_bFromZero ? 2u : 0u));
         out.WriteString(x.m_strTitle);
         out.WriteString(x.m_strElement);
+        out.WriteWord(computedSteps);
     }
     for (const char c : kAxisOptionsTag)
         ar.WriteByte(std::uint8_t(c));
@@ -131,7 +134,7 @@ void WriteAxisOptions(CArchiveStream& ar, const CAxisSettings& y, const CAxisSet
         ar.WriteByte(std::uint8_t(c));
 }
 
-bool ReadAxisOptions(CArchiveStream& ar, CAxisSettings& y, CAxisSettings& x) {
+bool ReadAxisOptions(CArchiveStream& ar, CAxisSettings& y, CAxisSettings& x, std::uint16_t& computedSteps) {
     try {
         if (ar.Remaining() < sizeof kAxisOptionsTag + 2 + 4)
             return false;
@@ -150,10 +153,12 @@ bool ReadAxisOptions(CArchiveStream& ar, CAxisSettings& y, CAxisSettings& x) {
         readY.m_bFromZero = (flags & 2u) != 0;
         readX.m_strTitle = ar.ReadString();
         readX.m_strElement = ar.ReadString();
+        const std::uint16_t computed = ar.ReadWord();
         if (start - ar.Remaining() > length)
             return false;
         y = std::move(readY);
         x = std::move(readX);
+        computedSteps = computed;
         return true;
     } catch (const CArchiveError&) {
         return false;

@@ -594,3 +594,27 @@ TEST(ProjectFile, MalformedAxisOptionsBlocksAreIgnored) {
     ASSERT_TRUE(DecodeProject(loaded, classic + longer, axes.Axes(), "a.qvl"));
     EXPECT_TRUE(SameOptions(axes.m_X, built.m_Axes.m_X));
 }
+
+// A sweep that failed part-way and was accepted keeps, through the block, how many steps it computed;
+// without options or a failed sweep there is no block.
+TEST(ProjectFile, ComputedStepsOfAFailedSweepTravelInTheBlock) {
+    CBuilt built;
+    CVarResults& table = *built.m_Project.m_pVarResults;
+    ASSERT_TRUE(built.m_Project.VarTableUsable());
+    std::string whole, failed;
+    ASSERT_TRUE(EncodeProject(built.m_Project, built.m_Axes.Axes(), whole));
+    EXPECT_EQ(whole.find("QVAX"), std::string::npos);
+    table.m_nComputedSteps = 2;
+    ASSERT_TRUE(EncodeProject(built.m_Project, built.m_Axes.Axes(), failed));
+    EXPECT_EQ(failed.substr(0, whole.size()), whole);
+    EXPECT_EQ(failed.substr(whole.size(), 4), "QVAX");
+
+    CProject loaded;
+    CTestAxes axes;
+    ASSERT_TRUE(DecodeProject(loaded, failed, axes.Axes(), "a.qvl"));
+    ASSERT_TRUE(loaded.m_pVarResults);
+    EXPECT_EQ(loaded.m_pVarResults->m_nComputedSteps, 2);
+    EXPECT_TRUE(SameOptions(axes.m_Y, CAxisSettings::DefaultY()));
+    ASSERT_TRUE(DecodeProject(loaded, whole, axes.Axes(), "a.qvl"));
+    EXPECT_EQ(loaded.m_pVarResults->m_nComputedSteps, loaded.m_pVarResults->m_nSteps);
+}
