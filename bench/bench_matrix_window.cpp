@@ -1,6 +1,7 @@
 // The matrix window at the largest chain (2000 states): opening it (construction, filling from the model,
-// first paint), saving it, scrolling it, and the single steps of editing: a press on a cell, typing into
-// a cell, picking an element. Runs on Qt's offscreen platform unless QT_QPA_PLATFORM says otherwise.
+// first paint), saving it, scrolling it, pasting a whole matrix from the clipboard, and the single steps
+// of editing: a press on a cell, typing into a cell, picking an element. Runs on Qt's offscreen platform
+// unless QT_QPA_PLATFORM says otherwise.
 
 #include "EnterMatrixWnd.h"
 #include "GridCtrl.h"
@@ -11,6 +12,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QPointer>
 #include <QScrollBar>
@@ -164,8 +166,43 @@ void BM_MatrixWindowPick(benchmark::State& state) {
     CloseWindow(window);
 }
 
+// Ctrl+V of an n x n block as a spreadsheet copies it (tab-separated, CRLF rows, comma decimals) at the
+// first cell, every cell's text different from the one it replaces; the repaint that follows included.
+void BM_MatrixPaste(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    auto project = MakeProject(static_cast<std::uint16_t>(n));
+    QString block;
+    block.reserve(qsizetype(n) * n * 6);
+    for (int i = 0; i < n; ++i) {
+        for (int j = 0; j < n; ++j) {
+            if (j > 0)
+                block += QLatin1Char('\t');
+            block += QString::number((i * 7 + j) % 10) + QStringLiteral(",25");
+        }
+        block += QStringLiteral("\r\n");
+    }
+    QApplication::clipboard()->setText(block);
+    for (auto _ : state) {
+        state.PauseTiming();
+        QPointer<CEnterMatrixWnd> window = OpenWindow(*project);
+        CGridCtrl* grid = window->Grid();
+        grid->setFocus();
+        grid->SetGridFocusCell(1, 1);
+        state.ResumeTiming();
+        QTest::keyClick(grid, Qt::Key_V, Qt::ControlModifier);
+        grid->viewport()->repaint();
+        state.PauseTiming();
+        if (grid->GetCellText(n, n - 1) != (std::to_string(((n - 1) * 7 + n - 2) % 10) + ",25") ||
+            !grid->IsCellModified(n, n - 1))
+            state.SkipWithError("the paste did not reach the last row");
+        CloseWindow(window);
+        state.ResumeTiming();
+    }
+}
+
 } // namespace
 
+BENCHMARK(BM_MatrixPaste)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_MatrixWindowOpen)->Arg(2000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MatrixWindowSave)->Arg(2000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MatrixWindowScroll)->Arg(2000)->Unit(benchmark::kMillisecond);

@@ -1,4 +1,5 @@
 #include "Cli.h"
+#include "CliJson.h"
 #include "CliLoad.h"
 
 #include "AxisSettings.h"
@@ -8,6 +9,10 @@
 #include "Project.h"
 #include "ReportPage.h"
 #include "Texts.h"
+
+#ifdef QUANVEL_HAVE_PLOT
+#include "ReportPictures.h"
+#endif
 
 #include <cstdio>
 #include <filesystem>
@@ -37,8 +42,8 @@ private:
     IMessageSink* m_pPrevious;
 };
 
-// Splits `args` into positional arguments, known flags and known options with a value. False with
-// `error` set on an unknown option or a missing value.
+} // namespace
+
 bool ParseOptions(const std::vector<std::string>& args, std::initializer_list<std::string_view> flags,
                   std::initializer_list<std::string_view> valued, COptions& options, std::string& error) {
     auto contains = [](std::initializer_list<std::string_view> list, const std::string& arg) {
@@ -69,6 +74,8 @@ bool ParseOptions(const std::vector<std::string>& args, std::initializer_list<st
     return true;
 }
 
+namespace {
+
 const CCliCommand* FindCommand(std::string_view name) {
     for (const CCliCommand& command : CliCommands())
         if (command.m_Name == name)
@@ -77,6 +84,18 @@ const CCliCommand* FindCommand(std::string_view name) {
 }
 
 } // namespace
+
+std::string CsvField(const std::string& text) {
+    if (text.find_first_of(",\"\r\n") == std::string::npos)
+        return text;
+    std::string out = "\"";
+    for (char c : text) {
+        if (c == '"')
+            out += '"';
+        out += c;
+    }
+    return out + '"';
+}
 
 int UsageError(CCliIo& io, std::string_view command, const std::string& error) {
     io.m_Err << "quanvel-cli: " << error << '\n';
@@ -132,6 +151,10 @@ const char* YesNo(bool value) {
 
 } // namespace
 
+bool IsListedCell(const CModel& model, std::uint16_t i, std::uint16_t j) {
+    return i != j && (model.GetCellElement(i, j) != -1 || model.GetRate(i, j) != 0.0f);
+}
+
 bool Load(const std::string& file, CLoaded& loaded) {
     return LoadProject(loaded.m_Project, std::filesystem::path(file), loaded.Axes());
 }
@@ -152,18 +175,6 @@ void PrintAxis(std::ostream& out, const char* name, const CAxisSettings& axis) {
         << " до " << Printf("%g", axis.m_dMax) << ", шаг " << Printf("%g", axis.m_dStep) << ", сетка "
         << YesNo(axis.m_bGrid) << ", шрифт "
         << (axis.m_bAutoFont ? std::string("авто") : std::to_string(axis.m_nFontSize)) << '\n';
-}
-
-std::string CsvField(const std::string& text) {
-    if (text.find_first_of(",\"\r\n") == std::string::npos)
-        return text;
-    std::string out = "\"";
-    for (char c : text) {
-        if (c == '"')
-            out += '"';
-        out += c;
-    }
-    return out + '"';
 }
 
 // Parses a comma-separated list of report section names; false on an unknown name.
@@ -198,13 +209,22 @@ bool ParseSections(const std::string& list, CReportSections& sections, std::stri
 const std::vector<CCliCommand>& CliCommands() {
     static const std::vector<CCliCommand> commands = {
         {"new", "OUT.qvl", "записать файл нового пустого проекта", CliNew},
-        {"info", "FILE.qvl", "сводка проекта: размеры, флаги, элементы, матрица, характеристики, варьирование, графики",
+        {"info", "FILE.qvl [--json]", "сводка проекта: размеры, флаги, элементы, матрица, характеристики, варьирование, графики",
          CliInfo},
-        {"solve", "FILE.qvl [--hex]", "рассчитать стационарные вероятности", CliSolve},
-        {"chars", "FILE.qvl [--solve] [--hex]", "вычислить характеристики", CliChars},
+        {"solve", "FILE.qvl [--hex] [--json]", "рассчитать стационарные вероятности", CliSolve},
+        {"chars", "FILE.qvl [--solve] [--hex] [--json]", "вычислить характеристики", CliChars},
         {"sweep", "FILE.qvl [--hex] [--csv] [-o OUT.qvl]", "выполнить варьирование", CliSweep},
-        {"report", "FILE.qvl -o OUT.html [--sections matrix,chars,probs,charsvar,probsvar,graphs] [--graphs DIR]",
-         "написать отчет HTML (без --sections: разделы, которые предложил бы диалог отчета)", CliReport},
+        {"report",
+         "FILE.qvl -o OUT.html [--sections matrix,chars,probs,charsvar,probsvar,graphs] [--graphs DIR] [--embed]",
+         "написать отчет HTML (без --sections: разделы, которые предложил бы диалог отчета; --embed: картинки "
+         "внутри страницы)",
+         CliReport},
+        {"template", "NAME [--ПАРАМЕТР ЗНАЧЕНИЕ ...] -o OUT.qvl | --list",
+         "записать работу по шаблону учебной модели (--list: шаблоны, их параметры и значения по умолчанию)",
+         CliTemplate},
+        {"compare", "STUDENT.qvl... REFERENCE.qvl [--tol 1e-4] [--csv | --json]",
+         "сравнить работы студентов с эталоном: модель, затем вероятности и характеристики (код 4: различаются)",
+         CliCompare},
 #ifdef QUANVEL_HAVE_PLOT
         {"plot",
          "FILE.qvl -o OUT.(bmp|gif|jpg|png|tif|svg|pdf) [--size WxH] [--x-element NAME] [--x-title TEXT] "
@@ -222,7 +242,7 @@ std::string CliUsage() {
     for (const CCliCommand& command : CliCommands())
         out << "  " << command.m_Name << ' ' << command.m_Arguments << "\n      " << command.m_Summary << '\n';
     out << "\nкоды завершения: 0 успех, 1 ошибка чтения или записи файла, 2 ошибка в командной строке,\n"
-           "3 ошибка расчета\n";
+           "3 ошибка расчета, 4 работы различаются (compare)\n";
     return out.str();
 }
 
@@ -255,11 +275,15 @@ int CliNew(const std::vector<std::string>& args, CCliIo& io) {
 int CliInfo(const std::vector<std::string>& args, CCliIo& io) {
     COptions options;
     int status = kExitOk;
-    if (!ParseFileCommand(args, "info", {}, {}, options, io, status))
+    if (!ParseFileCommand(args, "info", {"--json"}, {}, options, io, status))
         return status;
     CLoaded loaded;
     if (!Load(options.m_Positional[0], loaded))
         return kExitFile;
+    if (options.Has("--json")) {
+        WriteInfoJson(options.m_Positional[0], loaded, io.m_Out);
+        return kExitOk;
+    }
     const CProject& project = loaded.m_Project;
     const CModel& model = project.GetModel();
     std::ostream& out = io.m_Out;
@@ -287,10 +311,10 @@ int CliInfo(const std::vector<std::string>& args, CCliIo& io) {
     out << "Матрица интенсивностей (внедиагональные ячейки, кроме пустых; \"x\" - коэффициент):\n";
     for (std::uint16_t i = 0; i < n; ++i) {
         for (std::uint16_t j = 0; j < n; ++j) {
+            if (!IsListedCell(model, i, j))
+                continue;
             const std::int32_t tie = model.GetCellElement(i, j);
             const float rate = model.GetRate(i, j);
-            if (i == j || (tie == -1 && rate == 0.0f))
-                continue;
             out << "  " << i << " -> " << j << ": ";
             if (tie == -1)
                 out << Number(rate, "%.4f", false);
@@ -359,7 +383,7 @@ int CliInfo(const std::vector<std::string>& args, CCliIo& io) {
 int CliSolve(const std::vector<std::string>& args, CCliIo& io) {
     COptions options;
     int status = kExitOk;
-    if (!ParseFileCommand(args, "solve", {"--hex"}, {}, options, io, status))
+    if (!ParseFileCommand(args, "solve", {"--hex", "--json"}, {}, options, io, status))
         return status;
     CLoaded loaded;
     if (!Load(options.m_Positional[0], loaded))
@@ -367,6 +391,10 @@ int CliSolve(const std::vector<std::string>& args, CCliIo& io) {
     CModel& model = loaded.m_Project.GetModel();
     if (!Solve(loaded.m_Project))
         return kExitComputation;
+    if (options.Has("--json")) {
+        WriteProbabilitiesJson(model, options.Has("--hex"), io.m_Out);
+        return kExitOk;
+    }
     const float* p = model.GetProbabilities();
     for (std::uint16_t k = 0; k < model.GetSize(); ++k)
         io.m_Out << 'p' << k << " = " << Number(p[k], "%f", options.Has("--hex")) << '\n';
@@ -376,7 +404,7 @@ int CliSolve(const std::vector<std::string>& args, CCliIo& io) {
 int CliChars(const std::vector<std::string>& args, CCliIo& io) {
     COptions options;
     int status = kExitOk;
-    if (!ParseFileCommand(args, "chars", {"--solve", "--hex"}, {}, options, io, status))
+    if (!ParseFileCommand(args, "chars", {"--solve", "--hex", "--json"}, {}, options, io, status))
         return status;
     CLoaded loaded;
     if (!Load(options.m_Positional[0], loaded))
@@ -386,30 +414,35 @@ int CliChars(const std::vector<std::string>& args, CCliIo& io) {
         return kExitComputation;
     const bool hex = options.Has("--hex");
     // In list order, each after the ones before it, stopping at the first failure.
-    for (unsigned k = 0; k < project.m_nCharCount; ++k) {
+    std::vector<CWorkResults::CChar> shown;
+    for (unsigned k = 0; k < project.m_nCharCount && status == kExitOk; ++k) {
         CCharacteristic* c = project.GetCharacteristic(k);
         if (!c)
             continue;
-        const std::string name = Utf8(c->GetName());
-        std::string failure;
+        CWorkResults::CChar& outcome = shown.emplace_back(CWorkResults::CChar{c->GetName(), std::nullopt, {}});
         try {
             if (c->Evaluate()) {
-                io.m_Out << name << " = " << Number(c->GetValue(), "%6.4f", hex) << '\n';
+                outcome.m_Value = c->GetValue();
                 continue;
             }
-            failure = "Error";
+            outcome.m_strFailure = texts::kValueError;
         } catch (const CEvalError& error) {
-            failure = error.m_nCode == EVAL_DIVISION_BY_ZERO ? "Division by zero"
-                      : error.m_nCode == EVAL_INDEFINITE     ? "Indefinite"
-                                                             : "";
+            outcome.m_strFailure = texts::EvalFailureText(error.m_nCode);
             project.m_bCharsComputed = true;
         }
-        io.m_Out << name << " = " << failure << '\n';
-        io.m_Err << "quanvel-cli: характеристика " << name << " не вычислена: " << failure << '\n';
-        return kExitComputation;
+        io.m_Err << "quanvel-cli: характеристика " << Utf8(outcome.m_strName) << " не вычислена: " << outcome.m_strFailure
+                 << '\n';
+        status = kExitComputation;
     }
-    project.m_bCharsComputed = true;
-    return kExitOk;
+    if (options.Has("--json"))
+        WriteCharacteristicsJson(shown, hex, io.m_Out);
+    else
+        for (const CWorkResults::CChar& c : shown)
+            io.m_Out << Utf8(c.m_strName) << " = " << (c.m_Value ? Number(*c.m_Value, "%6.4f", hex) : c.m_strFailure)
+                     << '\n';
+    if (status == kExitOk)
+        project.m_bCharsComputed = true;
+    return status;
 }
 
 int CliSweep(const std::vector<std::string>& args, CCliIo& io) {
@@ -479,25 +512,50 @@ int CliSweep(const std::vector<std::string>& args, CCliIo& io) {
 int CliReport(const std::vector<std::string>& args, CCliIo& io) {
     COptions options;
     int status = kExitOk;
-    if (!ParseFileCommand(args, "report", {}, {"-o", "--sections", "--graphs"}, options, io, status))
+    if (!ParseFileCommand(args, "report", {"--embed"}, {"-o", "--sections", "--graphs"}, options, io, status))
         return status;
     if (!options.m_Values.count("-o"))
         return UsageError(io, "report", "не указан файл отчета (-o)");
+    std::optional<CReportSections> chosen;
+    if (options.m_Values.count("--sections")) {
+        std::string error;
+        if (!ParseSections(options.m_Values["--sections"], chosen.emplace(), error))
+            return UsageError(io, "report", error);
+    }
+    const bool graphsSection = chosen && chosen->m_bGraphs;
+    const bool graphsFolder = options.m_Values.count("--graphs") != 0;
+    if (graphsFolder && !graphsSection)
+        return UsageError(io, "report", "--graphs задан без раздела graphs");
+    if (graphsSection && !graphsFolder)
+        return UsageError(io, "report", "раздел graphs требует папку --graphs");
     CLoaded loaded;
     if (!Load(options.m_Positional[0], loaded))
         return kExitFile;
     const CProject& project = loaded.m_Project;
-    CReportSections sections = DefaultReportSections(project);
-    if (options.m_Values.count("--sections")) {
-        std::string error;
-        if (!ParseSections(options.m_Values["--sections"], sections, error))
-            return UsageError(io, "report", error);
+    const CReportSections sections = chosen ? *chosen : DefaultReportSections(project);
+    // The page links its pictures by the folder's full path, so that the links hold wherever the page
+    // is written. The folder is a model text like any other (cp1251); the page builder lists it on disk.
+    std::string folder;
+    if (graphsFolder) {
+        const std::string& typed = options.m_Values["--graphs"];
+        std::error_code error;
+        std::filesystem::path full =
+            std::filesystem::absolute(std::filesystem::path(std::u8string(typed.begin(), typed.end())), error)
+                .lexically_normal();
+        if (!full.has_filename() && full.has_relative_path())
+            full = full.parent_path(); // the page puts the separator before each name itself
+        const std::u8string text = full.u8string();
+        folder = Utf8ToCp1251(std::string(text.begin(), text.end()));
     }
-    // The folder is a model text like any other (cp1251); the page builder lists it on disk.
-    const std::string folder = options.m_Values.count("--graphs") ? Utf8ToCp1251(options.m_Values["--graphs"]) : "";
+#ifdef QUANVEL_HAVE_PLOT
+    const CQtPictureSource pictures; // TIFF pictures converted to PNG
+#else
+    const CFilePictureSource pictures; // TIFF pictures stay linked
+#endif
+    const IPictureSource* embed = options.Has("--embed") ? &pictures : nullptr;
     std::error_code error;
     const std::string& out = options.m_Values["-o"];
-    if (!WriteReport(project, sections, folder, std::filesystem::path(out), &error)) {
+    if (!WriteReport(project, sections, folder, std::filesystem::path(out), &error, embed)) {
         io.m_Err << "quanvel-cli: не удалось записать отчет " << out << ": " << error.message() << '\n';
         return kExitFile;
     }

@@ -12,6 +12,7 @@ inline constexpr int kExitOk = 0;
 inline constexpr int kExitFile = 1;        // a file cannot be read or written
 inline constexpr int kExitUsage = 2;       // bad command line
 inline constexpr int kExitComputation = 3; // the solve, a characteristic or the sweep failed
+inline constexpr int kExitDiffer = 4;      // compare: a student's work differs from the reference
 
 // Where a command writes: its results to m_Out, messages and usage to m_Err.
 struct CCliIo {
@@ -47,5 +48,7 @@ int CliSolve(const std::vector<std::string>& args, CCliIo& io);
 int CliChars(const std::vector<std::string>& args, CCliIo& io);
 int CliSweep(const std::vector<std::string>& args, CCliIo& io);
 int CliReport(const std::vector<std::string>& args, CCliIo& io);
+int CliTemplate(const std::vector<std::string>& args, CCliIo& io);
+int CliCompare(const std::vector<std::string>& args, CCliIo& io);
 // Only in builds with the Qt platform layer.
 int CliPlot(const std::vector<std::string>& args, CCliIo& io);

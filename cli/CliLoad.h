@@ -31,6 +31,14 @@ struct CLoaded {
     CAxes Axes() { return {m_AxisY, m_AxisX, m_dYLabelWidth}; }
 };
 
+// Splits `args` into positional arguments, known flags and known options with a value. False with
+// `error` set on an unknown option or a missing value.
+bool ParseOptions(const std::vector<std::string>& args, std::initializer_list<std::string_view> flags,
+                  std::initializer_list<std::string_view> valued, COptions& options, std::string& error);
+
+// A CSV field: quoted, with its quotes doubled, when it holds a comma, a quote or a line break.
+std::string CsvField(const std::string& text);
+
 // Reports a command line error with the command's usage line; answers kExitUsage.
 int UsageError(CCliIo& io, std::string_view command, const std::string& error);
 
@@ -38,6 +46,9 @@ int UsageError(CCliIo& io, std::string_view command, const std::string& error);
 bool ParseFileCommand(const std::vector<std::string>& args, std::string_view command,
                       std::initializer_list<std::string_view> flags, std::initializer_list<std::string_view> valued,
                       COptions& options, CCliIo& io, int& status);
+
+// Whether the summary lists cell (i, j): off the diagonal and tied to an element or not zero.
+bool IsListedCell(const CModel& model, std::uint16_t i, std::uint16_t j);
 
 // Loads `file` with its axes; the load's own messages go to the sink.
 bool Load(const std::string& file, CLoaded& loaded);

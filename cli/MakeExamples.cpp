@@ -1,4 +1,4 @@
-// Writes the sample projects into a folder: quanvel-make-examples DIR
+// Writes the sample projects, built from the templates, into a folder: quanvel-make-examples DIR
 #include "Examples.h"
 #include "ProjectFile.h"
 
@@ -16,7 +16,7 @@ int main(int argc, char** argv) {
         CAxisSettings y = CAxisSettings::DefaultY(), x = CAxisSettings::DefaultX();
         double labelWidth = 0.0;
         const CAxes axes{y, x, labelWidth};
-        example.m_pBuild(project, axes);
+        BuildExample(example, project, axes);
         const std::filesystem::path file = folder / std::string(example.m_FileName);
         if (!SaveProject(project, file, axes))
             return 1;

@@ -15,10 +15,18 @@ public:
         Information, // caption "Quanvel", information icon
     };
 
+    // The answers of a question that can also be withdrawn.
+    enum class EAnswer { Yes, No, Cancel };
+
     virtual ~IMessageSink() = default;
     virtual void Show(EKind kind, const std::string& text) = 0;
     // A Yes/No question with the caption "Подтверждение" and a warning icon; true for Yes.
     virtual bool Ask(const std::string& text) = 0;
+    // A question with the answers "Да", "Нет" and "Отмена" (caption "Подтверждение", warning icon).
+    // A sink that can only ask Yes/No asks that and takes its No as Cancel, the answer that loses nothing.
+    virtual EAnswer AskYesNoCancel(const std::string& text) {
+        return Ask(text) ? EAnswer::Yes : EAnswer::Cancel;
+    }
 
     void Error(const std::string& text) { Show(EKind::Error, text); }
 };

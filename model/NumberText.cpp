@@ -160,3 +160,26 @@ std::string WithDecimalPoint(std::string_view typed) {
     }
     return text;
 }
+
+namespace {
+
+// Plain digits for the magnitudes people type (0.0001 up to 1e15), the exponent form beyond.
+template <typename T>
+std::string Shortest(T value) {
+    char buffer[64];
+    const T magnitude = value < 0 ? -value : value;
+    const bool plain = magnitude == 0 || (magnitude >= T(1e-4) && magnitude < T(1e15));
+    const std::to_chars_result r = plain ? std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed)
+                                         : std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, r.ptr);
+}
+
+} // namespace
+
+std::string ShortestText(double value) {
+    return Shortest(value);
+}
+
+std::string ShortestText(float value) {
+    return Shortest(value);
+}

@@ -33,3 +33,9 @@ std::string FixedText(double value, int decimals, std::size_t width = 0);
 // A number as the user typed it, with a decimal comma read as the point: when `typed` holds no point,
 // its first comma becomes one ("1,5" -> "1.5"); any other text is returned as it is.
 std::string WithDecimalPoint(std::string_view typed);
+
+// The shortest decimal text that reads back to exactly `value`, locale-free: plain digits from 0.0001
+// up to 1e15 ("0.75", "2", "1000000"), the exponent form outside ("1e-06", "2.5e+20"). The float
+// overload reads back to the same float. Infinities and NaN as "inf", "-inf" and "nan".
+std::string ShortestText(double value);
+std::string ShortestText(float value);

@@ -13,17 +13,6 @@ namespace solver {
 
 namespace {
 
-// The dense kernel's threads when no count is asked for: one below 256 states, where they cost more
-// than they bring; then one per 64 states; from 512 states on, all of the pool's (measured on 16 cores:
-// 300 states 2.0 ms on one thread, 1.0 on four; 500 states 6.8, 2.3 on seven; 600 states 15, 3.8 on 16).
-unsigned AutoThreads(std::uint16_t n, unsigned poolSize) {
-    if (n < 256)
-        return 1;
-    if (n < 512)
-        return std::min(poolSize, static_cast<unsigned>(n / 64));
-    return poolSize;
-}
-
 const detail::SLeafKernels& Leaves(EKernelIsa isa) {
     if (isa == EKernelIsa::Auto) {
         if (IsaAvailable(EKernelIsa::Avx512))
@@ -38,6 +27,17 @@ const detail::SLeafKernels& Leaves(EKernelIsa isa) {
 }
 
 } // namespace
+
+// The dense kernel's threads when no count is asked for: one below 256 states, where they cost more
+// than they bring; then one per 64 states; from 512 states on, all of the pool's (measured on 16 cores:
+// 300 states 2.0 ms on one thread, 1.0 on four; 500 states 6.8, 2.3 on seven; 600 states 15, 3.8 on 16).
+unsigned AutoThreads(std::uint16_t n, unsigned poolSize) {
+    if (n < 256)
+        return 1;
+    if (n < 512)
+        return std::min(poolSize, static_cast<unsigned>(n / 64));
+    return poolSize;
+}
 
 bool IsaAvailable(EKernelIsa isa) {
     switch (isa) {

@@ -37,27 +37,46 @@ std::size_t RoundUp(std::size_t x, std::size_t to) {
     return (x + to - 1) / to * to;
 }
 
+std::atomic<std::size_t> g_nWorkspaceBytes{0};
+std::atomic<std::size_t> g_nWorkspacePeak{0};
+
+// What the workspaces of all threads hold, and the most they held at once.
+void CountAllocated(std::size_t bytes) {
+    const std::size_t now = g_nWorkspaceBytes.fetch_add(bytes) + bytes;
+    std::size_t peak = g_nWorkspacePeak.load();
+    while (now > peak && !g_nWorkspacePeak.compare_exchange_weak(peak, now)) {
+    }
+}
+
 // An aligned buffer that keeps its storage between solves on the same thread.
 template <class T> class CBuffer {
 public:
-    ~CBuffer() { std::free(m_pData); }
+    ~CBuffer() { Release(); }
     T* Get(std::size_t count) {
         if (count > m_nCapacity) {
-            std::free(m_pData);
-            m_pData = nullptr;
-            m_nCapacity = 0;
+            Release();
             const std::size_t bytes = RoundUp(count * sizeof(T), 64);
             m_pData = static_cast<T*>(std::aligned_alloc(64, bytes));
             if (!m_pData)
                 throw std::bad_alloc();
             m_nCapacity = count;
+            m_nBytes = bytes;
+            CountAllocated(bytes);
         }
         return m_pData;
+    }
+    void Release() {
+        std::free(m_pData);
+        g_nWorkspaceBytes.fetch_sub(m_nBytes);
+        m_pData = nullptr;
+        m_nCapacity = 0;
+        m_nBytes = 0;
     }
 
 private:
     T* m_pData = nullptr;
     std::size_t m_nCapacity = 0;
+    std::size_t m_nBytes = 0;
 };
 
 struct SWorkspace {
@@ -66,6 +85,14 @@ struct SWorkspace {
     CBuffer<double> m_D; // the panels' diagonal blocks on their own columns, widened
     CBuffer<double> m_M; // multipliers inside the diagonal block being prepared, column after column
     CBuffer<double> m_L; // each thread's multipliers of the rows of its current task
+
+    void Release() {
+        m_W.Release();
+        m_U.Release();
+        m_D.Release();
+        m_M.Release();
+        m_L.Release();
+    }
 };
 
 thread_local SWorkspace t_Workspace;
@@ -236,9 +263,15 @@ private:
         Notify();
     }
 
+    // Never clears the stop mark: a thread that finishes its task after another stopped the elimination
+    // must not hide the stop from a thread waiting on the same rows.
     void SetStage(std::size_t block, std::uint32_t stage) {
-        m_Stage[block].store(stage, std::memory_order_release);
-        m_Stage[block].notify_all();
+        std::atomic<std::uint32_t>& word = m_Stage[block];
+        std::uint32_t seen = word.load(std::memory_order_relaxed);
+        while (!(seen & kAbortMark) &&
+               !word.compare_exchange_weak(seen, stage, std::memory_order_release, std::memory_order_relaxed)) {
+        }
+        word.notify_all();
     }
 
     void Work(unsigned part) {
@@ -513,3 +546,23 @@ bool SolveDense(const SLeafKernels& leaves, CThreadPool& pool, unsigned threads,
 }
 
 } // namespace solver::detail
+
+namespace solver {
+
+void ReleaseWorkspace() {
+    detail::t_Workspace.Release();
+}
+
+std::size_t WorkspaceBytes() {
+    return detail::g_nWorkspaceBytes.load();
+}
+
+std::size_t WorkspacePeakBytes() {
+    return detail::g_nWorkspacePeak.load();
+}
+
+void ResetWorkspacePeak() {
+    detail::g_nWorkspacePeak.store(detail::g_nWorkspaceBytes.load());
+}
+
+} // namespace solver

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 
 // The numeric heart of the stationary solver, behind one entry so that faster kernels can stand in for
@@ -36,6 +37,18 @@ struct SKernelOptions {
 
 // Whether this build and this processor can run `isa` (Auto and Portable always can).
 bool IsaAvailable(EKernelIsa isa);
+
+// The threads (of a pool of `poolSize`) the dense kernel takes for an n-state system when
+// SKernelOptions asks for no particular count.
+unsigned AutoThreads(std::uint16_t n, unsigned poolSize);
+
+// The dense kernel keeps its working matrices on the thread that solved, for the next solve there.
+// ReleaseWorkspace frees the calling thread's. WorkspaceBytes counts what every thread holds now;
+// WorkspacePeakBytes the most held at once since ResetWorkspacePeak.
+void ReleaseWorkspace();
+std::size_t WorkspaceBytes();
+std::size_t WorkspacePeakBytes();
+void ResetWorkspacePeak();
 
 // SolveGenerator with explicit choices. False only when cancelled; `p` then holds no result. An
 // unavailable instruction set is replaced by the portable one.

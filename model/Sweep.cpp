@@ -3,6 +3,7 @@
 #include "MessageSink.h"
 #include "SolverKernel.h"
 #include "SweepRestore.h"
+#include "SweepSchedule.h"
 #include "SweepSequential.h"
 #include "ThreadPool.h"
 
@@ -10,8 +11,13 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstring>
+#include <functional>
 #include <mutex>
 #include <new>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 // The steps of a sweep are independent solves: the element values of every step follow from the
 // settings alone, and so does each step's rate matrix. The steps are therefore solved ahead on the pool,
@@ -19,12 +25,35 @@
 // one-step-after-another sweep does: it sets the elements, takes the step's probabilities and flags
 // into the model, evaluates the characteristics, writes the table, reports progress and stops at the
 // first failure. The table, the exceptions and the final state of the project are those of the
-// sequential sweep (sweep::RunSequential), bit for bit.
+// sequential sweep (sweep::RunSequential), bit for bit. Where one solve already takes the whole pool the
+// steps are solved one after another instead, each on all threads (sweep::ConcurrentSteps), so that a
+// large sweep holds one step's working matrices at a time; they are given back when the sweep ends.
 namespace {
 
 // Systems below this size are solved one per thread; larger ones use the threads inside each solve
 // unless there are enough steps to keep every thread busy.
 constexpr std::uint16_t kSmallSystem = 400;
+// Steps solved at once each hold a formed rate matrix and the kernel's working matrix; together they
+// stay within this.
+constexpr std::size_t kConcurrentBudget = std::size_t{64} << 20;
+
+std::function<void()> g_BeforeClaim;
+
+// Gives back the working storage of a sweep when it ends: the calling thread's kernel workspace (the
+// threads that solved steps free theirs as they finish), and the freed pages the allocator would
+// otherwise keep for later.
+class CSweepMemory {
+public:
+    CSweepMemory() = default;
+    CSweepMemory(const CSweepMemory&) = delete;
+    CSweepMemory& operator=(const CSweepMemory&) = delete;
+    ~CSweepMemory() {
+        solver::ReleaseWorkspace();
+#if defined(__GLIBC__)
+        malloc_trim(0);
+#endif
+    }
+};
 
 struct SStepResult {
     std::uint8_t m_nCode = 0;
@@ -54,11 +83,26 @@ void FormRates(const SSweepInput& input, unsigned s, float* rates) {
     FormDiagonal(rates, input.m_pCoefficients, input.m_nSize);
 }
 
-thread_local std::vector<float> t_StepRates;
-
 } // namespace
 
+namespace sweep {
+
+unsigned ConcurrentSteps(std::uint16_t n, std::uint16_t steps, unsigned poolSize) {
+    if (solver::AutoThreads(n, poolSize) >= poolSize || (n >= kSmallSystem && steps < poolSize))
+        return 1;
+    const std::size_t perStep = std::size_t(n) * n * sizeof(float) * 2;
+    const std::size_t affordable = std::max<std::size_t>(1, kConcurrentBudget / perStep);
+    return static_cast<unsigned>(std::min<std::size_t>({poolSize, std::size_t(steps) + 1, affordable}));
+}
+
+void SetBeforeClaimHook(std::function<void()> hook) {
+    g_BeforeClaim = std::move(hook);
+}
+
+} // namespace sweep
+
 const CVarResults* CProject::RunSweep(const CSweepControl* control) {
+    CSweepMemory memory;
     CModel& model = GetModel();
     const std::uint16_t n = model.GetSize();
     const std::uint16_t steps = m_nSteps;
@@ -118,8 +162,7 @@ const CVarResults* CProject::RunSweep(const CSweepControl* control) {
     }
 
     CThreadPool& pool = SharedThreadPool();
-    const unsigned solvers =
-        (n < kSmallSystem || steps >= pool.Size()) ? std::min<unsigned>(pool.Size(), steps + 1u) : 1;
+    const unsigned solvers = sweep::ConcurrentSteps(n, steps, pool.Size());
     // With threads to spare the closing solve is one more task, taken after the last step, instead of
     // a solve on the calling thread after everything else.
     const unsigned tasks = solvers > 1 ? steps + 1u : steps;
@@ -141,8 +184,8 @@ const CVarResults* CProject::RunSweep(const CSweepControl* control) {
     std::atomic<bool> stop{false};
     std::mutex mutex;
     std::condition_variable stepDone;
-    const auto solveStep = [&](unsigned s) {
-        std::vector<float>& rates = t_StepRates;
+    // `rates` is the calling thread's formed matrix, kept from one of its steps to the next.
+    const auto solveStep = [&](unsigned s, std::vector<float>& rates) {
         std::uint8_t code;
         try {
             rates.resize(std::size_t(n) * n);
@@ -170,7 +213,7 @@ const CVarResults* CProject::RunSweep(const CSweepControl* control) {
         } catch (const std::bad_alloc&) {
         }
     };
-    const auto solveNext = [&]() {
+    const auto solveNext = [&](std::vector<float>& rates) {
         if (stop.load() || (cancel && cancel->load()))
             return false;
         const unsigned s = nextStep.fetch_add(1);
@@ -179,7 +222,7 @@ const CVarResults* CProject::RunSweep(const CSweepControl* control) {
         if (s == steps)
             solveClosing();
         else
-            solveStep(s);
+            solveStep(s, rates);
         return true;
     };
 
@@ -191,20 +234,29 @@ const CVarResults* CProject::RunSweep(const CSweepControl* control) {
             ~CStopGuard() { m_Stop = true; }
         } stopGuard{stop};
         CVarResults& table = *m_pVarResults;
+        std::vector<float> rates;
         for (unsigned s = 0; s < steps; ++s) {
             if (cancel && cancel->load())
                 return;
+            // Step s is solved by whoever takes it: a thread that took it always finishes it (a cancel
+            // only makes it quick), so waiting for it is safe. A step nobody has taken is never waited
+            // for: after a cancel nobody takes it, so the walk stops instead; otherwise the walk takes
+            // the next step itself (it may be a later one, when another thread just took step s).
             for (;;) {
                 {
                     std::unique_lock<std::mutex> lock(mutex);
                     if (results[s].m_bDone)
                         break;
-                    if (nextStep.load() >= tasks || (cancel && cancel->load())) {
+                    if (nextStep.load() > s) {
                         stepDone.wait(lock, [&] { return results[s].m_bDone; });
                         break;
                     }
                 }
-                solveNext();
+                if (cancel && cancel->load())
+                    return;
+                if (g_BeforeClaim)
+                    g_BeforeClaim();
+                solveNext(rates);
             }
             const std::uint8_t code = results[s].m_nCode;
             if (code == solver::kSolveCancelled)
@@ -243,8 +295,10 @@ const CVarResults* CProject::RunSweep(const CSweepControl* control) {
                 walk();
                 return;
             }
-            while (solveNext()) {
+            std::vector<float> rates;
+            while (solveNext(rates)) {
             }
+            solver::ReleaseWorkspace();
         });
     }
     return outcome;

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "Characteristic.h"
 #include "CpLiteral.h"
+
+#include <cstdint>
+#include <string_view>
 
 // The computation core's message texts, in code page 1251.
 namespace texts {
@@ -19,5 +23,14 @@ inline constexpr auto kSolveUpdateFailed = CP("Ошибка при обновл�
 // Sweep failures, as the variation results window and the batch tool report them.
 inline constexpr auto kSweepFailed = CP("Ошибка варьирования");
 inline constexpr auto kSweepArithmeticFailure = CP("Произошло деление на ноль при расчете характеристик");
+
+// What the values view and the batch tool show instead of a characteristic's value that failed.
+inline constexpr std::string_view kValueError = "Error";
+inline constexpr std::string_view kValueDivisionByZero = "Division by zero";
+inline constexpr std::string_view kValueIndefinite = "Indefinite";
+// The text of an arithmetic failure's code (EVAL_DIVISION_BY_ZERO or EVAL_INDEFINITE).
+inline constexpr std::string_view EvalFailureText(std::uint16_t code) {
+    return code == EVAL_DIVISION_BY_ZERO ? kValueDivisionByZero : code == EVAL_INDEFINITE ? kValueIndefinite : "";
+}
 
 } // namespace texts

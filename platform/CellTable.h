@@ -36,6 +36,12 @@ public:
     virtual void SetCellBackground(int row, int col, std::uint32_t colour) = 0;
     virtual void SetCellModified(bool modified, int row, int col) = 0;
     virtual bool IsCellModified(int row, int col) const = 0;
+
+    // What a user's finished edit does: a text that differs replaces the cell's and marks it modified.
+    void Edit(int row, int col, std::string_view text) {
+        if (GetCellText(row, col) != text && SetCellText(row, col, text))
+            SetCellModified(true, row, col);
+    }
 };
 
 // A plain in-memory table, for tests and for logic that runs without a screen.
@@ -80,14 +86,6 @@ public:
         flags = modified ? (flags | CELL_MODIFIED) : (flags & ~CELL_MODIFIED);
     }
     bool IsCellModified(int row, int col) const override { return (GetCellFlags(row, col) & CELL_MODIFIED) != 0; }
-
-    // What a user's finished edit does: the text changes and the cell is marked modified.
-    void Edit(int row, int col, std::string_view text) {
-        if (Inside(row, col) && GetCellText(row, col) != text) {
-            SetCellText(row, col, text);
-            SetCellModified(true, row, col);
-        }
-    }
 
 private:
     struct CCell {

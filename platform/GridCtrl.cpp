@@ -69,6 +69,13 @@ public:
             return {};
         case Qt::TextAlignmentRole:
             return QVariant::fromValue(header ? Qt::Alignment(Qt::AlignCenter) : (Qt::AlignLeft | Qt::AlignVCenter));
+        case Qt::ToolTipRole:
+            if (!header && m_Grid.m_CellToolTips) {
+                const QString tip = m_Grid.m_CellToolTips(cell.row, cell.col);
+                if (!tip.isEmpty())
+                    return tip;
+            }
+            return {};
         default:
             return {};
         }
@@ -176,7 +183,11 @@ public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
     void paint(QPainter* pPainter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        const bool bSelected = (option.state & QStyle::State_Selected) != 0;
+        // The focus cell of a selected block is drawn as a plain cell with its frame, so that a click
+        // (which selects the one cell) shows the cell as it is.
+        const auto* pView = qobject_cast<const QAbstractItemView*>(option.widget);
+        const bool bCurrent = pView && pView->currentIndex() == index;
+        const bool bSelected = (option.state & QStyle::State_Selected) != 0 && !bCurrent;
         const QVariant background = index.data(Qt::BackgroundRole);
         QColor fill = option.palette.color(QPalette::Base);
         if (bSelected)
@@ -631,6 +642,13 @@ void CGridCtrl::closeEditor(QWidget* pEditor, QAbstractItemDelegate::EndEditHint
 void CGridCtrl::keyPressEvent(QKeyEvent* pEvent) {
     if (pEvent->matches(QKeySequence::Copy)) {
         CopySelection();
+        pEvent->accept();
+        return;
+    }
+    if (pEvent->matches(QKeySequence::Paste)) {
+        const CGridCell focus = GetGridFocusCell();
+        if (m_bEditable && focus.row >= 0)
+            emit GridPaste(focus.row, focus.col, FromQString(QApplication::clipboard()->text()));
         pEvent->accept();
         return;
     }

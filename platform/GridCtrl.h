@@ -6,6 +6,7 @@
 #include <QTableView>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -23,6 +24,10 @@ struct CGridCell {
 // Texts are cp1251; they become QStrings only for painting and editing. Rows and columns count from 0
 // and include the headers. The first header row and the first header column are drawn by the view's
 // own headers and stay in place while scrolling; further header rows and columns scroll with the cells.
+//
+// Selecting: a drag, a Shift+click or Shift+arrows select a block of body cells (while selecting is
+// switched on); the focus cell is drawn framed within it, the other selected cells highlighted. Ctrl+C
+// copies the selection; Ctrl+V hands the clipboard to the owner (GridPaste).
 //
 // Editing: typing a character on the focus cell opens the editor with that character, a press on the
 // focus cell, a double click or F2 opens it with the cell's text. Enter, Tab and losing the focus end an
@@ -94,12 +99,20 @@ public:
     // Puts GetSelectionText on the clipboard (Ctrl+C).
     void CopySelection();
 
+    // The tooltip of body cell (row, col): what `source` answers for it; no tooltip for an empty text.
+    void SetCellToolTips(std::function<QString(int row, int col)> source) {
+        m_CellToolTips = std::move(source);
+    }
+
     // Typing never jumps to another cell.
     void keyboardSearch(const QString&) override {}
 
 signals:
     // A left-button press was handled; (row, col) is the focus cell after it, or (-1, -1).
     void GridLeftButtonDown(int row, int col);
+    // Ctrl+V on an editable grid with a focus cell (row, col): `text` is the clipboard's text in cp1251.
+    // The grid changes nothing itself; its owner decides what pasting means.
+    void GridPaste(int row, int col, const std::string& text);
 
 protected:
     void mousePressEvent(QMouseEvent* pEvent) override;
@@ -131,6 +144,7 @@ private:
 
     CGridModel* m_pModel = nullptr;
     CGridCells m_Cells;
+    std::function<QString(int, int)> m_CellToolTips;
     int m_nControlId = 0;
     int m_nHeaderRows = 0;
     int m_nHeaderCols = 0;

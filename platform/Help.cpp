@@ -10,11 +10,13 @@
 
 #include "CpLiteral.h"
 #include "HelpTopics.h"
+#include "Windows.h"
 #include "MessageSink.h"
 
 namespace {
 
 const QString kHelpRoot = QStringLiteral("/quanvel-help");
+const QString kHelpFileName = QStringLiteral("Quanvel.rcc");
 
 QString g_strHelpPath;       // set explicitly, else beside the executable
 QString g_strRegisteredPath; // the file registered under kHelpRoot now
@@ -51,7 +53,13 @@ QString PageOf(const char* topic) {
 QString HelpFilePath() {
     if (!g_strHelpPath.isEmpty())
         return g_strHelpPath;
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Quanvel.rcc"));
+    const QDir folder(QCoreApplication::applicationDirPath());
+    const QString beside = folder.filePath(kHelpFileName);
+    if (QFileInfo::exists(beside))
+        return beside;
+    const QString installed =
+        QDir::cleanPath(folder.filePath(QStringLiteral(QUANVEL_DATA_FROM_BIN) + QLatin1Char('/') + kHelpFileName));
+    return QFileInfo::exists(installed) ? installed : beside;
 }
 
 void SetHelpFilePath(const QString& path) {
@@ -83,8 +91,10 @@ void ShowHelpTopic(QWidget* owner, const char* topic) {
     g_pViewer->ShowTopic(HelpTopicUrl(topic));
 }
 
-CHelpViewer::CHelpViewer(QWidget* parent) : QMainWindow(parent, Qt::Window), m_pBrowser(new QTextBrowser(this)) {
+CHelpViewer::CHelpViewer(QWidget* parent)
+    : QMainWindow(parent, Qt::Window), m_pBrowser(new QTextBrowser(this)) {
     setAttribute(Qt::WA_DeleteOnClose);
+    KeepAboveOwner(this);
     setWindowTitle(QStringLiteral("Справка Quanvel"));
     m_pBrowser->setOpenExternalLinks(true);
     setCentralWidget(m_pBrowser);

@@ -7,14 +7,16 @@
 class QTextBrowser;
 class QWidget;
 
-// The program's help is one resource file, "Quanvel.rcc", in the executable's folder; its pages are
+// The program's help is one resource file, "Quanvel.rcc", found beside the executable (a build tree)
+// or in the program's data folder (an install: share/quanvel beside the bin folder); its pages are
 // under /help. ShowHelpTopic opens the help viewer at `topic` ("page.htm#anchor", or null for the
 // default page). When the file or the page cannot be opened it shows "Не открыть файл помощи!" and
 // leaves the window that asked as it was. The current directory is never involved.
 void ShowHelpTopic(QWidget* owner, const char* topic);
 
-// The help file in use: by default "Quanvel.rcc" beside the executable. Setting another path (tests,
-// a relocated install) takes effect at the next request.
+// The help file in use: by default "Quanvel.rcc" beside the executable, else the installed one, else
+// (neither there) the one beside the executable. Setting another path (tests, a relocated install)
+// takes effect at the next request.
 QString HelpFilePath();
 void SetHelpFilePath(const QString& path);
 

@@ -64,6 +64,25 @@ bool RunOnInterfaceThread(const std::function<void()>& show) {
     return true;
 }
 
+// A question box ("Подтверждение", warning icon) with `buttons` in Russian; the button pressed. Escape
+// and the close box answer Cancel when it is offered, else No.
+int RunQuestion(const std::string& text, QMessageBox::StandardButtons buttons) {
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Подтверждение"), ScreenText(text), buttons,
+                    MessageOwner());
+    const std::pair<QMessageBox::StandardButton, QString> names[] = {
+        {QMessageBox::Yes, QStringLiteral("Да")},
+        {QMessageBox::No, QStringLiteral("Нет")},
+        {QMessageBox::Cancel, QStringLiteral("Отмена")},
+    };
+    for (const auto& [button, name] : names) {
+        if (QAbstractButton* shown = box.button(button))
+            shown->setText(name);
+    }
+    box.setDefaultButton(QMessageBox::Yes);
+    box.setEscapeButton(buttons.testFlag(QMessageBox::Cancel) ? QMessageBox::Cancel : QMessageBox::No);
+    return box.exec();
+}
+
 } // namespace
 
 QWidget* MessageOwner() {
@@ -106,9 +125,22 @@ bool CQtMessageSink::Ask(const std::string& text) {
             return StandardErrorSink().Ask(text);
         return yes;
     }
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("Подтверждение"), ScreenText(text),
-                    QMessageBox::Yes | QMessageBox::No, MessageOwner());
-    box.button(QMessageBox::Yes)->setText(QStringLiteral("Да"));
-    box.button(QMessageBox::No)->setText(QStringLiteral("Нет"));
-    return box.exec() == QMessageBox::Yes;
+    return RunQuestion(text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+}
+
+IMessageSink::EAnswer CQtMessageSink::AskYesNoCancel(const std::string& text) {
+    if (OnOtherThread()) {
+        EAnswer answer = EAnswer::Cancel;
+        if (!RunOnInterfaceThread([&] { answer = AskYesNoCancel(text); }))
+            return StandardErrorSink().AskYesNoCancel(text);
+        return answer;
+    }
+    switch (RunQuestion(text, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel)) {
+    case QMessageBox::Yes:
+        return EAnswer::Yes;
+    case QMessageBox::No:
+        return EAnswer::No;
+    default:
+        return EAnswer::Cancel;
+    }
 }

@@ -5,6 +5,9 @@
 
 #include <memory>
 
+// The user's runtime folder (only its user may enter it), or the temporary folder where there is none.
+QString UserRuntimeFolder();
+
 // The per-user lock that lets only one copy of the program run. It lives in the user's runtime folder;
 // the system releases it when the holding process ends, however it ends, so a killed copy never
 // blocks the next start.

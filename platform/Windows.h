@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QRect>
+#include <QSize>
 #include <QString>
 
 class QWidget;
@@ -18,6 +20,27 @@ void ActivateMainWindow();
 // Brings `window` to the front in its normal state: active, restored when minimised or maximised.
 void RestoreAndActivate(QWidget* window);
 
-// Prepares a secondary window of the main frame: deleted when closed, and closing it activates the
-// main window.
+// Prepares a secondary window of the main frame: deleted when closed, closing it activates the main
+// window, and it is owned by the window of its parent (KeepAboveOwner, so before it is placed).
 void BindSecondaryWindow(QWidget* window);
+
+// Makes the window of `window`'s parent widget its owner for the window manager (transient for it)
+// each time it is shown: it stays above its owner and goes with it. A parent alone does not tell the
+// window system so on every platform. Call it before the window is placed: it retypes the window, and
+// a placement made before would then be taken as the frame's instead of the client area's.
+void KeepAboveOwner(QWidget* window);
+
+// The rectangle to give setGeometry (which places the client area) so that a top-level window's outer
+// frame, title bar included, covers `outer` in screen pixels: `outer` less the frame the window manager
+// draws around the main window. Without a window manager, or before it has framed the main window,
+// the frame is none and the client area is `outer` itself.
+QRect ClientRectForFrame(const QRect& outer);
+
+// `size` cut down where needed so that `window` with its frame fits the available area of the screen
+// it is on (or the primary screen).
+QSize WithinScreen(const QWidget* window, QSize size);
+
+// Gives `window` the size the user last gave a window of the same `kind` in this run, when there was
+// one, and from now on remembers its size under `kind` whenever the user changes it (by the frame, not
+// by maximising). Nothing outlives the run.
+void KeepSizeWithinRun(QWidget* window, const QString& kind);

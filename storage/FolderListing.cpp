@@ -32,12 +32,17 @@ bool EndsWithExtension(std::string_view name, std::string_view extension) {
                       [](char a, char b) { return LowerAscii(a) == LowerAscii(b); });
 }
 
+fs::path FolderFilePath(const std::string& folderText, const std::string& name) {
+    // Names on disk are UTF-8; the page and the folder text are cp1251.
+    std::string joined = Cp1251ToUtf8(folderText);
+    joined += static_cast<char>(fs::path::preferred_separator);
+    joined += Cp1251ToUtf8(name);
+    return fs::path(AsU8(joined));
+}
+
 std::vector<std::string> CFileSystemListing::Find(const std::string& folderText,
                                                   std::string_view extension) const {
-    // Names on disk are UTF-8; the page and the folder text are cp1251.
-    std::string folder = Cp1251ToUtf8(folderText);
-    folder += static_cast<char>(fs::path::preferred_separator);
-    const fs::path dir(AsU8(folder));
+    const fs::path dir = FolderFilePath(folderText, "");
 
     std::vector<std::string> names;
     std::error_code error;

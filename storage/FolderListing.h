@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,3 +26,7 @@ public:
 
 // Whether `name` ends in `extension`, ignoring the case of Latin letters ("Graph0.JPG" ends in ".jpg").
 bool EndsWithExtension(std::string_view name, std::string_view extension);
+
+// The file `name` (cp1251) of the folder `folderText` (cp1251, as typed): the folder text, the platform's
+// separator and the name, as the listing joins them.
+std::filesystem::path FolderFilePath(const std::string& folderText, const std::string& name);

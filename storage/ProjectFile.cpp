@@ -469,30 +469,11 @@ std::string SystemCause(int code) {
     }
 }
 
-bool SaveProject(const CProject& project, const fs::path& path, const CAxes& axes) {
-    // Write beside the file that a link points to, so that the link stays a link.
-    std::error_code ec;
-    fs::path target = path;
-    if (fs::is_symlink(path, ec)) {
-        const fs::path resolved = fs::weakly_canonical(path, ec);
-        if (!ec)
-            target = resolved;
-    }
+namespace {
 
-    fs::path temporary;
-    CFilePtr file;
-    for (unsigned attempt = 0; attempt < 100 && !file; ++attempt) {
-        temporary = TemporaryBeside(target, attempt);
-        errno = 0;
-        file.reset(OpenFile(temporary, "wbx"));
-        if (!file && errno != EEXIST)
-            break;
-    }
-    if (!file) {
-        ReportFile(texts::kCreateFailed, path, errno != 0 ? errno : EACCES);
-        return false;
-    }
-
+// Writes the project into `file`, puts it on the disk and closes it. False, with the message shown,
+// when a record is missing or the file system fails.
+bool WriteAndClose(CFilePtr file, const CProject& project, const fs::path& path, const CAxes& axes) {
     bool ok = false;
     {
         CArchiveStream ar(file.get());
@@ -517,7 +498,57 @@ bool SaveProject(const CProject& project, const fs::path& path, const CAxes& axe
         ok = false;
         ReportFile(texts::kWriteFailed, path, errno != 0 ? errno : EIO);
     }
-    if (!ok) {
+    return ok;
+}
+
+// Where the folder takes no new file, an existing target that can be written is written in place, as a
+// save without the temporary file would. Null when that is not the case either.
+std::FILE* OpenInPlace(const fs::path& target) {
+    std::error_code ec;
+    if (!fs::is_regular_file(target, ec))
+        return nullptr;
+    // Opened for update first: that tells whether it can be written before anything is truncated.
+    CFilePtr probe(OpenFile(target, "r+b"));
+    if (!probe)
+        return nullptr;
+    probe.reset();
+    return OpenFile(target, "wb");
+}
+
+} // namespace
+
+bool SaveProject(const CProject& project, const fs::path& path, const CAxes& axes) {
+    // Write beside the file that a link points to, so that the link stays a link.
+    std::error_code ec;
+    fs::path target = path;
+    if (fs::is_symlink(path, ec)) {
+        const fs::path resolved = fs::weakly_canonical(path, ec);
+        if (!ec)
+            target = resolved;
+    }
+
+    fs::path temporary;
+    CFilePtr file;
+    for (unsigned attempt = 0; attempt < 100 && !file; ++attempt) {
+        temporary = TemporaryBeside(target, attempt);
+        errno = 0;
+        file.reset(OpenFile(temporary, "wbx"));
+        if (!file && errno != EEXIST)
+            break;
+    }
+    if (!file) {
+        const int cause = errno != 0 ? errno : EACCES;
+        // Only a refusal of the folder: out of space, an in-place write could lose the old file too.
+        if (cause == EACCES || cause == EPERM) {
+            CFilePtr inPlace(OpenInPlace(target));
+            if (inPlace)
+                return WriteAndClose(std::move(inPlace), project, path, axes);
+        }
+        ReportFile(texts::kCreateFailed, path, cause);
+        return false;
+    }
+
+    if (!WriteAndClose(std::move(file), project, path, axes)) {
         fs::remove(temporary, ec);
         return false;
     }

@@ -10,9 +10,11 @@
 // The .qvl data file: the whole project plus the graph window's axes.
 //
 // SaveProject writes to a temporary file beside `path` and renames it over the target, so a failed save
-// never destroys the previous file. LoadProject decodes and checks the whole file first; only a file that
-// decodes completely replaces the project (through Reset, so default names and counters come out as a
-// plain load gives them) and the axes. A failed load leaves the project and the axes as they were.
+// never destroys the previous file; only where the folder takes no new file but the target exists and
+// can be written is the target written in place. LoadProject decodes and checks the whole file first;
+// only a file that decodes completely replaces the project (through Reset, so default names and
+// counters come out as a plain load gives them) and the axes. A failed load leaves the project and the
+// axes as they were.
 // Every failure is reported through the message sink with its message texts.
 bool SaveProject(const CProject& project, const std::filesystem::path& path, const CAxes& axes);
 bool LoadProject(CProject& project, const std::filesystem::path& path, const CAxes& axes);

@@ -13,7 +13,9 @@
 namespace {
 
 // The page's fixed fragments.
-constexpr auto kPageHead = CP("<HTML><HEAD><TITLE>Результаты работы программы Quanvel</TITLE></HEAD>"
+constexpr std::string_view kPageStart = "<HTML><HEAD>";
+constexpr std::string_view kCodePage = "<META charset=windows-1251>";
+constexpr auto kPageHead = CP("<TITLE>Результаты работы программы Quanvel</TITLE></HEAD>"
                               "<BODY bgcolor=white text=black link=red vlink=maroon alink=fuschia>");
 constexpr auto kPageTitle = CP("<H2 ALIGN=CENTER>Результаты работы программы Quanvel</H2>");
 constexpr std::string_view kTableOpen = "<TABLE BORDER=3 CELLSPACING=2 CELLPADDING=2>";
@@ -38,18 +40,43 @@ constexpr auto kProbsVariedHeading =
 constexpr auto kGraphsHeading = CP("<H3 ALIGN=LEFT>Графики характеристик</H3>");
 
 // The image extensions in the order the page lists them; JPEG pictures get a plain tag, the others a
-// border.
+// border. The MIME type is that of a picture embedded as it is; TIFF has none, browsers do not show it.
 struct CImageKind {
     std::string_view m_Extension;
     std::string_view m_TagEnd;
+    std::string_view m_MimeType;
 };
 constexpr std::array<CImageKind, 5> kImageKinds = {{
-    {".jpg", ">"},
-    {".bmp", " border = 2>"},
-    {".gif", " border = 2>"},
-    {".png", " border = 2>"},
-    {".tiff", " border = 2>"},
+    {".jpg", ">", "image/jpeg"},
+    {".bmp", " border = 2>", "image/bmp"},
+    {".gif", " border = 2>", "image/gif"},
+    {".png", " border = 2>", "image/png"},
+    {".tiff", " border = 2>", ""},
 }};
+
+// Appends `bytes` in base64 (RFC 4648, with padding).
+void AppendBase64(std::string& out, std::string_view bytes) {
+    static constexpr char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    out.reserve(out.size() + (bytes.size() + 2) / 3 * 4);
+    std::size_t k = 0;
+    for (; k + 3 <= bytes.size(); k += 3) {
+        const std::uint32_t v = std::uint32_t(std::uint8_t(bytes[k])) << 16 |
+                                std::uint32_t(std::uint8_t(bytes[k + 1])) << 8 | std::uint8_t(bytes[k + 2]);
+        out += kDigits[v >> 18];
+        out += kDigits[(v >> 12) & 63];
+        out += kDigits[(v >> 6) & 63];
+        out += kDigits[v & 63];
+    }
+    if (k < bytes.size()) {
+        const bool two = k + 1 < bytes.size();
+        const std::uint32_t v =
+            std::uint32_t(std::uint8_t(bytes[k])) << 16 | (two ? std::uint32_t(std::uint8_t(bytes[k + 1])) << 8 : 0);
+        out += kDigits[v >> 18];
+        out += kDigits[(v >> 12) & 63];
+        out += two ? kDigits[(v >> 6) & 63] : '=';
+        out += '=';
+    }
+}
 
 // Appends a text taken from the project or the file system, with the characters that could start
 // markup or end an attribute value replaced by their entities.
@@ -254,17 +281,26 @@ void AppendProbsVaried(std::string& out, const CProject& project, const CVarResu
     out += kTableClose;
 }
 
-void AppendGraphs(std::string& out, const std::string& folderText, const IFolderListing& listing) {
+void AppendGraphs(std::string& out, const std::string& folderText, const IFolderListing& listing,
+                  const IPictureSource* embed) {
     out += kGraphsHeading.View();
     const char separator = static_cast<char>(std::filesystem::path::preferred_separator);
+    CEmbeddedPicture picture;
     for (const CImageKind& kind : kImageKinds) {
         for (const std::string& name : listing.Find(folderText, kind.m_Extension)) {
             out += "<P>";
             AppendText(out, std::string_view(name).substr(0, name.find('.')));
             out += "<br><IMG SRC=\"";
-            AppendText(out, folderText);
-            out += separator;
-            AppendText(out, name);
+            if (embed && embed->Take(folderText, name, kind.m_Extension, picture)) {
+                out += "data:";
+                AppendText(out, picture.m_MimeType);
+                out += ";base64,";
+                AppendBase64(out, picture.m_Bytes);
+            } else {
+                AppendText(out, folderText);
+                out += separator;
+                AppendText(out, name);
+            }
             out += '"';
             out += kind.m_TagEnd;
         }
@@ -285,6 +321,28 @@ const CVarResults* TableForProbsVaried(const CProject& project) {
 
 } // namespace
 
+bool CFilePictureSource::Take(const std::string& folderText, const std::string& name, std::string_view extension,
+                              CEmbeddedPicture& picture) const {
+    const auto kind = std::find_if(kImageKinds.begin(), kImageKinds.end(),
+                                   [&](const CImageKind& k) { return k.m_Extension == extension; });
+    if (kind == kImageKinds.end() || kind->m_MimeType.empty())
+        return false;
+    const std::filesystem::path path = FolderFilePath(folderText, name);
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    if (error || size > kMaxEmbeddedPicture)
+        return false;
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+        return false;
+    picture.m_Bytes.assign(static_cast<std::size_t>(size), '\0');
+    file.read(picture.m_Bytes.data(), static_cast<std::streamsize>(size));
+    if (file.gcount() != static_cast<std::streamsize>(size))
+        return false;
+    picture.m_MimeType = kind->m_MimeType;
+    return true;
+}
+
 CReportSections DefaultReportSections(const CProject& project) {
     const CModel& model = project.GetModel();
     CReportSections sections;
@@ -297,9 +355,13 @@ CReportSections DefaultReportSections(const CProject& project) {
 }
 
 std::string BuildReportPage(const CProject& project, const CReportSections& sections,
-                            const std::string& folderText, const IFolderListing& listing) {
+                            const std::string& folderText, const IFolderListing& listing,
+                            const IPictureSource* embed) {
     const CModel& model = project.GetModel();
     std::string out;
+    out += kPageStart;
+    if (embed)
+        out += kCodePage;
     out += kPageHead.View();
     out += kPageTitle.View();
     out += kInfoHeading.View();
@@ -334,14 +396,14 @@ std::string BuildReportPage(const CProject& project, const CReportSections& sect
         if (const CVarResults* table = TableForProbsVaried(project))
             AppendProbsVaried(out, project, *table);
     if (sections.m_bGraphs)
-        AppendGraphs(out, folderText, listing);
+        AppendGraphs(out, folderText, listing, embed);
     out += kPageEnd;
     return out;
 }
 
 std::string BuildReportPage(const CProject& project, const CReportSections& sections,
-                            const std::string& folderText) {
-    return BuildReportPage(project, sections, folderText, CFileSystemListing());
+                            const std::string& folderText, const IPictureSource* embed) {
+    return BuildReportPage(project, sections, folderText, CFileSystemListing(), embed);
 }
 
 bool WriteReportFile(const std::filesystem::path& path, std::string_view page, std::error_code* error) {
@@ -364,6 +426,6 @@ bool WriteReportFile(const std::filesystem::path& path, std::string_view page, s
 }
 
 bool WriteReport(const CProject& project, const CReportSections& sections, const std::string& folderText,
-                 const std::filesystem::path& path, std::error_code* error) {
-    return WriteReportFile(path, BuildReportPage(project, sections, folderText), error);
+                 const std::filesystem::path& path, std::error_code* error, const IPictureSource* embed) {
+    return WriteReportFile(path, BuildReportPage(project, sections, folderText, embed), error);
 }

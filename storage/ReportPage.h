@@ -3,6 +3,7 @@
 #include "FolderListing.h"
 #include "Project.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -18,6 +19,32 @@ struct CReportSections {
     bool m_bGraphs = false;       // graph images found in the graph folder
 };
 
+// A picture taken into the page itself: its MIME type and its bytes.
+struct CEmbeddedPicture {
+    std::string m_MimeType;
+    std::string m_Bytes;
+};
+
+// Where a page that embeds its pictures gets them.
+class IPictureSource {
+public:
+    virtual ~IPictureSource() = default;
+    // The picture `name` (cp1251) of the folder `folderText` (cp1251, as typed), listed by `extension`
+    // (".jpg", ".bmp", ".gif", ".png" or ".tiff"), in a form that browsers show. False when it cannot be
+    // had; the page then links that picture by its path as the plain page does.
+    virtual bool Take(const std::string& folderText, const std::string& name, std::string_view extension,
+                      CEmbeddedPicture& picture) const = 0;
+};
+
+// The files' own bytes for JPEG, BMP, GIF and PNG pictures (up to kMaxEmbeddedPicture bytes each);
+// nothing for TIFF, which browsers do not show and which has to be converted by someone who can.
+class CFilePictureSource : public IPictureSource {
+public:
+    bool Take(const std::string& folderText, const std::string& name, std::string_view extension,
+              CEmbeddedPicture& picture) const override;
+};
+inline constexpr std::uintmax_t kMaxEmbeddedPicture = std::uintmax_t{256} << 20;
+
 // The sections the report dialog offers and ticks for the project as it stands: the matrix once the
 // element count is set and the matrix entered, the values at the point once computed, and the sweep
 // tables once an accepted sweep table matches the project. Graphs are never ticked by default.
@@ -28,17 +55,23 @@ CReportSections DefaultReportSections(const CProject& project);
 // varied-elements table shows the values the sweep settings give each step without touching the
 // elements. A sweep section whose rows the accepted sweep table does not hold, and the probabilities at
 // the point when there are none, are left out. `folderText` is the graph folder as typed.
+//
+// With `embed` the page travels on its own: it declares its code page (<META charset=windows-1251>)
+// and holds its pictures as data URIs taken from `embed`; otherwise it links them by their paths.
 std::string BuildReportPage(const CProject& project, const CReportSections& sections,
-                            const std::string& folderText, const IFolderListing& listing);
+                            const std::string& folderText, const IFolderListing& listing,
+                            const IPictureSource* embed = nullptr);
 // The same, with the images listed from the file system.
 std::string BuildReportPage(const CProject& project, const CReportSections& sections,
-                            const std::string& folderText);
+                            const std::string& folderText, const IPictureSource* embed = nullptr);
 
 // Creates (or truncates) `path` and writes `page` to it byte for byte. False when the file cannot be
 // created or written completely; `error`, when given, then receives the reason.
 bool WriteReportFile(const std::filesystem::path& path, std::string_view page,
                      std::error_code* error = nullptr);
 
-// Builds the page from the file system's images and writes it to `path`.
+// Builds the page from the file system's images (embedded from `embed` when given) and writes it to
+// `path`.
 bool WriteReport(const CProject& project, const CReportSections& sections, const std::string& folderText,
-                 const std::filesystem::path& path, std::error_code* error = nullptr);
+                 const std::filesystem::path& path, std::error_code* error = nullptr,
+                 const IPictureSource* embed = nullptr);

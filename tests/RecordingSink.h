@@ -17,6 +17,10 @@ public:
         m_Questions.push_back(text);
         return m_bAnswer;
     }
+    EAnswer AskYesNoCancel(const std::string& text) override {
+        m_Questions.push_back(text);
+        return m_eChoice;
+    }
 
     std::vector<std::string> Texts() const {
         std::vector<std::string> out;
@@ -28,6 +32,7 @@ public:
     std::vector<std::pair<EKind, std::string>> m_Messages;
     std::vector<std::string> m_Questions;
     bool m_bAnswer = true;
+    EAnswer m_eChoice = EAnswer::No; // the answer to every Yes/No/Cancel question: go on, save nothing
 
 private:
     IMessageSink* m_pPrevious;

@@ -98,3 +98,68 @@ TEST(CliPlot, AxisOptionsShowInTheImages) {
     EXPECT_EQ(RunPlot({"plot", kExample, "-o", (dir / "p.png").string(), "--x-element", "nosuch"}, &err), kExitUsage);
     EXPECT_NE(err.find("nosuch"), std::string::npos);
 }
+
+namespace {
+
+// The values of every SRC="..." attribute of `page`, in order.
+std::vector<std::string> Sources(const std::string& page) {
+    std::vector<std::string> sources;
+    const std::string marker = "SRC=\"";
+    for (std::size_t at = page.find(marker); at != std::string::npos; at = page.find(marker, at + 1)) {
+        const std::size_t start = at + marker.size();
+        sources.push_back(page.substr(start, page.find('"', start) - start));
+    }
+    return sources;
+}
+
+} // namespace
+
+// report --embed: the page carries every picture the graphs folder holds (TIFF as PNG, the others as
+// their files' bytes), refers to nothing outside itself and declares its code page.
+TEST(CliPlot, EmbeddedReportRefersToNothingOutside) {
+    CTempDir dir;
+    const std::filesystem::path pictures = dir / "pictures";
+    std::filesystem::create_directory(pictures);
+    const char* extensions[] = {"jpg", "bmp", "gif", "png", "tiff"};
+    for (const char* ext : extensions)
+        ASSERT_EQ(RunPlot({"plot", kExample, "-o", (pictures / (std::string("Graph.") + ext)).string(), "--size",
+                           "320x240"}),
+                  kExitOk)
+            << ext;
+    const std::string out = (dir / "page.html").string();
+    ASSERT_EQ(RunPlot({"report", kExample, "-o", out, "--sections", "matrix,graphs", "--graphs", pictures.string(),
+                       "--embed"}),
+              kExitOk);
+    const std::string page = ReadBytes(out);
+    EXPECT_EQ(page.rfind("<HTML><HEAD><META charset=windows-1251><TITLE>", 0), 0u);
+    EXPECT_EQ(page.find(pictures.string()), std::string::npos);
+    EXPECT_EQ(page.find("HREF"), std::string::npos);
+    const std::vector<std::string> sources = Sources(page);
+    ASSERT_EQ(sources.size(), std::size(extensions));
+    for (std::size_t k = 0; k < sources.size(); ++k) {
+        SCOPED_TRACE(extensions[k]);
+        const std::string ext = extensions[k];
+        const std::string mime = ext == "jpg" ? "jpeg" : ext == "tiff" ? "png" : ext;
+        const std::string prefix = "data:image/" + mime + ";base64,";
+        ASSERT_EQ(sources[k].rfind(prefix, 0), 0u);
+        const QByteArray bytes = QByteArray::fromBase64(QByteArray::fromStdString(sources[k].substr(prefix.size())));
+        if (ext != "tiff") {
+            EXPECT_EQ(bytes.toStdString(), ReadBytes(pictures / ("Graph." + ext)));
+        }
+        const QImage embedded = QImage::fromData(bytes);
+        const QImage file(QString::fromStdString((pictures / ("Graph." + ext)).string()));
+        ASSERT_FALSE(embedded.isNull());
+        EXPECT_EQ(embedded.convertToFormat(QImage::Format_RGB32), file.convertToFormat(QImage::Format_RGB32));
+    }
+
+    // Without --embed the page is the plain one; a TIFF that cannot be decoded stays linked.
+    ASSERT_EQ(RunPlot({"report", kExample, "-o", out, "--sections", "graphs", "--graphs", pictures.string()}),
+              kExitOk);
+    EXPECT_EQ(ReadBytes(out).rfind("<HTML><HEAD><TITLE>", 0), 0u);
+    const std::filesystem::path broken = dir / "broken";
+    std::filesystem::create_directory(broken);
+    WriteBytes(broken / "Graph.tiff", "not a picture");
+    ASSERT_EQ(RunPlot({"report", kExample, "-o", out, "--sections", "graphs", "--graphs", broken.string(), "--embed"}),
+              kExitOk);
+    EXPECT_EQ(Sources(ReadBytes(out)), std::vector<std::string>{(broken / "Graph.tiff").string()});
+}

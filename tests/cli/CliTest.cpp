@@ -1,4 +1,5 @@
 #include "Cli.h"
+#include "CliTestUtil.h"
 #include "TwoStateChain.h"
 
 #include "Examples.h"
@@ -13,31 +14,6 @@
 #include <sys/wait.h>
 
 namespace {
-
-struct CResult {
-    int m_nStatus;
-    std::string m_Out;
-    std::string m_Err;
-};
-
-CResult RunArgs(const std::vector<std::string>& args) {
-    std::ostringstream out, err;
-    CCliIo io{out, err};
-    const int status = RunCli(args, io);
-    return {status, out.str(), err.str()};
-}
-
-std::string Example(const char* name) {
-    return (std::filesystem::path(QUANVEL_EXAMPLES) / name).string();
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
 
 // The two-state chain la/mu: la in cell (0, 1), mu in cell (1, 0), swept over la = 1, 2, 3.
 void TwoStates(CProject& project) {
@@ -108,10 +84,10 @@ TEST(Cli, InfoSummarisesTheProject) {
     const CResult r = RunArgs({"info", Example("mmck.qvl")});
     ASSERT_EQ(r.m_nStatus, kExitOk) << r.m_Err;
     for (const char* piece : {"Студент: Иванов Иван, группа 451, дата 01.09.2024",
-                              "состояний 9, элементов 2, характеристик 6, графиков 2, шагов 6",
+                              "состояний 9, элементов 2, характеристик 8, графиков 2, шагов 6",
                               "варьирование принято да", "  la = 2.0000", "  2 -> 1: mu x 2", "  1 -> 2: la\n",
                               "  Lq = p4+2*p5+3*p6+4*p7+5*p8", "  la: 1.0000, 0.5000, 2.0000",
-                              "Результаты варьирования: 15 строк x 6 шагов", "  Lq (характеристика 2): линия #007F00",
+                              "Результаты варьирования: 17 строк x 6 шагов", "  Lq (характеристика 2): линия #007F00",
                               "  Y: вручную, от 0 до 4, шаг 0.5, сетка да"})
         EXPECT_NE(r.m_Out.find(piece), std::string::npos) << piece << "\n" << r.m_Out;
 }
@@ -189,7 +165,7 @@ TEST(Cli, SweepPrintsTheTableAndAcceptsIt) {
     EXPECT_TRUE(project.m_bVarDone);
     ASSERT_TRUE(project.VarTableUsable());
     const auto lines = Lines(RunArgs({"sweep", Example("mm1k.qvl"), "--hex"}).m_Out);
-    ASSERT_EQ(lines.size(), 12u);
+    ASSERT_EQ(lines.size(), 13u);
     EXPECT_EQ(lines[6].substr(0, 6), "Ploss:");
     std::istringstream row(lines[7].substr(lines[7].find(':') + 1));
     for (unsigned s = 0; s < 8; ++s) {
@@ -267,4 +243,35 @@ TEST(Cli, ReportWritesThePageTheBuilderMakes) {
     EXPECT_EQ(RunArgs({"report", file, "-o", out, "--sections", "matrix,nope"}).m_nStatus, kExitUsage);
     EXPECT_EQ(RunArgs({"report", file}).m_nStatus, kExitUsage);
     EXPECT_EQ(RunArgs({"report", file, "-o", (dir / "missing" / "r.html").string()}).m_nStatus, kExitFile);
+}
+
+TEST(Cli, ReportLinksGraphsByTheFolderFullPath) {
+    CTempDir dir;
+    std::filesystem::create_directories(dir / "work" / "pics");
+    WriteBytes(dir / "work" / "pics" / "Graph0.png", "png");
+    const std::string file = Example("mm1k.qvl");
+    const std::string out = (dir / "r.html").string();
+    CProject project;
+    CTestAxes axes;
+    ASSERT_TRUE(LoadProject(project, file, axes.Axes()));
+    CReportSections graphs;
+    graphs.m_bGraphs = true;
+    const std::string expected = BuildReportPage(project, graphs, (dir / "work" / "pics").string());
+
+    // Relative folders, with and without a trailing separator or a detour, from another current folder.
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(dir / "work");
+    for (const char* typed : {"pics", "pics/", "./pics", "../work/pics"}) {
+        EXPECT_EQ(RunArgs({"report", file, "-o", out, "--sections", "graphs", "--graphs", typed}).m_nStatus, kExitOk)
+            << typed;
+        EXPECT_EQ(ReadBytes(out), expected) << typed;
+    }
+    std::filesystem::current_path(before);
+
+    // The folder and the section go together.
+    EXPECT_EQ(RunArgs({"report", file, "-o", out, "--graphs", "pics"}).m_nStatus, kExitUsage);
+    EXPECT_EQ(RunArgs({"report", file, "-o", out, "--sections", "matrix", "--graphs", "pics"}).m_nStatus, kExitUsage);
+    const CResult noFolder = RunArgs({"report", file, "-o", out, "--sections", "matrix,graphs"});
+    EXPECT_EQ(noFolder.m_nStatus, kExitUsage);
+    EXPECT_NE(noFolder.m_Err.find("--graphs"), std::string::npos);
 }

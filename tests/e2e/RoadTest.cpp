@@ -18,6 +18,7 @@
 #include "FormulasLogic.h"
 #include "GraphWnd.h"
 #include "MatrixLogic.h"
+#include "NumberText.h"
 #include "Project.h"
 #include "RecordingSink.h"
 #include "ReportDlg.h"
@@ -56,10 +57,9 @@ std::vector<double> BirthDeath(const std::vector<double>& up, const std::vector<
     return p;
 }
 
-QString Format(const char* format, double value) {
-    char text[64];
-    std::snprintf(text, sizeof text, format, value);
-    return QString::fromLatin1(text);
+// A value with four decimals and a point, as the windows show it.
+QString Fixed4(double value) {
+    return QString::fromLatin1(FixedText(value, 4));
 }
 
 QByteArray ReadFile(const QString& path) {
@@ -141,6 +141,7 @@ protected:
         SetReportFileChooser(nullptr);
         SetFolderChooser(nullptr);
         SetReportOpener(nullptr);
+        ForgetReportChoices();
         QTest::qWait(1);
     }
 
@@ -266,7 +267,8 @@ protected:
             for (int id = 1033; id <= 1037; ++id) {
                 EXPECT_TRUE(dialog->Box(id)->isEnabled() && dialog->Box(id)->isChecked()) << id;
             }
-            ClickBox(dialog->Box(1038));
+            if (!dialog->Box(1038)->isChecked()) // a second report of the run keeps the first one's choice
+                ClickBox(dialog->Box(1038));
             EXPECT_TRUE(dialog->Box(1038)->isChecked());
             Click(dialog->BrowseButton());
             EXPECT_TRUE(dialog->Box(1039)->isChecked()); // the report opens once written
@@ -384,7 +386,7 @@ TEST_F(RoadTest, OnePieceOfWorkFromTheDataDialogToTheSavedFile) {
             const double L = p[1] + 2 * p[2] + 3 * p[3];
             const double expected[] = {p[0], p[1], p[2], p[3], p[3], L, L / (la * (1 - p[3]))};
             for (int r = 0; r < 7; ++r)
-                EXPECT_EQ(ScreenText(grid->GetCellText(r + 1, s + 1)), Format("%.4f", expected[r]))
+                EXPECT_EQ(ScreenText(grid->GetCellText(r + 1, s + 1)), Fixed4(expected[r]))
                     << "row " << r << " step " << s;
         }
         EXPECT_EQ(GridRow(grid, 1, 0).first(), QStringLiteral("p0"));

@@ -1,7 +1,7 @@
 // Opens the program's main windows on the sample M/M/1/K project and writes a picture of each into a
-// folder: quanvel_screenshots OUT_DIR. Each picture is exactly the window (QWidget::grab), so that
-// a display without a window manager gives the same pictures as any other. scripts/screenshots runs it
-// under Xvfb and writes docs/screenshots/.
+// folder: quanvel_screenshots OUT_DIR. Each picture is exactly the window's client area
+// (QWidget::grab), so that the pictures do not depend on the window manager's frames.
+// scripts/screenshots runs it under Xvfb with a window manager and writes docs/screenshots/.
 
 #include "AddGraphLogic.h"
 #include "App.h"
@@ -42,6 +42,10 @@ public:
     bool Ask(const std::string& text) override {
         std::fprintf(stderr, "question (answered no): %s\n", text.c_str());
         return false;
+    }
+    EAnswer AskYesNoCancel(const std::string& text) override {
+        std::fprintf(stderr, "question (answered no): %s\n", text.c_str());
+        return EAnswer::No;
     }
 };
 

@@ -11,12 +11,15 @@
 #include "HelpTopics.h"
 #include "MainFrame.h"
 #include "MatrixLogic.h"
+#include "PasteLogic.h"
 #include "Project.h"
 #include "RecordingSink.h"
 #include "Windows.h"
 #include "shell/QtTestSupport.h"
 
 #include <QAction>
+#include <QClipboard>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -25,6 +28,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBrowser>
+#include <QToolTip>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -72,6 +76,12 @@ void EditCell(CGridCtrl* grid, int row, int col, const QString& text) {
     const std::string expected = ModelText(text);
     EXPECT_TRUE(WaitFor([&] { return grid->GetCellText(row, col) == expected; }))
         << row << "," << col << ": " << grid->GetCellText(row, col);
+}
+
+// Puts `text` on the clipboard and presses Ctrl+V on the grid, whose focus cell is where it lands.
+void Paste(CGridCtrl* grid, const QString& text) {
+    QApplication::clipboard()->setText(text);
+    QTest::keyClick(grid, Qt::Key_V, Qt::ControlModifier);
 }
 
 // A double click as a desktop delivers it: press, release, double click, release.
@@ -203,7 +213,7 @@ TEST_F(EntryWindowsTest, CommandsOpenEachWindowOnceInItsRectangle) {
     CEnterItemsWnd* items = OpenItems();
     ASSERT_NE(items, nullptr);
     EXPECT_EQ(items->frameGeometry().topLeft(), QPoint(0, 0));
-    EXPECT_EQ(items->width(), 335);
+    EXPECT_EQ(items->frameGeometry().width(), 335); // the outer frame, as the window manager draws it
     EXPECT_FALSE(items->windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_TRUE(items->windowFlags() & Qt::WindowMinimizeButtonHint);
     EXPECT_EQ(items->minimumSize(), items->maximumSize()); // dragging cannot resize it
@@ -224,7 +234,7 @@ TEST_F(EntryWindowsTest, CommandsOpenEachWindowOnceInItsRectangle) {
     CEnterFormulasWnd* formulas = OpenFormulas();
     ASSERT_NE(formulas, nullptr);
     EXPECT_EQ(formulas->frameGeometry().topLeft(), QPoint(0, 0));
-    EXPECT_EQ(formulas->width(), 445);
+    EXPECT_EQ(formulas->frameGeometry().width(), 445);
     EXPECT_FALSE(formulas->windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_EQ(formulas->minimumSize(), formulas->maximumSize());
     QPointer<QWidget> formulasAlive(formulas);
@@ -241,7 +251,8 @@ TEST_F(EntryWindowsTest, CommandsOpenEachWindowOnceInItsRectangle) {
     CEnterMatrixWnd* matrix = OpenMatrix();
     ASSERT_NE(matrix, nullptr);
     EXPECT_EQ(matrix->frameGeometry().topLeft(), QPoint(0, 0));
-    EXPECT_EQ(matrix->size(), QSize(431, 200));
+    EXPECT_EQ(matrix->frameGeometry().height(), 200);
+    EXPECT_GE(matrix->frameGeometry().width(), 431); // wider where more states fit
     EXPECT_TRUE(matrix->windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_NE(matrix->minimumSize(), matrix->maximumSize());
     EXPECT_FALSE(g_bEntryWindowsClosed);
@@ -401,7 +412,7 @@ TEST_F(EntryWindowsTest, MatrixWindowShowsTheModel) {
     window->resize(700, 500);
     ASSERT_TRUE(WaitFor([&] { return grid->width() > 431; }));
     const int clientHeight = window->centralWidget()->height();
-    EXPECT_EQ(list->geometry().bottom() + 1, clientHeight - 35);
+    EXPECT_EQ(list->geometry().bottom() + 1, clientHeight - 57);
     EXPECT_EQ(window->CoefficientBox()->geometry().top(), clientHeight - 30);
     EXPECT_EQ(grid->geometry().right() + 1, window->centralWidget()->width());
     EXPECT_EQ(grid->height(), clientHeight);
@@ -652,4 +663,194 @@ TEST_F(EntryWindowsTest, FormulasTypedIntoTheGridAreSavedAndTheGraphsRepaint) {
     EXPECT_FALSE(project.m_bCharsComputed);
     EXPECT_FALSE(project.m_bVarDone);
     EXPECT_TRUE(WaitFor([&] { return graphs.m_nPaints > paints; }));
+}
+
+// A 3 x 3 block pasted at the first cell goes in as if typed cell by cell: the diagonal keeps its state
+// number, a decimal comma is the point, and the save names the one cell that is no number.
+TEST_F(EntryWindowsTest, PastedBlockIsSavedAsTypedCells) {
+    CEnterMatrixWnd* window = OpenMatrix();
+    ASSERT_NE(window, nullptr);
+    CGridCtrl* grid = window->Grid();
+    ClickCell(grid, 1, 1);
+    Paste(grid, QStringLiteral("x\t1,5\tmu\r\n2\ty\t\u041C\u044E\r\n0,5\t4\tz\r\n"));
+    EXPECT_TRUE(sink.m_Messages.empty());
+    EXPECT_EQ(grid->GetCellText(1, 1), "0");
+    EXPECT_EQ(grid->GetCellText(2, 2), "1");
+    EXPECT_EQ(grid->GetCellText(1, 2), "1,5");
+    EXPECT_EQ(grid->GetCellText(2, 3), std::string(CP("Мю")));
+    EXPECT_TRUE(grid->IsCellModified(3, 1));
+    EXPECT_FALSE(grid->IsCellModified(3, 3));
+
+    ClickMenuItem(window, window->MenuAction(CMatrixLogic::ID_MATRIX_SAVE));
+    EXPECT_EQ(sink.Texts(), std::vector<std::string>{FillIn(CMatrixLogic::kCellError, 1, 2)});
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(Model().GetRate(0, 1), 1.5f);
+    EXPECT_EQ(Model().GetCellElement(0, 1), -1);
+    EXPECT_EQ(Model().GetCellElement(0, 2), 1);
+    EXPECT_EQ(Model().GetRate(2, 0), 0.5f);
+    EXPECT_EQ(Model().GetRate(2, 1), 4.0f);
+
+    // The pasted cells count as edits when the window is closed.
+    sink.m_bAnswer = false;
+    window->close();
+    ASSERT_EQ(sink.m_Questions.size(), 1u);
+    EXPECT_EQ(sink.m_Questions[0], FillIn(CMatrixLogic::kCloseQuestion, 0, 1));
+
+    sink.m_Messages.clear();
+    EditCell(grid, 2, 3, QStringLiteral("2,25"));
+    QPointer<QWidget> alive(window);
+    ClickMenuItem(window, window->MenuAction(CMatrixLogic::ID_MATRIX_SAVE));
+    ASSERT_TRUE(Destroyed(alive));
+    EXPECT_TRUE(sink.m_Messages.empty());
+    EXPECT_EQ(Model().GetRate(1, 2), 2.25f);
+    EXPECT_EQ(Model().GetRate(1, 1), -4.25f);
+}
+
+// What does not fit is cut off with one message; an empty clipboard, garbage and a very wide row neither
+// hang nor crash, and a paste with no focus cell does nothing.
+TEST_F(EntryWindowsTest, PasteBeyondTheGridAndBadClipboards) {
+    CEnterMatrixWnd* window = OpenMatrix();
+    ASSERT_NE(window, nullptr);
+    CGridCtrl* grid = window->Grid();
+    grid->setFocus();
+    Paste(grid, QStringLiteral("9"));
+    EXPECT_EQ(grid->GetCellText(1, 2), "la");
+
+    ClickCell(grid, 3, 2);
+    Paste(grid, QStringLiteral("7\t8\t9\n6\t5"));
+    EXPECT_EQ(sink.m_Messages,
+              (std::vector<std::pair<EKind, std::string>>{{EKind::Information, std::string(kPasteCutOff)}}));
+    EXPECT_EQ(grid->GetCellText(3, 2), "7");
+    EXPECT_EQ(grid->GetCellText(3, 3), "2");
+
+    sink.m_Messages.clear();
+    Paste(grid, QString());
+    EXPECT_TRUE(sink.m_Messages.empty());
+    EXPECT_EQ(grid->GetCellText(3, 2), "7");
+
+    QStringList wide;
+    for (int c = 0; c < 10000; ++c)
+        wide << QString::number(c);
+    Paste(grid, wide.join(QLatin1Char('\t')));
+    EXPECT_EQ(sink.Texts(), std::vector<std::string>{std::string(kPasteCutOff)});
+    EXPECT_EQ(grid->GetCellText(3, 2), "0");
+
+    QString garbage;
+    for (int i = 0; i < 5000; ++i)
+        garbage += QChar(char16_t((i * 7919) % 0xD000));
+    Paste(grid, garbage);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(grid->GetCellText(3, 3), "2");
+}
+
+// Ctrl+C copies the block selected with a drag or a Shift+click, tab-separated, diagonal text included.
+TEST_F(EntryWindowsTest, CopyFromTheMatrixGrid) {
+    CEnterMatrixWnd* window = OpenMatrix();
+    ASSERT_NE(window, nullptr);
+    CGridCtrl* grid = window->Grid();
+    ClickCell(grid, 1, 2);
+    const QModelIndex corner = ViewIndex(grid, 2, 3);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::ShiftModifier, grid->visualRect(corner).center());
+    QApplication::clipboard()->clear();
+    QTest::keyClick(grid, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("la\t0.0000\n1\t1.0000"));
+    // Selecting stored no coefficient and changed no cell.
+    EXPECT_FALSE(grid->IsCellModified(1, 2));
+
+    // The copied block pasted elsewhere arrives as it was copied.
+    ClickCell(grid, 2, 1);
+    QTest::keyClick(grid, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(grid->GetCellText(2, 1), "la");
+    EXPECT_EQ(grid->GetCellText(2, 2), "1"); // the diagonal skips its "0.0000"
+    EXPECT_EQ(grid->GetCellText(3, 1), "1");
+    EXPECT_EQ(grid->GetCellText(3, 2), "1.0000");
+}
+
+TEST_F(EntryWindowsTest, MatrixCellTooltipsSayWhatTheCellMeans) {
+    Model().GetElement(0)->SetValue(0.1f);
+    Model().SetCoefficient(0, 1, 3.0f);
+    Model().SetCoefficient(2, 1, 0.5f);
+    Model().SetRate(1, 2, 0.5f);
+    CEnterMatrixWnd* window = OpenMatrix();
+    ASSERT_NE(window, nullptr);
+    CGridCtrl* grid = window->Grid();
+    auto tip = [&](int row, int col) { return ViewIndex(grid, row, col).data(Qt::ToolTipRole).toString(); };
+    EXPECT_EQ(tip(1, 2), QString::fromUtf8("3 × la = 0.3000"));
+    EXPECT_EQ(tip(2, 3), QStringLiteral("0.5000"));
+    EXPECT_EQ(tip(3, 2), QString::fromUtf8("0.5 × 3.0000 = 1.5000"));
+    EXPECT_EQ(tip(2, 2), QString()); // the diagonal
+    // The cell's text as it stands, before saving: a typed comma number, an element's name, a bad text.
+    EditCell(grid, 1, 3, QStringLiteral("2,5"));
+    EXPECT_EQ(tip(1, 3), QStringLiteral("2.5000"));
+    EditCell(grid, 2, 1, QStringLiteral("nu"));
+    EXPECT_EQ(tip(2, 1), QStringLiteral("nu = 4.0000"));
+    EditCell(grid, 3, 1, QStringLiteral("LA"));
+    EXPECT_EQ(tip(3, 1), QString());
+
+    // The view shows it where the mouse rests.
+    const QPoint at = grid->visualRect(ViewIndex(grid, 1, 2)).center();
+    QHelpEvent help(QEvent::ToolTip, at, grid->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(grid->viewport(), &help);
+    EXPECT_TRUE(WaitFor([] { return QToolTip::isVisible(); }));
+    EXPECT_EQ(QToolTip::text(), QString::fromUtf8("3 × la = 0.3000"));
+    QToolTip::hideText();
+}
+
+// The label names the cell whose coefficient the box holds: set by a press, kept while the focus moves by
+// keyboard (the box still belongs to the cell pressed), and a comma in the box is the decimal point.
+TEST_F(EntryWindowsTest, CoefficientLabelNamesItsCellAndTheBoxTakesAComma) {
+    CEnterMatrixWnd* window = OpenMatrix();
+    ASSERT_NE(window, nullptr);
+    CGridCtrl* grid = window->Grid();
+    auto* label = window->findChild<QLabel*>(QStringLiteral("coefficientlabel"));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), Screen(CMatrixLogic::kCoefficientLabel));
+
+    ClickCell(grid, 1, 2);
+    EXPECT_EQ(label->text(), QString::fromUtf8("Коэффициент [0;1]"));
+    QTest::keyClick(grid, Qt::Key_Down);
+    QTest::keyClick(grid, Qt::Key_Right);
+    EXPECT_EQ(grid->GetGridFocusCell(), (CGridCell{2, 3}));
+    EXPECT_EQ(label->text(), QString::fromUtf8("Коэффициент [0;1]"));
+    EXPECT_GE(label->width(), label->sizeHint().width()); // the whole text is in view
+
+    TypeOver(window->CoefficientBox(), QStringLiteral("2,5"));
+    ClickCell(grid, 3, 1);
+    EXPECT_EQ(Model().GetCoefficient(0, 1), 2.5f);
+    EXPECT_EQ(Model().GetCoefficient(1, 2), 1.0f);
+    EXPECT_EQ(label->text(), QString::fromUtf8("Коэффициент [2;0]"));
+
+    // A coefficient past the float range is refused when it would be stored; the window stays open.
+    TypeOver(window->CoefficientBox(), QStringLiteral("1e39"));
+    ClickMenuItem(window, window->MenuAction(CMatrixLogic::ID_MATRIX_SAVE));
+    EXPECT_EQ(sink.Texts(), std::vector<std::string>{FillIn(uitexts::kNotANumber, {"1e39"})});
+    EXPECT_EQ(Model().GetCoefficient(2, 0), 1.0f);
+    EXPECT_TRUE(window->isVisible());
+}
+
+// The other entry grids take a pasted block too; read-only cells keep their texts.
+TEST_F(EntryWindowsTest, ElementsAndFormulasTakeAPastedBlock) {
+    CEnterItemsWnd* items = OpenItems();
+    ASSERT_NE(items, nullptr);
+    ClickCell(items->Grid(), 1, 0);
+    Paste(items->Grid(), QStringLiteral("a\t1,5\r\nb\t\"2\"\r\n"));
+    QPointer<QWidget> alive(items);
+    QTest::mouseClick(BarButton(items, ID_BAR_OK), Qt::LeftButton);
+    ASSERT_TRUE(Destroyed(alive));
+    EXPECT_TRUE(sink.m_Messages.empty());
+    EXPECT_EQ(Model().GetElement(0)->GetName(), "a");
+    EXPECT_EQ(Model().GetElement(0)->GetValue(), 1.5f);
+    EXPECT_EQ(Model().GetElement(1)->GetValue(), 2.0f);
+    EXPECT_EQ(Model().GetElement(2)->GetName(), "nu");
+
+    project.SetCharCount(2);
+    CEnterFormulasWnd* formulas = OpenFormulas();
+    ASSERT_NE(formulas, nullptr);
+    ClickCell(formulas->Grid(), 1, 0);
+    Paste(formulas->Grid(), QStringLiteral("L;p0*2\nM;p1+p0"));
+    alive = formulas;
+    QTest::mouseClick(BarButton(formulas, ID_BAR_OK), Qt::LeftButton);
+    ASSERT_TRUE(Destroyed(alive));
+    EXPECT_EQ(project.GetCharacteristic(1)->GetName(), "M");
+    EXPECT_EQ(project.GetCharacteristic(1)->GetFormula(), "p1+p0");
 }

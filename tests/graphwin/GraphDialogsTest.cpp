@@ -78,7 +78,7 @@ TEST_F(GraphDialogsTest, AddDialogOffersNamesOnlyOnceASweepExists) {
     project.m_bVarDone = true; // the sweep is accepted
     CAddGraphDlg dialog(project, nullptr);
     QComboBox* names = Child<QComboBox>(&dialog, "name");
-    EXPECT_EQ(Items(names), Texts({"p0", "p1", "p2", "p3", "p4", "p5", "Ploss", "L", "Lq", "X", "W", "Wq"}));
+    EXPECT_EQ(Items(names), Texts({"p0", "p1", "p2", "p3", "p4", "p5", "Ploss", "L", "Lq", "X", "W", "Wq", "U"}));
     EXPECT_EQ(names->currentIndex(), -1);
     // The look lists at their first items, marker size "8", and the first marker type not in use: the
     // graphs have the circle and the square, so the up-triangle.

@@ -220,6 +220,7 @@ TEST_F(GraphWindowTest, SavedPngHasThePixelsOfThePlotArea) {
 
 TEST_F(GraphWindowTest, LoadShowsTheLoadedGraphsAndSideBar) {
     LoadExample(project, "mm1k.qvl");
+    frame->MarkWorkSaved(); // loaded behind the frame's back: nothing to ask about before the next load
     CGraficsWnd* window = OpenWindow();
     ASSERT_NE(window, nullptr);
     QTRY_COMPARE(window->VarList()->headerItem()->text(1), QStringLiteral("la"));

@@ -1,9 +1,17 @@
+#include "DenseChain.h"
 #include "Project.h"
+#include "SolverKernel.h"
+#include "SweepSchedule.h"
 #include "SweepSequential.h"
+#include "ThreadPool.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <future>
 #include <optional>
 #include <random>
 #include <string>
@@ -172,4 +180,95 @@ TEST(SweepExact, RefusedValuesAndFailuresAreThoseOfTheSteps) {
     EXPECT_EQ(failing.m_pVarResults->At(0, 4), 0.0f);
     EXPECT_FALSE(failing.GetModel().m_bMatrixEntered);
     EXPECT_EQ(failing.GetModel().GetElement(1)->GetValue(), 2.5f);
+}
+
+namespace {
+
+// Runs `body` on a thread of its own and waits for it; a body that never ends fails the test program
+// at once rather than leaving it waiting (its thread cannot be joined).
+template <class FBody> void RunWithin(std::chrono::seconds limit, const std::string& label, FBody body) {
+    std::packaged_task<void()> task(body);
+    std::future<void> done = task.get_future();
+    std::thread(std::move(task)).detach();
+    if (done.wait_for(limit) != std::future_status::ready) {
+        std::fprintf(stderr, "%s: the sweep did not end within %lld s\n", label.c_str(),
+                     static_cast<long long>(limit.count()));
+        std::_Exit(1);
+    }
+    done.get();
+}
+
+struct CClaimHook {
+    explicit CClaimHook(std::function<void()> hook) { sweep::SetBeforeClaimHook(std::move(hook)); }
+    ~CClaimHook() { sweep::SetBeforeClaimHook(nullptr); }
+};
+
+} // namespace
+
+TEST(SweepExact, CancelJustBeforeAStepIsTakenEndsTheSweep) {
+    // The cancel lands after the walk has seen the next step unsolved and not cancelled, and before it
+    // takes a step: nobody takes that step any more, so nothing may wait for it. At 600 states the steps
+    // run one after another, so the walk is the only thread that takes them and the second claim is the
+    // one before step 1; at 20 states the other threads take steps too.
+    struct SCase {
+        std::uint16_t n, steps;
+        unsigned cancelAtClaim;
+    };
+    for (const SCase& c : {SCase{600, 5, 1}, SCase{600, 5, 2}, SCase{20, 40, 1}, SCase{20, 40, 3}}) {
+        const std::string label = "n " + std::to_string(c.n) + " claim " + std::to_string(c.cancelAtClaim);
+        CProject project;
+        BuildDenseSweep(project, c.n, c.steps);
+        std::atomic<bool> cancel{false};
+        unsigned claims = 0;
+        std::vector<unsigned> progress;
+        CSweepControl control;
+        control.m_pCancel = &cancel;
+        control.m_OnProgress = [&](unsigned done, unsigned) { progress.push_back(done); };
+        CClaimHook hook([&] {
+            if (++claims == c.cancelAtClaim)
+                cancel = true;
+        });
+        const CVarResults* table = nullptr;
+        RunWithin(std::chrono::seconds(20), label, [&] { table = project.RunSweep(&control); });
+        if (c.n == 600) {
+            EXPECT_EQ(progress, std::vector<unsigned>(c.cancelAtClaim - 1, 1u)) << label;
+        }
+        if (cancel) {
+            EXPECT_EQ(table, nullptr) << label;
+        }
+        EXPECT_EQ(project.GetModel().GetElement(0)->GetValue(), 1.0f) << label;
+    }
+}
+
+TEST(SweepExact, WorkingMatricesAreBoundedAndGivenBack) {
+    CThreadPool& pool = SharedThreadPool();
+    // One step after another where one solve takes every thread; small systems one step per thread.
+    EXPECT_EQ(sweep::ConcurrentSteps(2000, 20, 16), 1u);
+    EXPECT_EQ(sweep::ConcurrentSteps(600, 2000, 16), 1u);
+    EXPECT_EQ(sweep::ConcurrentSteps(100, 20, 16), 16u);
+    EXPECT_EQ(sweep::ConcurrentSteps(100, 5, 16), 6u); // the closing solve is one more
+    EXPECT_EQ(sweep::ConcurrentSteps(450, 3, 16), 1u);
+    EXPECT_EQ(sweep::ConcurrentSteps(511, 200, 64), 32u); // two 1 MB matrices a step, 64 MB at most
+    EXPECT_EQ(sweep::ConcurrentSteps(300, 20, 4), 1u);
+
+    for (const std::uint16_t n : {std::uint16_t(600), std::uint16_t(120)}) {
+        const std::string label = "n " + std::to_string(n);
+        CProject project;
+        BuildDenseSweep(project, n, 12);
+        solver::ReleaseWorkspace();
+        const std::size_t start = solver::WorkspaceBytes();
+        solver::ResetWorkspacePeak();
+        project.GetModel().Solve();
+        const std::size_t single = solver::WorkspacePeakBytes() - start;
+        ASSERT_GT(single, 0u) << label;
+        solver::ReleaseWorkspace();
+        ASSERT_EQ(solver::WorkspaceBytes(), start) << label;
+
+        solver::ResetWorkspacePeak();
+        ASSERT_NE(project.RunSweep(), nullptr) << label;
+        const std::size_t sweepPeak = solver::WorkspacePeakBytes() - start;
+        EXPECT_EQ(solver::WorkspaceBytes(), start) << label << ": the sweep keeps working matrices";
+        const unsigned concurrent = sweep::ConcurrentSteps(n, 12, pool.Size());
+        EXPECT_LE(sweepPeak, (concurrent == 1 ? 1 : concurrent) * single) << label;
+    }
 }

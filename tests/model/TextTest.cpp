@@ -1,6 +1,7 @@
 #include "Cp1251.h"
 #include "CpLiteral.h"
 #include "NumberText.h"
+#include "ScopedLocale.h"
 
 #include <gtest/gtest.h>
 
@@ -49,4 +50,36 @@ TEST(Cp1251, RoundTripsEveryByte) {
     EXPECT_EQ(Utf8ToCp1251("Привет, 世界"), "\xCF\xF0\xE8\xE2\xE5\xF2, ??");
     EXPECT_EQ(Utf8ToCp1251("\xC3"), "?"); // a cut sequence
     EXPECT_EQ(std::string(CP("Ошибка №1")), Utf8ToCp1251("Ошибка №1"));
+}
+
+TEST(NumberText, FixedTextIsPrintfInTheCLocale) {
+    const struct {
+        double value;
+        int decimals;
+        std::size_t width;
+        const char* text;
+    } cases[] = {{0.75, 4, 6, "0.7500"}, {12.5, 4, 6, "12.5000"}, {-0.5, 4, 6, "-0.5000"}, {0.00004, 4, 0, "0.0000"},
+                 {0.5, 6, 0, "0.500000"}, {2.5, 0, 0, "2"},   {1e20, 2, 0, "100000000000000000000.00"},
+                 {-3.4e38, 0, 0, "-339999999999999996123846586046231871488"}, {0.1, 4, 9, "   0.1000"}};
+    for (const auto& c : cases) {
+        char printed[512];
+        std::snprintf(printed, sizeof printed, "%*.*f", int(c.width), c.decimals, c.value);
+        EXPECT_EQ(FixedText(c.value, c.decimals, c.width), printed) << c.text;
+        EXPECT_EQ(FixedText(c.value, c.decimals, c.width), c.text);
+    }
+    // A Russian desktop gives printf a decimal comma; the program's number texts keep the point.
+    CRussianNumericLocale russian;
+    for (const auto& c : cases)
+        EXPECT_EQ(FixedText(c.value, c.decimals, c.width), c.text);
+    EXPECT_EQ(DecimalToDouble("1.5"), 1.5);
+}
+
+TEST(NumberText, DecimalCommaReadAsThePoint) {
+    const struct {
+        const char* typed;
+        const char* text;
+    } cases[] = {{"1,5", "1.5"}, {",5", ".5"}, {"1.5", "1.5"}, {"1,5,3", "1.5,3"}, {"1.5,3", "1.5,3"},
+                 {"la", "la"},   {"", ""},     {"-2,5e3", "-2.5e3"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(WithDecimalPoint(c.typed), c.text) << c.typed;
 }

@@ -377,6 +377,56 @@ TEST_F(GridTest, CtrlCCopiesTheSelectionAsTabSeparatedText) {
     EXPECT_FALSE(m_pGrid->IsCellModified(3, 1));
 }
 
+// Ctrl+V hands the clipboard to the owner as cp1251 with the focus cell, and changes nothing itself; a
+// grid without a focus cell or that takes no edits hands nothing over, and in an open editor Ctrl+V is
+// the editor's own paste.
+TEST_F(GridTest, CtrlVHandsTheClipboardToTheOwner) {
+    std::vector<std::pair<CGridCell, std::string>> pastes;
+    QObject::connect(m_pGrid, &CGridCtrl::GridPaste, [&](int row, int col, const std::string& text) {
+        pastes.push_back({{row, col}, text});
+    });
+    QApplication::clipboard()->setText(QString::fromUtf8("1,5\tмю\n2"));
+    auto paste = [&] { QTest::keyClick(m_pGrid, Qt::Key_V, Qt::ControlModifier); };
+    paste(); // no focus cell yet
+    Focus(2, 3);
+    paste();
+    ASSERT_EQ(pastes.size(), 1u);
+    EXPECT_EQ(pastes[0].first, (CGridCell{2, 3}));
+    EXPECT_EQ(pastes[0].second, std::string(CP("1,5\tмю\n2")));
+    EXPECT_EQ(m_pGrid->GetCellText(2, 3), "r2c3");
+    EXPECT_FALSE(m_pGrid->IsCellModified(2, 3));
+
+    QTest::keyClick(m_pGrid, Qt::Key_F2);
+    ASSERT_TRUE(m_pGrid->IsEditing());
+    QApplication::clipboard()->setText(QStringLiteral("x"));
+    QTest::keyClick(Editor(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(EditorText(), QStringLiteral("x")); // over the text F2 selected
+    EXPECT_EQ(pastes.size(), 1u);
+    QTest::keyClick(Editor(), Qt::Key_Escape);
+
+    m_pGrid->GridEditable(false);
+    paste();
+    EXPECT_EQ(pastes.size(), 1u);
+}
+
+// In a selected block the focus cell is drawn as a plain cell with its frame, the others highlighted.
+TEST_F(GridTest, SelectedBlockHighlightsAllButTheFocusCell) {
+    ClickCell(1, 1);
+    QTest::mouseClick(m_pGrid->viewport(), Qt::LeftButton, Qt::ShiftModifier, CellPoint(2, 2));
+    EXPECT_EQ(FocusCell(), (CGridCell{2, 2}));
+    QTest::qWait(1);
+    const QImage picture = m_pGrid->viewport()->grab().toImage();
+    const QColor highlight = m_pGrid->palette().color(QPalette::Highlight);
+    auto corner = [&](int row, int col) {
+        return picture.pixelColor(m_pGrid->columnViewportPosition(col - 1) + 5,
+                                  m_pGrid->rowViewportPosition(row - 1) + 5);
+    };
+    EXPECT_EQ(corner(1, 1), highlight);
+    EXPECT_EQ(corner(1, 2), highlight);
+    EXPECT_NE(corner(2, 2), highlight);
+    EXPECT_NE(corner(3, 3), highlight);
+}
+
 TEST_F(GridTest, HeaderClickSortsWhenSwitchedOn) {
     m_pGrid->SetCellText(1, 2, "b");
     m_pGrid->SetCellText(2, 2, "c");

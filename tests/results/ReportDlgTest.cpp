@@ -1,4 +1,5 @@
 #include "ReportDlg.h"
+#include "ReportPictures.h"
 
 #include "AxisSettings.h"
 #include "Project.h"
@@ -33,6 +34,7 @@ protected:
         SetReportFileChooser(nullptr);
         SetFolderChooser(nullptr);
         SetReportOpener(nullptr);
+        ForgetReportChoices();
     }
 
     static void Click(QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton); }
@@ -157,6 +159,7 @@ TEST_F(ReportDlgTest, CreateWritesTheReportOfTheSampleProject) {
 
     for (const bool show : {true, false}) {
         SCOPED_TRACE(show);
+        ForgetReportChoices();
         CRecordingSink messages;
         CReportDlg dialog(project, nullptr);
         dialog.show();
@@ -226,4 +229,109 @@ TEST_F(ReportDlgTest, CancelledOrFailedSaveKeepsTheDialogOpen) {
     Click(Button(dialog, "cancel"));
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
     EXPECT_FALSE(dialog.isVisible());
+}
+
+// «Встроить картинки в отчет» starts clear; ticked, the page declares its code page and carries the
+// folder's pictures, the TIFF one as PNG.
+TEST_F(ReportDlgTest, EmbedBoxWritesAPageThatTravels) {
+    CProject project;
+    const std::filesystem::path graphs = dir / "графики";
+    std::filesystem::create_directories(graphs);
+    QImage image(40, 30, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    ASSERT_TRUE(image.save(Path(graphs / "Graph0.png")));
+    ASSERT_TRUE(image.save(Path(graphs / "Graph1.tiff"), "TIFF"));
+
+    CReportDlg dialog(project, nullptr);
+    dialog.show();
+    ASSERT_NE(dialog.EmbedBox(), nullptr);
+    EXPECT_EQ(dialog.EmbedBox()->text(), QString::fromUtf8("Встроить картинки в отчет"));
+    EXPECT_TRUE(dialog.EmbedBox()->isEnabled());
+    EXPECT_FALSE(dialog.EmbedBox()->isChecked());
+    Click(dialog.Box(1038));
+    SetFolderChooser([&](QWidget*, const QString&) { return Path(graphs); });
+    Click(dialog.BrowseButton());
+    Click(dialog.EmbedBox());
+    const std::filesystem::path file = dir / "r.html";
+    SetReportFileChooser([&](QWidget*) { return Path(file); });
+    SetReportOpener([](const QString&) {});
+    Click(Button(dialog, "create"));
+    ASSERT_EQ(dialog.result(), QDialog::Accepted);
+
+    CReportSections sections;
+    sections.m_bGraphs = true;
+    const CQtPictureSource pictures;
+    const std::string page = ReadBytes(file);
+    EXPECT_TRUE(page == BuildReportPage(project, sections, Utf8ToCp1251(graphs.string()), &pictures));
+    EXPECT_EQ(page.rfind("<HTML><HEAD><META charset=windows-1251>", 0), 0u);
+    EXPECT_EQ(page.find(graphs.string()), std::string::npos);
+    const std::size_t first = page.find("SRC=\"data:image/png;base64,");
+    ASSERT_NE(first, std::string::npos);
+    EXPECT_NE(page.find("SRC=\"data:image/png;base64,", first + 1), std::string::npos);
+}
+
+// The next dialog of the run comes back with the choices of the last report written: the sections the
+// project still offers as they were left, the graphs box with its folder, "show after" and the embed box.
+// A section offered for the first time is ticked as usual; a cancelled dialog changes nothing kept.
+TEST_F(ReportDlgTest, ChoicesOfTheLastReportComeBack) {
+    CProject project;
+    project.GetModel().m_bSolved = true; // only 1035 is offered
+    const std::filesystem::path file = dir / "r.html";
+    SetReportFileChooser([&](QWidget*) { return Path(file); });
+    SetReportOpener([](const QString&) {});
+    SetFolderChooser([](QWidget*, const QString&) { return QStringLiteral("/tmp/pics"); });
+    {
+        CReportDlg first(project, nullptr);
+        first.show();
+        Click(first.Box(1035));
+        Click(first.Box(1038));
+        Click(first.BrowseButton());
+        Click(first.Box(1039));
+        Click(first.EmbedBox());
+        Click(Button(first, "create"));
+        ASSERT_EQ(first.result(), QDialog::Accepted);
+    }
+    const auto expectKept = [&](CReportDlg& dialog) {
+        EXPECT_TRUE(dialog.Box(1035)->isEnabled());
+        EXPECT_FALSE(dialog.Box(1035)->isChecked());
+        EXPECT_TRUE(dialog.Box(1038)->isChecked());
+        EXPECT_TRUE(dialog.FolderEdit()->isEnabled());
+        EXPECT_TRUE(dialog.BrowseButton()->isEnabled());
+        EXPECT_EQ(dialog.FolderEdit()->text(), QStringLiteral("/tmp/pics"));
+        EXPECT_FALSE(dialog.Box(1039)->isChecked());
+        EXPECT_TRUE(dialog.EmbedBox()->isChecked());
+    };
+    {
+        SCOPED_TRACE("second dialog, cancelled after changes");
+        CReportDlg second(project, nullptr);
+        second.show();
+        expectKept(second);
+        Click(second.Box(1035));
+        Click(second.EmbedBox());
+        Click(Button(second, "cancel"));
+    }
+    // Characteristics computed since: 1034 is offered afresh; 1035 keeps its choice.
+    project.m_bCharsComputed = true;
+    {
+        SCOPED_TRACE("characteristics offered");
+        CReportDlg third(project, nullptr);
+        expectKept(third);
+        EXPECT_TRUE(third.Box(1034)->isEnabled() && third.Box(1034)->isChecked());
+    }
+    // Not offered in a report written meanwhile: 1035 is greyed and clear, and keeps its choice for later.
+    project.GetModel().m_bSolved = false;
+    {
+        CReportDlg fourth(project, nullptr);
+        fourth.show();
+        EXPECT_FALSE(fourth.Box(1035)->isEnabled());
+        EXPECT_FALSE(fourth.Box(1035)->isChecked());
+        Click(Button(fourth, "create"));
+        ASSERT_EQ(fourth.result(), QDialog::Accepted);
+    }
+    project.GetModel().m_bSolved = true;
+    {
+        SCOPED_TRACE("offered again");
+        CReportDlg fifth(project, nullptr);
+        expectKept(fifth);
+    }
 }

@@ -152,7 +152,7 @@ TEST_F(VarWindowsTest, InputWindowShowsTheSettingsAndOkStoresWhatWasTyped) {
     EXPECT_TRUE(window && window->isVisible());
     EXPECT_EQ(project.m_nSteps, 5);
 
-    // "2,5" reads as 2; the step and the number of steps as typed. OK closes the window.
+    // "2,5" reads as 2.5 (a decimal comma); the step and the number of steps as typed. OK closes the window.
     TypeIntoCell(grid, 1, 1, QStringLiteral("2,5"));
     TypeIntoCell(grid, 1, 2, QStringLiteral("0.5"));
     TypeIntoCell(grid, 3, 1, QStringLiteral("12"));
@@ -160,7 +160,7 @@ TEST_F(VarWindowsTest, InputWindowShowsTheSettingsAndOkStoresWhatWasTyped) {
     EXPECT_EQ(sink.m_Messages.size(), 1u);
     ASSERT_TRUE(WaitFor([&] { return window.isNull(); }));
     ASSERT_TRUE(project.m_pVarSettings);
-    EXPECT_EQ((*project.m_pVarSettings)[0].m_fInitial, 2.0f);
+    EXPECT_EQ((*project.m_pVarSettings)[0].m_fInitial, 2.5f);
     EXPECT_EQ((*project.m_pVarSettings)[0].m_fStep, 0.5f);
     EXPECT_EQ((*project.m_pVarSettings)[0].m_fSaved, 1.5f);
     EXPECT_EQ(project.m_nSteps, 12);

@@ -18,6 +18,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSettings>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -41,14 +42,16 @@ QString Screen(const char* utf8) {
     return QString::fromUtf8(utf8);
 }
 
-const std::set<int> kAlwaysEnabled = {ID_FILE_LOAD, ID_FILE_SAVE,       ID_REPORT,        ID_APP_EXIT,
-                                      ID_DATA,      ID_USER_INFO,       ID_GRAPH,         ID_VIEW_TOOLBAR,
-                                      ID_VIEW_STATUS_BAR, ID_HELP_CONTENTS, ID_APP_ABOUT};
+const std::set<int> kAlwaysEnabled = {
+    ID_FILE_NEW,        ID_FILE_TEMPLATE, ID_FILE_LOAD, ID_FILE_SAVE, ID_REPORT,
+    ID_APP_EXIT,        ID_DATA,          ID_USER_INFO, ID_GRAPH,     ID_VIEW_TOOLBAR,
+    ID_VIEW_STATUS_BAR, ID_HELP_CONTENTS, ID_APP_ABOUT};
 
 class MainFrameTest : public ::testing::Test {
 protected:
     void SetUp() override {
         SetHelpFilePath(QStringLiteral(QUANVEL_TEST_HELP));
+        QSettings(QStringLiteral("Quanvel"), QStringLiteral("Quanvel")).clear(); // no recent works yet
         frame = std::make_unique<CMainFrame>(project);
         frame->show();
         frame->activateWindow();
@@ -125,9 +128,7 @@ TEST_F(MainFrameTest, EnablingFollowsTheFlags) {
              p.GetModel().SetSize(3);
          },
          {ID_MATRIX}},
-        {"elements but no size",
-         [](CProject& p) { p.GetModel().SetElementCount(2); },
-         {ID_ELEMENTS}},
+        {"elements but no size", [](CProject& p) { p.GetModel().SetElementCount(2); }, {ID_ELEMENTS}},
         {"matrix entered without a size set: no probabilities",
          [](CProject& p) {
              p.GetModel().SetElementCount(1);
@@ -527,39 +528,44 @@ TEST_F(MainFrameTest, MenusCarryEveryCommandInOrder) {
     QStringList menus;
     for (QAction* top : frame->menuBar()->actions()) {
         QString line = top->text() + QLatin1Char(':');
-        for (QAction* item : top->menu()->actions())
-            line += QLatin1Char(' ') + (item->isSeparator() ? QStringLiteral("-") : item->text());
+        for (QAction* item : top->menu()->actions()) {
+            if (item->isVisible())
+                line += QLatin1Char(' ') + (item->isSeparator() ? QStringLiteral("-") : item->text());
+        }
         menus << line;
     }
-    EXPECT_EQ(menus, QStringList({
-                         Screen("&Файл: &Загрузить... &Сохранить... &Отчет... - В&ыход"),
-                         Screen("&Данные: &Ввод данных... &Пользователь... &Ввод элементов... &Ввод матрицы... "
-                                "&Варьируемые элементы..."),
-                         Screen("Формулы: &Количество формул... &Ввод формул..."),
-                         Screen("Расчет: &Вероятности... &Формулы... &Варьирование..."),
-                         Screen("Графики: &График"),
-                         Screen("&Вид: &Панель инструментов &Строка состояния"),
-                         Screen("&Справка: &Справка - &О программе..."),
-                     }));
+    EXPECT_EQ(menus,
+              QStringList({
+                  Screen("&Файл: &Новая работа Новая работа по &шаблону... &Загрузить... &Сохранить... "
+                         "&Отчет... - В&ыход"),
+                  Screen("&Данные: &Ввод данных... &Пользователь... &Ввод элементов... &Ввод матрицы... "
+                         "&Варьируемые элементы..."),
+                  Screen("Формулы: &Количество формул... &Ввод формул..."),
+                  Screen("Расчет: &Вероятности... &Формулы... &Варьирование..."),
+                  Screen("Графики: &График"),
+                  Screen("&Вид: &Панель инструментов &Строка состояния"),
+                  Screen("&Справка: &Справка - &О программе..."),
+              }));
 }
 
 TEST_F(MainFrameTest, ToolbarButtonsTooltipsAndPrompts) {
     QStringList buttons;
     for (QAction* action : frame->ToolBar()->actions())
         buttons << (action->isSeparator() ? QStringLiteral("|") : action->toolTip());
-    EXPECT_EQ(buttons, QStringList({Screen("Загрузить"), Screen("Сохранить"), QStringLiteral("|"),
-                                    Screen("Пользователь"), QStringLiteral("|"), Screen("Данные"),
-                                    Screen("Элементы"), Screen("Матрица"), Screen("Варьируемые элементы"),
-                                    Screen("Расчет вероятностей"), Screen("Расчет характеристик"),
-                                    Screen("Варьирование"), Screen("Число формул"), Screen("Формулы"),
-                                    QStringLiteral("|"), Screen("График"), Screen("Справка")}));
+    EXPECT_EQ(
+        buttons,
+        QStringList({Screen("Новая работа"), Screen("Загрузить"), Screen("Сохранить"), QStringLiteral("|"),
+                     Screen("Пользователь"), QStringLiteral("|"), Screen("Данные"), Screen("Элементы"),
+                     Screen("Матрица"), Screen("Варьируемые элементы"), Screen("Расчет вероятностей"),
+                     Screen("Расчет характеристик"), Screen("Варьирование"), Screen("Число формул"),
+                     Screen("Формулы"), QStringLiteral("|"), Screen("График"), Screen("Справка")}));
     EXPECT_EQ(frame->ToolBar()->iconSize(), QSize(32, 32));
     // Each button wears the picture of its name from resources/icons once that picture exists.
     for (const CCommandInfo& command : CommandTable()) {
         if (!command.m_pszIcon)
             continue;
-        const bool drawn = QFileInfo::exists(QStringLiteral(QUANVEL_ICON_DIR "/") + Screen(command.m_pszIcon) +
-                                             QStringLiteral(".png"));
+        const bool drawn = QFileInfo::exists(QStringLiteral(QUANVEL_ICON_DIR "/") +
+                                             Screen(command.m_pszIcon) + QStringLiteral(".png"));
         EXPECT_EQ(!frame->Action(command.m_nId)->icon().isNull(), drawn) << command.m_pszIcon;
     }
     EXPECT_EQ(frame->Action(ID_FILE_LOAD)->statusTip(), Screen("Загружает ранее сохраненный файл с данными"));
@@ -586,7 +592,8 @@ TEST_F(MainFrameTest, ViewTogglesAreCheckedWhileVisible) {
     frame->Action(ID_VIEW_TOOLBAR)->trigger();
     frame->Action(ID_VIEW_STATUS_BAR)->trigger();
     EXPECT_FALSE(frame->ToolBar()->isHidden() || frame->statusBar()->isHidden());
-    EXPECT_TRUE(frame->Action(ID_VIEW_TOOLBAR)->isChecked() && frame->Action(ID_VIEW_STATUS_BAR)->isChecked());
+    EXPECT_TRUE(frame->Action(ID_VIEW_TOOLBAR)->isChecked() &&
+                frame->Action(ID_VIEW_STATUS_BAR)->isChecked());
 }
 
 TEST_F(MainFrameTest, HelpAboutF1AndExit) {
@@ -607,8 +614,7 @@ TEST_F(MainFrameTest, HelpAboutF1AndExit) {
     frame->RunCommand(ID_APP_ABOUT);
     EXPECT_EQ(about, Screen("О программе Quanvel"));
 
-    // "Выход" with unsaved work closes at once, asking nothing.
-    project.SetUserSurname(Cp(CP("Петров")));
+    // "Выход" with nothing changed since the start closes at once, asking nothing.
     int closed = 0;
     QObject::connect(frame.get(), &CMainFrame::Closed, [&] { ++closed; });
     frame->RunCommand(ID_APP_EXIT);

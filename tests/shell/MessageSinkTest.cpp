@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -49,6 +50,59 @@ TEST(QtMessageSink, BoxesFromAnotherThreadOpenOnTheInterfaceThread) {
     EXPECT_TRUE(WaitFor([&] { return answer.load() != -1; }));
     asker.join();
     EXPECT_EQ(answer.load(), 1);
+}
+
+// The three-way question: caption, icon, Russian buttons in order, and each way of answering.
+TEST(QtMessageSink, YesNoCancelQuestionOffersThreeAnswers) {
+    using EAnswer = IMessageSink::EAnswer;
+    const std::string question = std::string(CP("Сохранить изменения в работе?"));
+    struct Case {
+        const char* m_pszWhat;
+        std::function<void(QMessageBox*)> m_Answer;
+        EAnswer m_eExpected;
+    } cases[] = {
+        {"Да", [](QMessageBox* box) { box->button(QMessageBox::Yes)->click(); }, EAnswer::Yes},
+        {"Нет", [](QMessageBox* box) { box->button(QMessageBox::No)->click(); }, EAnswer::No},
+        {"Отмена", [](QMessageBox* box) { box->button(QMessageBox::Cancel)->click(); }, EAnswer::Cancel},
+        {"Escape", [](QMessageBox* box) { QTest::keyClick(box, Qt::Key_Escape); }, EAnswer::Cancel},
+        {"Enter", [](QMessageBox* box) { QTest::keyClick(box, Qt::Key_Return); }, EAnswer::Yes},
+    };
+    CQtMessageSink sink;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.m_pszWhat);
+        QStringList buttons;
+        QString caption, text;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        WhenModal([&](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            ASSERT_NE(box, nullptr);
+            caption = box->windowTitle();
+            text = box->text();
+            icon = box->icon();
+            for (QMessageBox::StandardButton b : {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel})
+                buttons << (box->button(b) ? box->button(b)->text() : QString());
+            c.m_Answer(box);
+        });
+        EXPECT_EQ(sink.AskYesNoCancel(question), c.m_eExpected);
+        EXPECT_EQ(caption, QStringLiteral("Подтверждение"));
+        EXPECT_EQ(text, QStringLiteral("Сохранить изменения в работе?"));
+        EXPECT_EQ(icon, QMessageBox::Warning);
+        EXPECT_EQ(buttons,
+                  QStringList({QStringLiteral("Да"), QStringLiteral("Нет"), QStringLiteral("Отмена")}));
+    }
+}
+
+// A sink that asks only Yes or No takes its No as Отмена, which loses nothing.
+TEST(QtMessageSink, YesNoSinksWithdrawTheThreeWayQuestionOnNo) {
+    class CYesNoSink final : public IMessageSink {
+    public:
+        void Show(EKind, const std::string&) override {}
+        bool Ask(const std::string&) override { return m_bYes; }
+        bool m_bYes = false;
+    } sink;
+    EXPECT_EQ(sink.AskYesNoCancel("?"), IMessageSink::EAnswer::Cancel);
+    sink.m_bYes = true;
+    EXPECT_EQ(sink.AskYesNoCancel("?"), IMessageSink::EAnswer::Yes);
 }
 
 // An interface thread that never gets to the box (here it waits for the worker) must not hang the

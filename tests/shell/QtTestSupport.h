@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QApplication>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -18,14 +20,22 @@ public:
         static char* argv[] = {name, nullptr};
         m_pApp = new QApplication(argc, argv);
         QApplication::setQuitOnLastWindowClosed(false);
+        // What the program remembers (recent works, folders) goes to a folder of the test's own, never
+        // into the user's settings.
+        m_pSettings = new QTemporaryDir;
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_pSettings->path());
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_pSettings->path());
     }
     void TearDown() override {
         delete m_pApp;
         m_pApp = nullptr;
+        delete m_pSettings;
+        m_pSettings = nullptr;
     }
 
 private:
     QApplication* m_pApp = nullptr;
+    QTemporaryDir* m_pSettings = nullptr;
 };
 
 // Runs `act` on the next modal dialog once it is up; `act` must close it. For code that calls exec().

@@ -6,6 +6,7 @@
 #include "SystemError.h"
 #include "Texts.h"
 #include "ValueViewRows.h"
+#include "ScopedLocale.h"
 
 #include "CpLiteral.h"
 
@@ -64,8 +65,9 @@ TEST(CommandRules, EachRuleReadsExactlyItsFlags) {
 
 TEST(CommandRules, UnconditionalCommandsIgnoreEveryFlag) {
     CProject project;
-    for (int id : {ID_FILE_LOAD, ID_FILE_SAVE, ID_REPORT, ID_APP_EXIT, ID_USER_INFO, ID_GRAPH, ID_VIEW_TOOLBAR,
-                   ID_VIEW_STATUS_BAR, ID_HELP_CONTENTS, ID_APP_ABOUT})
+    for (int id :
+         {ID_FILE_NEW, ID_FILE_TEMPLATE, ID_FILE_LOAD, ID_FILE_SAVE, ID_REPORT, ID_APP_EXIT, ID_USER_INFO,
+          ID_GRAPH, ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR, ID_HELP_CONTENTS, ID_APP_ABOUT})
         EXPECT_TRUE(IsCommandEnabled(id, project, false)) << id;
 }
 
@@ -104,9 +106,17 @@ TEST(DialogFields, WholeNumbersWithinTheirBounds) {
         std::string message;
     };
     const Case cases[] = {
-        {"0", 0u, {}},          {"2000", 2000u, {}},  {" 17 ", 17u, {}}, {"2001", {}, bounds},
-        {"99999999999999999999", {}, bounds}, {"", {}, notNumber},   {"-1", {}, notNumber},
-        {"+3", {}, notNumber},  {"1.5", {}, notNumber}, {"1e3", {}, notNumber}, {"12a", {}, notNumber},
+        {"0", 0u, {}},
+        {"2000", 2000u, {}},
+        {" 17 ", 17u, {}},
+        {"2001", {}, bounds},
+        {"99999999999999999999", {}, bounds},
+        {"", {}, notNumber},
+        {"-1", {}, notNumber},
+        {"+3", {}, notNumber},
+        {"1.5", {}, notNumber},
+        {"1e3", {}, notNumber},
+        {"12a", {}, notNumber},
     };
     for (const Case& c : cases) {
         const CFieldCheck check = CheckUnsignedField(c.text, 0, 2000);
@@ -119,7 +129,8 @@ TEST(DialogFields, WholeNumbersWithinTheirBounds) {
 TEST(DataDialog, FlagsFollowWhatChanged) {
     const auto prepared = [](CProject& project) {
         ASSERT_EQ(ApplyDataDialog(project, 2, 4, project.GetModel().m_nSize), "");
-        project.m_bVarEntered = project.m_bFormulasEntered = project.m_bCharsComputed = project.m_bVarDone = true;
+        project.m_bVarEntered = project.m_bFormulasEntered = project.m_bCharsComputed = project.m_bVarDone =
+            true;
         project.GetModel().SetRate(0, 1, 5.0f);
     };
     {
@@ -225,6 +236,17 @@ TEST(ValueViews, NumberFormat) {
     EXPECT_EQ(FormatViewValue(-0.5f), "-0.5000");
     EXPECT_EQ(FormatViewValue(0.00004f), "0.0000");
     EXPECT_EQ(FormatViewValue(12345.0f), "12345.0000");
+}
+
+TEST(ValueViews, PointUnderARussianLocale) {
+    CProject project;
+    CModel& model = project.GetModel();
+    model.SetSize(2);
+    model.SetRate(0, 1, 1.0f);
+    model.SetRate(1, 0, 3.0f);
+    ASSERT_EQ(model.Solve(), SOLVE_OK);
+    CRussianNumericLocale russian;
+    EXPECT_EQ(ProbabilityRows(model), (std::vector<CValueRow>{{"p0", "0.7500"}, {"p1", "0.2500"}}));
 }
 
 class CharacteristicRows : public ::testing::Test {

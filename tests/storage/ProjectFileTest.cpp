@@ -10,6 +10,11 @@
 
 #include <chrono>
 #include <cstdio>
+#include <functional>
+#include <optional>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -25,7 +30,7 @@ const std::string kOpen(texts::kFileOpenError);
 struct CBuilt {
     CProject m_Project;
     CTestAxes m_Axes;
-    explicit CBuilt(std::size_t example = 0) { Examples()[example].m_pBuild(m_Project, m_Axes.Axes()); }
+    explicit CBuilt(std::size_t example = 0) { BuildExample(Examples()[example], m_Project, m_Axes.Axes()); }
 };
 
 // The bytes a project saves to: the fingerprint of its whole state.
@@ -462,7 +467,7 @@ TEST(ProjectFile, AFailedSaveKeepsThePreviousFile) {
     // A characteristic missing from its list: no message.
     {
         CBuilt broken;
-        broken.m_Project.m_nCharCount = 7;
+        ++broken.m_Project.m_nCharCount;
         CRecordingSink sink;
         EXPECT_FALSE(SaveProject(broken.m_Project, path, broken.m_Axes.Axes()));
         EXPECT_TRUE(sink.m_Messages.empty());
@@ -493,6 +498,75 @@ TEST(ProjectFile, ASaveReplacesTheFileThatALinkPointsTo) {
     EXPECT_EQ(ReadBytes(real), Snapshot(built.m_Project, built.m_Axes, dir));
     EXPECT_EQ(std::filesystem::status(real).permissions() & std::filesystem::perms::all,
               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+}
+
+// Runs `body` where folder permissions hold: here, or for the superuser (whom they do not stop) in a
+// child process that has given up its rights. The body's result; none when rights cannot be given up.
+std::optional<int> RunWithoutSuperuserRights(const std::function<int()>& body) {
+    if (geteuid() != 0)
+        return body();
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child < 0)
+        return std::nullopt;
+    if (child == 0) {
+        const uid_t nobody = 65534;
+        if (setgid(nobody) != 0 || setuid(nobody) != 0 || geteuid() == 0)
+            _exit(100);
+        _exit(body());
+    }
+    int status = 0;
+    if (waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) == 100)
+        return std::nullopt;
+    return WEXITSTATUS(status);
+}
+
+TEST(ProjectFile, AFolderThatTakesNoNewFileIsSavedIntoInPlace) {
+    namespace fs = std::filesystem;
+    CTempDir dir;
+    const fs::path folder = dir / "closed";
+    fs::create_directory(folder);
+    const fs::path writable = folder / "work.qvl";
+    const fs::path readOnly = folder / "kept.qvl";
+    const fs::path missing = folder / "new.qvl";
+    // Longer than the project, so that an in-place write that left the old tail behind would show.
+    const std::string old(4096, 'x');
+    WriteBytes(writable, old);
+    WriteBytes(readOnly, old);
+    fs::permissions(writable, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                  fs::perms::group_write | fs::perms::others_read | fs::perms::others_write);
+    fs::permissions(readOnly, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+    CBuilt built;
+    const std::string createFailed = std::string(CP("Не удалось создать файл \""));
+    // Each failed expectation sets a bit of the result, so that a child can report them.
+    const std::optional<int> failures = RunWithoutSuperuserRights([&] {
+        int bits = 0;
+        {
+            CRecordingSink sink;
+            if (!SaveProject(built.m_Project, writable, built.m_Axes.Axes()) || !sink.m_Messages.empty())
+                bits |= 1;
+        }
+        // A file the folder cannot take, and a file that cannot be written: the creation failure as before.
+        for (const fs::path& path : {missing, readOnly}) {
+            CRecordingSink sink;
+            const bool saved = SaveProject(built.m_Project, path, built.m_Axes.Axes());
+            if (saved || sink.m_Messages.size() != 1 || sink.m_Messages[0].second.rfind(createFailed, 0) != 0 ||
+                sink.m_Messages[0].second.find(std::string(texts::kSysAccess)) == std::string::npos)
+                bits |= path == missing ? 2 : 4;
+        }
+        return bits;
+    });
+    fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add);
+    if (!failures)
+        GTEST_SKIP() << "the superuser cannot give up the rights that folder permissions would restrict";
+    EXPECT_EQ(*failures & 1, 0) << "the writable file in a closed folder was not saved";
+    EXPECT_EQ(*failures & 2, 0) << "a new file in a closed folder";
+    EXPECT_EQ(*failures & 4, 0) << "a read-only file in a closed folder";
+    EXPECT_EQ(ReadBytes(writable), Snapshot(built.m_Project, built.m_Axes, dir));
+    EXPECT_EQ(ReadBytes(readOnly), old);
+    EXPECT_EQ(FolderNames(folder), (std::vector<std::string>{"kept.qvl", "work.qvl"}));
 }
 
 } // namespace

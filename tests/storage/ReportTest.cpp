@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -362,4 +363,96 @@ TEST(ReportFile, WritesExactBytesAndReportsFailure) {
     SetUser(project);
     ASSERT_TRUE(WriteReport(project, CReportSections{}, "", file));
     EXPECT_EQ(ReadBytes(file), Golden("info_only"));
+}
+
+namespace {
+
+// Answers every picture from a table of bytes by name; names it does not hold cannot be had.
+class CFixedPictures final : public IPictureSource {
+public:
+    bool Take(const std::string& folder, const std::string& name, std::string_view extension,
+              CEmbeddedPicture& picture) const override {
+        m_Asked.push_back(folder + "|" + name + "|" + std::string(extension));
+        for (const auto& [held, bytes] : m_Pictures)
+            if (held == name) {
+                picture = {"image/x-" + std::string(extension.substr(1)), bytes};
+                return true;
+            }
+        return false;
+    }
+    std::vector<std::pair<std::string, std::string>> m_Pictures;
+    mutable std::vector<std::string> m_Asked;
+};
+
+} // namespace
+
+// An embedding page declares its code page and carries its pictures in base64; a picture the source
+// cannot give stays linked. The rest of the page is the plain page's, byte for byte.
+TEST(ReportPage, EmbeddedPicturesAreDataUris) {
+    CFixedListing listing;
+    // The test vectors of RFC 4648 cover every padding.
+    const std::pair<const char*, const char*> vectors[] = {{"", ""},         {"f", "Zg=="},         {"fo", "Zm8="},
+                                                           {"foo", "Zm9v"},  {"foob", "Zm9vYg=="},  {"fooba", "Zm9vYmE="},
+                                                           {"foobar", "Zm9vYmFy"}};
+    CFixedPictures pictures;
+    for (const auto& [bytes, _] : vectors)
+        listing.m_Jpg.push_back(std::string("v") + std::to_string(std::string_view(bytes).size()) + ".jpg");
+    for (std::size_t k = 0; k < std::size(vectors); ++k)
+        pictures.m_Pictures.emplace_back(listing.m_Jpg[k], vectors[k].first);
+    pictures.m_Pictures.emplace_back("high.jpg", std::string("\xff\xfe\x00\x80", 4));
+    listing.m_Jpg.push_back("high.jpg");
+    listing.m_Jpg.push_back("gone.jpg");
+
+    CProject project;
+    FullProject(project);
+    CReportSections all = AllTableSections();
+    all.m_bGraphs = true;
+    const std::string plain = BuildReportPage(project, all, "/g", listing);
+    const std::string page = BuildReportPage(project, all, "/g", listing, &pictures);
+
+    std::string expected = plain;
+    ASSERT_EQ(expected.rfind("<HTML><HEAD><TITLE>", 0), 0u);
+    expected.insert(std::string_view("<HTML><HEAD>").size(), "<META charset=windows-1251>");
+    const char separator = char(fs::path::preferred_separator);
+    for (std::size_t k = 0; k < std::size(vectors); ++k)
+        ReplaceAll(expected, "\"/g" + std::string(1, separator) + listing.m_Jpg[k] + "\"",
+                   std::string("\"data:image/x-jpg;base64,") + vectors[k].second + "\"");
+    ReplaceAll(expected, "\"/g" + std::string(1, separator) + "high.jpg\"", "\"data:image/x-jpg;base64,//4AgA==\"");
+    EXPECT_EQ(page, expected);
+    EXPECT_NE(page.find("<IMG SRC=\"/g" + std::string(1, separator) + "gone.jpg\">"), std::string::npos);
+    EXPECT_EQ(pictures.m_Asked.size(), listing.m_Jpg.size());
+    EXPECT_EQ(pictures.m_Asked[0], "/g|v0.jpg|.jpg");
+
+    // Without pictures to embed the page still declares its code page.
+    CReportSections none;
+    EXPECT_EQ(BuildReportPage(project, none, "", listing, &pictures),
+              "<HTML><HEAD><META charset=windows-1251>" +
+                  BuildReportPage(project, none, "", listing).substr(std::string_view("<HTML><HEAD>").size()));
+}
+
+// The files' own bytes for the four formats browsers show, by the extension they were listed with;
+// nothing for TIFF or for a file that cannot be read.
+TEST(ReportPage, FilePicturesAreTakenAsTheyAre) {
+    CTempFolder folder("картинки");
+    const std::string bytes("\x89PNG\r\n\x1a\n\0\xff", 10);
+    for (const char* name : {"a.jpg", "b.bmp", "c.gif", "Граф.PNG", "d.tiff"})
+        std::ofstream(folder.m_Path / fs::path(std::u8string(name, name + std::strlen(name))), std::ios::binary)
+            << bytes;
+    const CFilePictureSource source;
+    struct Case {
+        const char* name;
+        const char* extension;
+        const char* mime; // null: not taken
+    } cases[] = {{"a.jpg", ".jpg", "image/jpeg"}, {"b.bmp", ".bmp", "image/bmp"},   {"c.gif", ".gif", "image/gif"},
+                 {"Граф.PNG", ".png", "image/png"}, {"d.tiff", ".tiff", nullptr}, {"missing.png", ".png", nullptr}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CEmbeddedPicture picture;
+        const bool taken = source.Take(folder.Text(), Utf8ToCp1251(c.name), c.extension, picture);
+        EXPECT_EQ(taken, c.mime != nullptr);
+        if (taken) {
+            EXPECT_EQ(picture.m_MimeType, c.mime);
+            EXPECT_EQ(picture.m_Bytes, bytes);
+        }
+    }
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <optional>
 #include <cstdio>
 
 namespace {
@@ -90,9 +91,9 @@ TEST_F(CMatrixFixture, ElementListAndLayout) {
     EXPECT_EQ(rows[1].m_strValue, "0.5000");
 
     const CMatrixLogic::CLayout layout = CMatrixLogic::Layout(500, 300, 150);
-    EXPECT_EQ(layout.m_List, (CChildBox{5, 40, 135, 225}));
-    EXPECT_EQ(layout.m_Label, (CChildBox{5, 272, 75, 18}));
-    EXPECT_EQ(layout.m_Box, (CChildBox{80, 270, 60, 20}));
+    EXPECT_EQ(layout.m_List, (CChildBox{5, 40, 135, 203}));
+    EXPECT_EQ(layout.m_Label, (CChildBox{5, 248, 135, 18})); // a row of its own, to name the cell
+    EXPECT_EQ(layout.m_Box, (CChildBox{5, 270, 135, 20}));
     EXPECT_EQ(layout.m_Grid, (CChildBox{150, 0, 350, 300}));
 }
 
@@ -244,6 +245,35 @@ TEST_F(CMatrixFixture, ElementPickWritesTheFocusCellEvenOnTheDiagonal) {
     EXPECT_TRUE(logic.Save(grid, "", CCellPos{}, model).m_bClose); // the diagonal's text is ignored
     EXPECT_EQ(model.GetRate(1, 1), -2.0f);
     EXPECT_EQ(model.GetCellElement(1, 1), -1);
+}
+
+// A cell's meaning follows its text as it stands (not yet saved) and the coefficient stored for it.
+TEST_F(CMatrixFixture, CellMeaningIsTheCoefficientTimesTheTextsValue) {
+    struct CCase {
+        const char* m_pszText;
+        float m_fCoefficient;
+        std::optional<CMatrixLogic::CCellMeaning> m_Meaning;
+    };
+    using M = CMatrixLogic::CCellMeaning;
+    const CCase cases[] = {
+        {"la", 1.0f, M{"", "la", "2.0000"}},
+        {"la", 3.0f, M{"3", "la", "6.0000"}},
+        {"mu", 0.1f, M{"0.1", "mu", "0.0500"}},
+        {"0,5", 1.0f, M{"", "", "0.5000"}},
+        {"0.5", 0.25f, M{"0.25", "0.5000", "0.1250"}},
+        {"12abc", 1.0f, M{"", "", "12.0000"}},
+        {"-1,5", 2.0f, M{"2", "-1.5000", "-3.0000"}},
+        {"LA", 1.0f, std::nullopt},
+        {"1e39", 1.0f, std::nullopt},
+    };
+    for (const CCase& c : cases) {
+        SCOPED_TRACE(c.m_pszText);
+        grid.Edit(1, 3, c.m_pszText);
+        model.SetCoefficient(0, 2, c.m_fCoefficient);
+        EXPECT_EQ(CMatrixLogic::CellMeaning(grid, 1, 3, model), c.m_Meaning);
+    }
+    for (auto [row, col] : {std::pair{0, 1}, {1, 0}, {2, 2}, {4, 1}, {1, 4}})
+        EXPECT_EQ(CMatrixLogic::CellMeaning(grid, row, col, model), std::nullopt) << row << "," << col;
 }
 
 TEST_F(CMatrixFixture, CloseAsksAboutTheFirstModifiedCellInRowOrderOnly) {

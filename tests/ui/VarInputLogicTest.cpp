@@ -180,7 +180,7 @@ TEST(VarInputLogic, AFailedConfirmationKeepsWhatItStored) {
     WithElements(project, {1.0f, 2.0f, 3.0f});
     CMemoryCellTable grid;
     ASSERT_TRUE(CVarInputLogic::Open(grid, project));
-    grid.Edit(1, 1, "1,5"); // reads as 1: the conversion stops at the comma
+    grid.Edit(1, 1, "1,5"); // a decimal comma reads as the point
     grid.Edit(1, 2, "0.5");
     grid.Edit(2, 1, "4");
     grid.Edit(2, 2, "-1"); // 4 - 5 < 0
@@ -189,7 +189,7 @@ TEST(VarInputLogic, AFailedConfirmationKeepsWhatItStored) {
     EXPECT_FALSE(CVarInputLogic::Confirm(grid, project));
     EXPECT_EQ(sink.Texts(), std::vector<std::string>{BadStep(1)});
     const std::vector<CVarSetting>& s = *project.m_pVarSettings;
-    EXPECT_EQ(s[0].m_fInitial, 1.0f);
+    EXPECT_EQ(s[0].m_fInitial, 1.5f);
     EXPECT_EQ(s[0].m_fStep, 0.5f);
     EXPECT_EQ(s[1].m_fInitial, 4.0f); // the failing row's initial value is stored
     EXPECT_EQ(s[1].m_fStep, 0.0f);

@@ -2,6 +2,7 @@
 
 #include "GraphUiTexts.h"
 #include "Project.h"
+#include "ScopedLocale.h"
 
 #include <gtest/gtest.h>
 
@@ -46,6 +47,15 @@ TEST(VarList, ColumnsAreTheVariedElementsWidenedByTheirIndex) {
     EXPECT_EQ(list.m_Columns, (std::vector<CVarListColumn>{{kStep, 55}, {"a", 65}, {"c", 85}}));
     EXPECT_EQ(list.m_Rows,
               (std::vector<std::vector<std::string>>{{"1", "2.0000", "1.0000"}, {"2", "3.0000", "1.5000"}}));
+}
+
+TEST(VarList, ValuesWithAPointUnderARussianLocale) {
+    CProject project;
+    ThreeElements(project, {{7, 0, 0}, {8, 0, 0}, {9, 1, 0.5f}}, 2);
+    CRussianNumericLocale russian;
+    CVarList list;
+    ASSERT_EQ(RefreshVarList(project, list), EVarListRefresh::Rebuilt);
+    EXPECT_EQ(Column(list, 1), (std::vector<std::string>{"1.0000", "1.5000"}));
 }
 
 TEST(VarList, RefusedNegativeStepsShowTheValueHeldBefore) {

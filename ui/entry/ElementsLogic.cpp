@@ -1,7 +1,6 @@
 #include "ElementsLogic.h"
 
 #include "MessageSink.h"
-#include "NumberText.h"
 #include "Project.h"
 
 #include <algorithm>
@@ -47,12 +46,12 @@ bool CElementsLogic::Save(const ICellTable& grid, CProject& project) {
             return false;
         }
         const std::string valueText = grid.GetCellText(row, 1);
-        float value = 0.0f;
-        if (!IsNumberText(valueText, &value)) {
+        double value = 0.0;
+        if (!ReadTypedNumber(valueText, &value)) {
             MessageSink().Error(FillIn(uitexts::kNotANumber, {valueText}));
             return false;
         }
-        if (!element->SetValue(value)) {
+        if (!element->SetValue(static_cast<float>(value))) {
             MessageSink().Error(std::string(kBadValue));
             return false;
         }

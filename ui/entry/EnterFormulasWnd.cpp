@@ -15,7 +15,7 @@ CEnterFormulasWnd::CEnterFormulasWnd(CProject& project, QWidget* parent)
     CFormulasLogic::Fill(*grid, m_Project);
     grid->SetGridColumnWidth(0, CFormulasLogic::kNameWidth);
     grid->SetGridColumnWidth(1, CFormulasLogic::kFormulaWidth);
-    FinishGrid(true, false);
+    FinishGrid(true, true);
     FixClientHeight(CFormulasLogic::WindowHeight(m_Project.m_nCharCount, 0, Bar()->height()));
 }
 

@@ -15,7 +15,7 @@ CEnterItemsWnd::CEnterItemsWnd(CProject& project, QWidget* parent)
     CElementsLogic::Fill(*grid, model);
     grid->SetGridColumnWidth(0, CElementsLogic::kColumnWidth);
     grid->SetGridColumnWidth(1, CElementsLogic::kColumnWidth);
-    FinishGrid(true, false);
+    FinishGrid(true, true);
     FixClientHeight(
         CElementsLogic::WindowHeight(model.GetElementCount(), grid->GetGridRowHeight(0), 0, Bar()->height()));
 }

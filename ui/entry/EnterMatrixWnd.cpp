@@ -36,14 +36,27 @@ CEnterMatrixWnd::CEnterMatrixWnd(CProject& project, QWidget* parent)
     m_pGrid->GridHeaderClickSorts(false);
     m_pGrid->GridColumnResize(true);
     m_pGrid->GridEditable(true);
+    // Selecting stays on, so that a block of cells can be copied out (Ctrl+C); a selection changes
+    // nothing else.
     m_pGrid->ClearGridSelection();
-    m_pGrid->GridSelectionEnabled(false);
+    m_pGrid->GridSelectionEnabled(true);
     m_pGrid->ClearGridSelection();
     CreateSideBar();
 
     connect(m_pGrid, &CGridCtrl::GridLeftButtonDown, this, [this] { OnGridPress(); });
-    setGeometry(ToQRect(CMatrixLogic::kInitialRect));
+    ConnectGridPaste(m_pGrid);
+    m_pGrid->SetCellToolTips([this](int row, int col) { return CellToolTip(row, col); });
     BindSecondaryWindow(this);
+    setGeometry(ClientRectForFrame(ToQRect(CMatrixLogic::kInitialRect)));
+    resize(WithinScreen(this, size().expandedTo(FullSize())));
+    KeepSizeWithinRun(this, QStringLiteral("matrix"));
+}
+
+// Large enough for the side bar and up to eight states' rows and columns of the grid.
+QSize CEnterMatrixWnd::FullSize() const {
+    const int shown = 1 + std::min<int>(kFullyShownStates, m_Project.GetModel().GetSize());
+    const QSize grid = GridSizeFor(*m_pGrid, shown, shown);
+    return {m_pBar->width() + grid.width(), menuBar()->sizeHint().height() + grid.height()};
 }
 
 void CEnterMatrixWnd::CreateMenu() {
@@ -126,8 +139,23 @@ CCellPos CEnterMatrixWnd::FocusCell() const {
     return {focus.row, focus.col};
 }
 
+// The box and its label change together: the label names the cell the box's value belongs to.
 void CEnterMatrixWnd::SetBoxText(const std::string& text) {
     m_pBox->setText(ScreenText(text));
+    m_pLabel->setText(ScreenText(m_Logic.CoefficientLabel()));
+}
+
+QString CEnterMatrixWnd::CellToolTip(int row, int col) const {
+    const std::optional<CMatrixLogic::CCellMeaning> meaning =
+        CMatrixLogic::CellMeaning(*m_pGrid, row, col, m_Project.GetModel());
+    if (!meaning)
+        return {};
+    QString tip = ScreenText(meaning->m_strValue);
+    if (!meaning->m_strOperand.empty())
+        tip = ScreenText(meaning->m_strOperand) + QStringLiteral(" = ") + tip;
+    if (!meaning->m_strFactor.empty())
+        tip = ScreenText(meaning->m_strFactor) + QStringLiteral(" \u00D7 ") + tip;
+    return tip;
 }
 
 void CEnterMatrixWnd::showEvent(QShowEvent* event) {

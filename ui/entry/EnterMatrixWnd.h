@@ -15,7 +15,8 @@ class QTreeWidget;
 // The matrix window "Ввод матрицы интенсивностей переходов": the N x N grid of rates and element
 // names, a side bar with the element list and the coefficient box of the cell last clicked, and the
 // menu "Данные" (save, reset, cancel) and "Справка". While the window exists the data dialog, the
-// elements window and the matrix window cannot be opened.
+// elements window and the matrix window cannot be opened. It opens with its frame on the specified
+// rectangle, widened to show up to eight states, or at the size the last one had in this run.
 //
 // The window holds no pointer into the model: every step re-reads it through the project, so a load
 // while the window is open leaves nothing dangling.
@@ -36,7 +37,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // How many states' rows and columns the window shows when it opens, as far as the screen allows.
+    static constexpr int kFullyShownStates = 8;
+
     void CreateMenu();
+    QSize FullSize() const;
     void CreateSideBar();
     void FillOnFirstShow();
     void LayoutClient();
@@ -46,6 +51,7 @@ private:
     void Save();
     void Reset();
     void SetBoxText(const std::string& text);
+    QString CellToolTip(int row, int col) const;
     CCellPos FocusCell() const;
 
     CEntryWindowFlag m_EntryFlag;

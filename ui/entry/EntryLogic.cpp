@@ -1,10 +1,24 @@
 #include "EntryLogic.h"
 
+#include <cmath>
 #include <string>
 
 #include "NumberText.h"
 
 bool g_bEntryWindowsClosed = true;
+
+bool ReadTypedNumber(std::string_view typed, double* value) {
+    const std::string text = WithDecimalPoint(typed);
+    const double converted = DecimalToDouble(text);
+    // A non-zero conversion is a number; a zero one only when IsNumberText's character rule says so.
+    if (converted == 0.0 && !IsNumberText(text))
+        return false;
+    if (!std::isfinite(static_cast<float>(converted)))
+        return false;
+    if (value)
+        *value = converted;
+    return true;
+}
 
 std::string FormatValue(float value) {
     return FixedText(static_cast<double>(value), 4, 6);

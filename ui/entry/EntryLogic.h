@@ -103,6 +103,13 @@ constexpr std::uint32_t CellColour(unsigned red, unsigned green, unsigned blue) 
     return std::uint32_t(red) | (std::uint32_t(green) << 8) | (std::uint32_t(blue) << 16);
 }
 
+// A number typed into a cell or box of the entry and variation windows. A decimal comma reads as the
+// point (users write "1,5"), then the cell rule of IsNumberText applies. A value beyond the float range
+// is no number either: stored, it would become an infinity, be shown as "inf" and be refused when the
+// window reads its own text again. When true and `value` is given, it receives the conversion in double;
+// narrowed to float it is what IsNumberText gives.
+bool ReadTypedNumber(std::string_view typed, double* value = nullptr);
+
 // A value as the entry windows show it: printf's "%6.4f".
 std::string FormatValue(float value);
 // A value as the variation results show it: printf's "%.4f".

@@ -3,13 +3,33 @@
 #include "Cp1251.h"
 #include "GridCtrl.h"
 #include "Help.h"
+#include "PasteLogic.h"
 #include "Windows.h"
 
 #include <QEvent>
+#include <QScrollBar>
+#include <QStyle>
 
 QRect ToQRect(const CWindowRect& rect) {
     return QRect(QPoint(rect.m_nLeft, rect.m_nTop),
                  QSize(rect.m_nRight - rect.m_nLeft, rect.m_nBottom - rect.m_nTop));
+}
+
+QSize GridSizeFor(const CGridCtrl& grid, int columns, int rows) {
+    const int frame = 2 * grid.frameWidth();
+    const int scrollBar = grid.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &grid);
+    columns = std::min(columns, grid.GetGridColumnCount());
+    rows = std::min(rows, grid.GetGridRowCount());
+    int width = frame, height = frame;
+    for (int col = 0; col < columns; ++col)
+        width += grid.GetGridColumnWidth(col);
+    for (int row = 0; row < rows; ++row)
+        height += grid.GetGridRowHeight(row);
+    if (rows < grid.GetGridRowCount())
+        width += scrollBar;
+    if (columns < grid.GetGridColumnCount())
+        height += scrollBar;
+    return {width, height};
 }
 
 void EndGridEdit(CGridCtrl* grid) {
@@ -26,10 +46,17 @@ CGridBarWnd::CGridBarWnd(QWidget* parent, std::string_view title, const CWindowR
     setWindowTitle(ScreenText(title));
     setCentralWidget(m_pClient);
     m_pClient->installEventFilter(this);
-    setGeometry(ToQRect(rect));
     BindSecondaryWindow(this);
+    setGeometry(ClientRectForFrame(ToQRect(rect)));
     m_pGrid->GridHeaderClickSorts(false);
     m_pGrid->GridColumnResize(true);
+    ConnectGridPaste(m_pGrid);
+}
+
+void ConnectGridPaste(CGridCtrl* grid) {
+    QObject::connect(grid, &CGridCtrl::GridPaste, grid, [grid](int row, int col, const std::string& text) {
+        PasteCells(*grid, {row, col}, text);
+    });
 }
 
 void CGridBarWnd::OnBarCommand(int id) {
@@ -59,7 +86,7 @@ void CGridBarWnd::FinishGrid(bool editable, bool selectable) {
 
 void CGridBarWnd::FixClientHeight(int height) {
     // Qt's window size is its client size; the frame around it is the window manager's, so the
-    // non-client height of the sizing rules is 0 here.
+    // non-client height of the sizing rules is 0 here: the client gets the rows' height.
     setFixedSize(width(), height);
     LayoutClient();
 }

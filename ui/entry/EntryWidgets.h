@@ -17,14 +17,23 @@ class CGridCtrl;
 // The window rectangle given as left, top, right, bottom.
 QRect ToQRect(const CWindowRect& rect);
 
+// The size `grid` needs to show its first `columns` columns and `rows` rows (headers included) without
+// scrolling them, with room for the scroll bars that the rest of the grid still needs.
+QSize GridSizeFor(const CGridCtrl& grid, int columns, int rows);
+
+// Ctrl+V on `grid` pastes the clipboard's block of cells at its focus cell (PasteCells).
+void ConnectGridPaste(CGridCtrl* grid);
+
 // Moves `editor`'s grid out of an in-place edit that is still open, as a click elsewhere would.
 void EndGridEdit(CGridCtrl* grid);
 
 // The frame of the windows that edit or show one grid above a button bar docked at the bottom: the
 // elements, formulas, variation input and variation results windows. The bar's OK calls OnOk, Отмена
 // closes the window and Справка opens `helpTopic`. By default the frame has no maximize box; once sized
-// to its rows the window cannot be resized. Header clicks do not sort the grid; its columns resize.
-// The subclass fills the grid, sizes the window and does what OK means.
+// to its rows the window cannot be resized. Header clicks do not sort the grid; its columns resize;
+// Ctrl+V pastes a block of cells into it while it is editable. The window's outer frame, title bar
+// included, opens on `rect` (screen pixels). The subclass fills the grid, sizes the window and does
+// what OK means.
 class CGridBarWnd : public QMainWindow {
     Q_OBJECT
 public:

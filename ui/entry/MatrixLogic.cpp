@@ -5,6 +5,8 @@
 #include "NumberText.h"
 
 #include <bit>
+#include <charconv>
+#include <cmath>
 #include <string>
 
 namespace {
@@ -81,20 +83,34 @@ void CMatrixLogic::FillGrid(ICellTable& grid, const CModel& model) {
 
 CMatrixLogic::CLayout CMatrixLogic::Layout(int clientWidth, int clientHeight, int barWidth) {
     CLayout layout;
-    layout.m_List = {5, 40, barWidth - 15, clientHeight - 75};
-    layout.m_Label = {5, clientHeight - 28, 75, 18};
-    layout.m_Box = {80, clientHeight - 30, barWidth - 90, 20};
+    layout.m_List = {5, 40, barWidth - 15, clientHeight - 97};
+    layout.m_Label = {5, clientHeight - 52, barWidth - 15, 18};
+    layout.m_Box = {5, clientHeight - 30, barWidth - 15, 20};
     layout.m_Grid = {barWidth, 0, clientWidth - barWidth, clientHeight};
     return layout;
 }
 
-std::string CMatrixLogic::OnGridPress(std::string_view boxText, CCellPos focus, CModel& model) {
-    if (m_CoefCell.IsCell() && m_CoefCell.m_nRow != m_CoefCell.m_nCol) {
-        // The box is read as typed, without a check: a text that is no number is 0.
-        const std::string_view text = boxText.substr(0, kCoefficientBoxLength);
-        model.SetCoefficient(State(m_CoefCell.m_nRow), State(m_CoefCell.m_nCol),
-                             static_cast<float>(DecimalToDouble(text)));
+bool CMatrixLogic::CommitCoefficient(std::string_view boxText, CModel& model) const {
+    if (!m_CoefCell.IsCell() || m_CoefCell.m_nRow == m_CoefCell.m_nCol)
+        return true;
+    // The box is read as typed, without a check (a text that is no number is 0), a decimal comma as
+    // the point; only a value that a float cannot hold is refused, as it would be stored as infinity.
+    const std::string_view typed = boxText.substr(0, kCoefficientBoxLength);
+    const float value = static_cast<float>(DecimalToDouble(WithDecimalPoint(typed)));
+    if (!std::isfinite(value)) {
+        MessageSink().Error(FillIn(uitexts::kNotANumber, {typed}));
+        return false;
     }
+    model.SetCoefficient(State(m_CoefCell.m_nRow), State(m_CoefCell.m_nCol), value);
+    return true;
+}
+
+std::string CMatrixLogic::OnGridPress(std::string_view boxText, CCellPos focus, CModel& model) {
+    CommitCoefficient(boxText, model);
+    return ShowFocusCoefficient(focus, model);
+}
+
+std::string CMatrixLogic::ShowFocusCoefficient(CCellPos focus, const CModel& model) {
     if (!focus.IsCell()) {
         // No focus cell: the box shows state (0, 0)'s coefficient, and the corner cell it now stands
         // for lies on the diagonal, so nothing typed there is ever stored.
@@ -103,6 +119,41 @@ std::string CMatrixLogic::OnGridPress(std::string_view boxText, CCellPos focus, 
     }
     m_CoefCell = focus;
     return FormatValue(model.GetCoefficient(State(focus.m_nRow), State(focus.m_nCol)));
+}
+
+std::string CMatrixLogic::CoefficientLabel() const {
+    if (m_CoefCell.m_nRow < 1 || m_CoefCell.m_nCol < 1)
+        return std::string(kCoefficientLabel);
+    return FillIn(kCoefficientCellLabel, State(m_CoefCell.m_nRow), State(m_CoefCell.m_nCol));
+}
+
+std::optional<CMatrixLogic::CCellMeaning> CMatrixLogic::CellMeaning(const ICellTable& grid, int row, int col,
+                                                                    const CModel& model) {
+    if (row < 1 || col < 1 || row == col || row > model.GetSize() || col > model.GetSize())
+        return std::nullopt;
+    const std::string text = grid.GetCellText(row, col);
+    CCellMeaning meaning;
+    float rate = 0.0f;
+    double typed = 0.0;
+    const bool plain = ReadTypedNumber(text, &typed);
+    if (plain) {
+        rate = static_cast<float>(typed);
+        meaning.m_strOperand = FormatResult(rate);
+    } else if (const CElement* element = model.FindElement(text)) {
+        rate = element->GetValue();
+        meaning.m_strOperand = text;
+    } else {
+        return std::nullopt;
+    }
+    const float coefficient = model.GetCoefficient(State(row), State(col));
+    meaning.m_strValue = FormatResult(coefficient * rate);
+    if (coefficient != 1.0f) {
+        char buffer[32];
+        meaning.m_strFactor.assign(buffer, std::to_chars(buffer, buffer + sizeof buffer, coefficient).ptr);
+    } else if (plain) {
+        meaning.m_strOperand.clear();
+    }
+    return meaning;
 }
 
 bool CMatrixLogic::PickElement(ICellTable& grid, CCellPos focus, std::optional<std::string_view> name) {
@@ -116,8 +167,8 @@ bool CMatrixLogic::PickElement(ICellTable& grid, CCellPos focus, std::optional<s
 CMatrixLogic::CSaveOutcome CMatrixLogic::Save(const ICellTable& grid, std::string_view boxText,
                                               CCellPos focus, CModel& model) {
     CSaveOutcome outcome;
-    outcome.m_strCoefficient = OnGridPress(boxText, focus, model);
-    bool failed = false;
+    bool failed = !CommitCoefficient(boxText, model);
+    outcome.m_strCoefficient = ShowFocusCoefficient(focus, model);
 
     // The number test of the previous cell's text, reused while the texts repeat (a large matrix is
     // mostly the same few texts).
@@ -130,7 +181,9 @@ CMatrixLogic::CSaveOutcome CMatrixLogic::Save(const ICellTable& grid, std::strin
                 continue;
             const std::string text = grid.GetCellText(i + 1, j + 1);
             if (!haveLast || text != lastText) {
-                lastIsNumber = IsNumberText(text, &lastValue);
+                double value = 0.0;
+                lastIsNumber = ReadTypedNumber(text, &value);
+                lastValue = static_cast<float>(value);
                 lastText = text;
                 haveLast = true;
             }

@@ -40,6 +40,7 @@ public:
     static constexpr auto kListColumnValue = CP("Значение");           // 65 pixels
     static constexpr int kListNameWidth = 55, kListValueWidth = 65;
     static constexpr auto kCoefficientLabel = CP("Коэффициент");
+    static constexpr auto kCoefficientCellLabel = CP("Коэффициент [%u;%u]"); // names m_CoefCell's states
     static constexpr std::size_t kCoefficientBoxLength = 29; // characters read from the box
 
     // Menu 133.
@@ -68,6 +69,16 @@ public:
         CChildBox m_List, m_Label, m_Box, m_Grid;
     };
 
+    // What an off-diagonal cell means, as its tooltip shows it: "factor × operand = value", where the
+    // factor (the coefficient) is left out when it is 1, and so is a plain number's operand then, which
+    // equals the value. Texts are cp1251; the window joins them.
+    struct CCellMeaning {
+        std::string m_strFactor;  // the coefficient in its shortest form ("3", "0.5"); empty when 1
+        std::string m_strOperand; // the element's name, or the rate with "%.4f"; empty when it is the value
+        std::string m_strValue;   // coefficient x rate with "%.4f"
+        friend bool operator==(const CCellMeaning&, const CCellMeaning&) = default;
+    };
+
     struct CSaveOutcome {
         bool m_bClose = false;        // every cell and diagonal was written
         std::string m_strCoefficient; // the box's new text
@@ -88,24 +99,34 @@ public:
     // and the modified flags are left alone.
     static void FillGrid(ICellTable& grid, const CModel& model);
 
-    // Children's places for a client height H and the side bar's pixel width W.
+    // Children's places for a client height H and the side bar's pixel width W. The coefficient's label
+    // has a row of its own above the box, wide enough to name any cell.
     static CLayout Layout(int clientWidth, int clientHeight, int barWidth);
 
-    // A press the grid passed on (the focus has already moved to `focus`): the box's text becomes the
-    // coefficient of the previous m_CoefCell unless that was a diagonal or no cell; then the box shows
-    // the coefficient of the focus cell (of (0, 0) when there is none), which is the new m_CoefCell.
-    // Returns the box's new text.
+    // A press the grid passed on (the focus has already moved to `focus`): CommitCoefficient, then the
+    // box shows the coefficient of the focus cell (of (0, 0) when there is none), which is the new
+    // m_CoefCell. Returns the box's new text.
     std::string OnGridPress(std::string_view boxText, CCellPos focus, CModel& model);
+
+    // The box's text becomes the coefficient of m_CoefCell unless that is a diagonal or no cell. It is
+    // read without a check (a text that is no number is 0; a decimal comma is the point), except that a
+    // value beyond the float range is refused with uitexts::kNotANumber, leaving the coefficient as it
+    // was: false then.
+    bool CommitCoefficient(std::string_view boxText, CModel& model) const;
+
+    // The box's text after a press or a save: the focus cell's coefficient, or (0, 0)'s when there is no
+    // focus cell; the focus cell (the corner (0, 0) when none) becomes m_CoefCell.
+    std::string ShowFocusCoefficient(CCellPos focus, const CModel& model);
 
     // Writes `name` (the selected list item's first column) into the focus cell and marks it modified,
     // a diagonal cell too; the model is untouched. False when nothing is selected or there is no focus
     // cell; true means the window redraws that cell.
     static bool PickElement(ICellTable& grid, CCellPos focus, std::optional<std::string_view> name);
 
-    // Commits the box as OnGridPress does, then writes every off-diagonal cell (one "Ошибка" box per
-    // cell that is neither a number nor an element name, the others still written) and computes the
-    // diagonals. A zero diagonal ends Save at once with its message; any failure clears m_bMatrixEntered
-    // and keeps the window open.
+    // Commits the box as OnGridPress does (a refused box counts as a failure), then writes every off-diagonal
+    // cell (one "Ошибка" box per cell that is neither a number nor an element name, the others still written)
+    // and computes the diagonals. A zero diagonal ends Save at once with its message; any failure clears
+    // m_bMatrixEntered and keeps the window open.
     CSaveOutcome Save(const ICellTable& grid, std::string_view boxText, CCellPos focus, CModel& model);
 
     // Asks kResetQuestion; on Yes every cell, diagonal included, gets rate 0, no tie and coefficient 1,
@@ -115,6 +136,17 @@ public:
     // Whether the window may close: without a question when no cell is modified, else the answer to
     // kCloseQuestion naming the first modified cell in row order. Never writes to the model.
     static bool Close(const ICellTable& grid, const CModel& model);
+
+    // The coefficient box's label: kCoefficientCellLabel with m_CoefCell's states, or kCoefficientLabel
+    // while the box stands for no cell. The focus moving by keyboard leaves it as it is, as it leaves
+    // the cell the box's value will be stored for.
+    std::string CoefficientLabel() const;
+
+    // The meaning of grid cell (row, col) as its text reads now (a number, a comma for the point, or an
+    // element's name with that element's value) times the cell's coefficient in the model. None for a
+    // header, a diagonal or a text that would not convert.
+    static std::optional<CCellMeaning> CellMeaning(const ICellTable& grid, int row, int col,
+                                                   const CModel& model);
 
     CCellPos m_CoefCell; // the cell whose coefficient the box shows; (-1, -1) until a cell is clicked
 };

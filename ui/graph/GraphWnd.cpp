@@ -28,6 +28,7 @@
 #include "ImageEncoders.h"
 #include "PlotImage.h"
 #include "Project.h"
+#include "RecentFiles.h"
 #include "SystemError.h"
 #include "ValueRows.h"
 #include "Windows.h"
@@ -56,7 +57,7 @@ QString RunImageFileDialog() {
         dialog.setDefaultSuffix(suffixes.value(int(filters.indexOf(filter))));
     });
     dialog.selectFile(ScreenText(graphtexts::kSaveProposedName));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    if (ExecInLastFolder(dialog, EFolderKind::GraphImage) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return dialog.selectedFiles().constFirst();
 }
@@ -138,6 +139,7 @@ CGraficsWnd::CGraficsWnd(CProject& project, QWidget* owner) : QMainWindow(owner,
     setObjectName(QStringLiteral("graphWindow"));
     BindSecondaryWindow(this);
     resize(820, 520);
+    KeepSizeWithinRun(this, QStringLiteral("graph"));
 
     QMenu* file = menuBar()->addMenu(ScreenText(graphtexts::kMenuFile));
     QMenu* edit = menuBar()->addMenu(ScreenText(graphtexts::kMenuEdit));

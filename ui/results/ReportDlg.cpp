@@ -3,12 +3,14 @@
 #include "ScreenText.h"
 
 #include "DialogBar.h"
+#include "ReportPictures.h"
 
 #include "Cp1251.h"
 #include "CpLiteral.h"
 #include "MessageSink.h"
 #include "Project.h"
 #include "ProjectFile.h"
+#include "RecentFiles.h"
 #include "StorageTexts.h"
 #include "entry/EntryLogic.h"
 
@@ -24,6 +26,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 namespace {
@@ -46,6 +49,7 @@ constexpr auto kBoxCharsVaried = CP("Значения характеристик
 constexpr auto kBoxProbsVaried = CP("Значения стационарных вероятностей при варьировании");
 constexpr auto kBoxGraphs = CP("Графики");
 constexpr auto kBoxShowReport = CP("Показать отчет после создания");
+constexpr auto kBoxEmbed = CP("Встроить картинки в отчет");
 
 // The template's check boxes, 1033 .. 1039 in order.
 struct CBoxTemplate {
@@ -72,6 +76,17 @@ void Place(QWidget* control, const QRect& place, int maxRight) {
     control->setGeometry(rect);
 }
 
+// What the reports written in this run were made with. A section box takes the choice made the last time
+// the project offered it; one never offered before is offered (ticked) as at the first report.
+struct CReportChoices {
+    std::optional<bool> m_Sections[5];
+    bool m_bGraphs = false;
+    QString m_strFolder;
+    bool m_bShowReport = true;
+    bool m_bEmbed = false;
+};
+std::optional<CReportChoices> g_Choices;
+
 ReportFileChooser g_FileChooser;
 FolderChooser g_FolderChooser;
 ReportOpener g_Opener;
@@ -84,7 +99,7 @@ QString ChooseReportFile(QWidget* owner) {
     dialog.setNameFilter(QStringLiteral("Html Files (*.html)"));
     dialog.setDefaultSuffix(QStringLiteral("html"));
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    if (ExecInLastFolder(dialog, EFolderKind::Report) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return dialog.selectedFiles().constFirst();
 }
@@ -92,7 +107,7 @@ QString ChooseReportFile(QWidget* owner) {
 QString ChooseFolder(QWidget* owner, const QString& title) {
     if (g_FolderChooser)
         return g_FolderChooser(owner, title);
-    return QFileDialog::getExistingDirectory(owner, title, QString(), QFileDialog::ShowDirsOnly);
+    return ChooseFolderInLast(owner, title, EFolderKind::ReportImages);
 }
 
 void OpenReport(const QString& path) {
@@ -116,6 +131,10 @@ void SetReportOpener(ReportOpener opener) {
     g_Opener = std::move(opener);
 }
 
+void ForgetReportChoices() {
+    g_Choices.reset();
+}
+
 CReportDlg::CReportDlg(CProject& project, QWidget* parent) : QDialog(parent), m_Project(project) {
     setObjectName(QStringLiteral("reportDlg"));
     setWindowTitle(ScreenText(kCaption));
@@ -131,7 +150,9 @@ CReportDlg::CReportDlg(CProject& project, QWidget* parent) : QDialog(parent), m_
     for (int k = 0; k < 6; ++k)
         overflow = std::max(overflow, DialogUnitsX(kBoxes[k].m_nX) + m_pBoxes[k]->sizeHint().width() -
                                           (DialogUnitsX(17 + 226) - DialogUnitsX(4)));
-    setFixedSize(DialogUnitsX(264) + overflow, DialogUnitsY(230));
+    // The embedding box sits below the template's last box; the buttons and the bottom edge move down.
+    const int embedRow = DialogUnitsY(14);
+    setFixedSize(DialogUnitsX(264) + overflow, DialogUnitsY(230) + embedRow);
     QRect groupPlace = DialogUnitsRect(17, 14, 226, 157);
     groupPlace.setWidth(groupPlace.width() + overflow);
 
@@ -143,6 +164,9 @@ CReportDlg::CReportDlg(CProject& project, QWidget* parent) : QDialog(parent), m_
         Place(m_pBoxes[k], DialogUnitsRect(box.m_nX, box.m_nY, box.m_nWidth, box.m_nHeight),
               k == 6 ? width() - DialogUnitsX(8) : groupPlace.right() - DialogUnitsX(2));
     }
+    m_pEmbed = new QCheckBox(ScreenText(kBoxEmbed), this);
+    m_pEmbed->setObjectName(QStringLiteral("embed"));
+    Place(m_pEmbed, DialogUnitsRect(29, 193, 125, 10), width() - DialogUnitsX(8));
     m_pFolderLabel = new QLabel(ScreenText(kFolderTitle), this);
     m_pFolderLabel->setObjectName(QStringLiteral("folderLabel"));
     m_pFolderLabel->setProperty("controlId", IDC_FOLDER_LABEL);
@@ -160,11 +184,11 @@ CReportDlg::CReportDlg(CProject& project, QWidget* parent) : QDialog(parent), m_
     auto* create = new QPushButton(ScreenText(kCreate), this);
     create->setObjectName(QStringLiteral("create"));
     create->setDefault(true);
-    create->setGeometry(DialogUnitsRect(70, 199, 50, 14).translated(overflow / 2, 0));
+    create->setGeometry(DialogUnitsRect(70, 199, 50, 14).translated(overflow / 2, embedRow));
     auto* cancel = new QPushButton(ScreenText(kCancel), this);
     cancel->setObjectName(QStringLiteral("cancel"));
     cancel->setAutoDefault(false);
-    cancel->setGeometry(DialogUnitsRect(138, 199, 50, 14).translated(overflow / 2, 0));
+    cancel->setGeometry(DialogUnitsRect(138, 199, 50, 14).translated(overflow / 2, embedRow));
 
     connect(create, &QPushButton::clicked, this, &CReportDlg::accept);
     connect(cancel, &QPushButton::clicked, this, &CReportDlg::reject);
@@ -175,6 +199,7 @@ CReportDlg::CReportDlg(CProject& project, QWidget* parent) : QDialog(parent), m_
     m_pFolder->setEnabled(false);
     m_pBrowse->setEnabled(false);
     OnInitDialog();
+    RestoreChoices();
 }
 
 QCheckBox* CReportDlg::Box(int id) const {
@@ -196,6 +221,10 @@ void CReportDlg::DoDataExchange(bool take) {
         else
             m_pBoxes[k]->setChecked(*members[k]);
     }
+    if (take)
+        m_bEmbed = m_pEmbed->isChecked();
+    else
+        m_pEmbed->setChecked(m_bEmbed);
 }
 
 // A section is offered (enabled and ticked) when the project holds what it shows, otherwise greyed
@@ -209,9 +238,38 @@ void CReportDlg::OnInitDialog() {
     m_Sections.m_bProbsAtPoint = available[2];
     m_Sections.m_bCharsVaried = available[3];
     m_Sections.m_bProbsVaried = available[4];
-    for (int k = 0; k < 5; ++k)
+    for (int k = 0; k < 5; ++k) {
+        m_bOffered[k] = available[k];
         m_pBoxes[k]->setEnabled(available[k]);
+    }
     DoDataExchange(false);
+}
+
+void CReportDlg::RestoreChoices() {
+    if (!g_Choices)
+        return;
+    for (int k = 0; k < 5; ++k)
+        if (m_bOffered[k] && g_Choices->m_Sections[k])
+            m_pBoxes[k]->setChecked(*g_Choices->m_Sections[k]);
+    m_pBoxes[IDC_GRAPHS - IDC_FIRST_BOX]->setChecked(g_Choices->m_bGraphs);
+    m_pBoxes[IDC_SHOW_REPORT - IDC_FIRST_BOX]->setChecked(g_Choices->m_bShowReport);
+    m_pEmbed->setChecked(g_Choices->m_bEmbed);
+    m_pFolder->setText(g_Choices->m_strFolder);
+    OnGraphsCheck();
+}
+
+void CReportDlg::RememberChoices() const {
+    CReportChoices choices;
+    // A section not offered this time keeps the choice made when it last was.
+    for (int k = 0; k < 5; ++k)
+        choices.m_Sections[k] = m_bOffered[k] ? std::optional<bool>(m_pBoxes[k]->isChecked())
+                                : g_Choices  ? g_Choices->m_Sections[k]
+                                             : std::nullopt;
+    choices.m_bGraphs = m_Sections.m_bGraphs;
+    choices.m_strFolder = m_pFolder->text();
+    choices.m_bShowReport = m_bShowReport;
+    choices.m_bEmbed = m_bEmbed;
+    g_Choices = std::move(choices);
 }
 
 void CReportDlg::OnGraphsCheck() {
@@ -234,11 +292,14 @@ void CReportDlg::accept() {
         return;
     const std::filesystem::path path(fileName.toStdU16String());
     std::error_code error;
-    if (!WriteReport(m_Project, m_Sections, ModelText(m_pFolder->text()), path, &error)) {
+    const CQtPictureSource pictures;
+    if (!WriteReport(m_Project, m_Sections, ModelText(m_pFolder->text()), path, &error,
+                     m_bEmbed ? &pictures : nullptr)) {
         MessageSink().Show(IMessageSink::EKind::Exclamation,
                            FillIn(texts::kCreateFailed, {ModelText(fileName), SystemCause(error.value())}));
         return;
     }
+    RememberChoices();
     if (m_bShowReport)
         OpenReport(fileName);
     else

@@ -93,11 +93,11 @@ bool CVarInputLogic::Confirm(const ICellTable& grid, CProject& project) {
         const int row = static_cast<int>(j) + 1;
 
         const std::string initialText = grid.GetCellText(row, 1);
-        if (!IsNumberText(initialText)) {
+        double initial = 0.0;
+        if (!ReadTypedNumber(initialText, &initial)) {
             MessageSink().Error(FillIn(uitexts::kNotANumber, {initialText}));
             return false;
         }
-        const double initial = DecimalToDouble(initialText);
         if (initial < 0) {
             MessageSink().Error(FillIn(kBadInitial, j));
             return false;
@@ -105,11 +105,11 @@ bool CVarInputLogic::Confirm(const ICellTable& grid, CProject& project) {
         setting.m_fInitial = static_cast<float>(initial);
 
         const std::string stepText = grid.GetCellText(row, 2);
-        if (!IsNumberText(stepText)) {
+        double step = 0.0;
+        if (!ReadTypedNumber(stepText, &step)) {
             MessageSink().Error(FillIn(uitexts::kNotANumber, {stepText}));
             return false;
         }
-        const double step = DecimalToDouble(stepText);
         if (step * stepsInForce + static_cast<double>(setting.m_fInitial) < 0) {
             MessageSink().Error(FillIn(kBadStep, j));
             return false;

@@ -11,6 +11,8 @@
 
 #include <QPushButton>
 
+#include <algorithm>
+
 // -- CVar ----------------------------------------------------------------------------------------------
 
 CVar::CVar(CProject& project, QWidget* parent)
@@ -29,7 +31,7 @@ CVar* CVar::Open(CProject& project, QWidget* parent) {
     }
     for (int col = 0; col < 3; ++col)
         grid->SetGridColumnWidth(col, CVarInputLogic::kColumnWidth);
-    window->FinishGrid(true, false);
+    window->FinishGrid(true, true);
     window->FixClientHeight(
         CVarInputLogic::WindowHeight(project.GetModel().GetElementCount(), 0, window->Bar()->height()));
     window->show();
@@ -63,8 +65,9 @@ CVarDlg* CVarDlg::Open(CProject& project, QWidget* parent) {
     grid->SetGridColumnWidth(0, CVarResultsLogic::kLabelWidth);
     for (int col = 1; col <= logic.Steps(); ++col)
         grid->SetGridColumnWidth(col, CVarResultsLogic::kStepWidth);
-    // Selecting stays on, unlike the entry grids: the table is read-only, and a student copies it out.
+    // Read-only: its cells are only selected and copied out.
     window->FinishGrid(false, true);
+    window->WidenForSteps();
     window->FixClientHeight(logic.WindowHeight(0, window->Bar()->height()));
 
     if (logic.LabelRows(*grid, project)) {
@@ -75,6 +78,17 @@ CVarDlg* CVarDlg::Open(CProject& project, QWidget* parent) {
     window->show();
     window->activateWindow();
     return window;
+}
+
+// Wide enough for the label column and up to ten steps (the grid scrolls beyond them) as far as the
+// screen allows, and never narrower than the window opened.
+void CVarDlg::WidenForSteps() {
+    constexpr int kShownSteps = 10;
+    constexpr int kShownRows = 10; // the window's height fits ten rows of the table
+    const CGridCtrl& grid = *Grid();
+    const int columns = 1 + std::min<int>(m_Logic.Steps(), kShownSteps);
+    const int width = GridSizeFor(grid, columns, std::min(grid.GetGridRowCount(), kShownRows)).width();
+    resize(WithinScreen(this, QSize(std::max(this->width(), width), height())));
 }
 
 QPushButton* CVarDlg::Button(int id) const {

@@ -45,6 +45,7 @@ public:
 private:
     CVarDlg(CProject& project, QWidget* parent);
     void OnOk() override;
+    void WidenForSteps();
 
     CProject& m_Project;
     CVarResultsLogic m_Logic;

@@ -1,12 +1,20 @@
 #include "App.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QPointer>
+#include <QTextBrowser>
+#include <QTimer>
 #include <QTranslator>
 
+#include <cstdio>
+
+#include "Commands.h"
 #include "CpLiteral.h"
+#include "Help.h"
+#include "InstanceChannel.h"
 #include "MainFrame.h"
 #include "Project.h"
 #include "QtMessageSink.h"
@@ -16,6 +24,10 @@ namespace {
 
 QPointer<CMainFrame> g_pMainFrame;
 
+const QString kHelpCheck = QStringLiteral("--help-check");
+// How often a handed-over file waits for the open dialog to close.
+constexpr int kDialogPollMs = 200;
+
 // The platform's own texts (file dialogs, standard buttons) in Russian, as the rest of the program.
 void InstallTranslations(QApplication& app) {
     auto* translator = new QTranslator(&app);
@@ -24,6 +36,19 @@ void InstallTranslations(QApplication& app) {
         QApplication::installTranslator(translator);
     else
         delete translator;
+}
+
+// The messages stay on the default sink (stderr): nobody is there to close a box.
+int RunHelpCheck(CProject& project) {
+    CMainFrame frame(project);
+    frame.show();
+    frame.RunCommand(ID_HELP_CONTENTS);
+    const CHelpViewer* viewer = CHelpViewer::Current();
+    if (!viewer || !viewer->isVisible() || viewer->Browser()->toPlainText().isEmpty())
+        return 1;
+    const QString line = HelpFilePath() + QLatin1Char(' ') + viewer->Browser()->source().toString() + QLatin1Char('\n');
+    std::fputs(line.toLocal8Bit().constData(), stdout);
+    return 0;
 }
 
 } // namespace
@@ -37,18 +62,50 @@ CMainFrame* TheMainFrame() {
     return g_pMainFrame;
 }
 
+QString WorkFileArgument(const QStringList& arguments) {
+    bool options = true;
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
+        if (options && argument == QStringLiteral("--")) {
+            options = false;
+            continue;
+        }
+        if ((options && argument.startsWith(QLatin1Char('-'))) || argument.isEmpty())
+            continue;
+        return argument;
+    }
+    return {};
+}
+
+void OpenHandedOverFile(CMainFrame& frame, const QString& path) {
+    if (QApplication::activeModalWidget()) {
+        QTimer::singleShot(kDialogPollMs, &frame, [&frame, path] { OpenHandedOverFile(frame, path); });
+        return;
+    }
+    frame.OpenWorkFile(path);
+}
+
 int RunQuanvel(QApplication& app) {
     CProject& project = TheProject();
     QApplication::setApplicationName(QStringLiteral("Quanvel"));
+    // Lets the desktop match the windows to the installed entry and its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("quanvel"));
     InstallTranslations(app);
+    const QStringList arguments = QApplication::arguments();
+    if (arguments.contains(kHelpCheck))
+        return RunHelpCheck(project);
+
     CQtMessageSink sink;
     IMessageSink* previous = SetMessageSink(&sink);
+    const QString workFile = WorkFileArgument(arguments);
 
     int code = 0;
     CSingleInstanceLock lock;
     if (!lock.TryAcquire()) {
-        static constexpr auto kAlreadyRunning = CP("Приложение Quanvel уже запущено!");
-        MessageSink().Show(IMessageSink::EKind::Exclamation, std::string(kAlreadyRunning.View()));
+        if (workFile.isEmpty() || !CInstanceChannel::SendWorkFile(QFileInfo(workFile).absoluteFilePath())) {
+            static constexpr auto kAlreadyRunning = CP("Приложение Quanvel уже запущено!");
+            MessageSink().Show(IMessageSink::EKind::Exclamation, std::string(kAlreadyRunning.View()));
+        }
     } else {
         // Closing the main frame ends the program at once, whatever other windows are open.
         QApplication::setQuitOnLastWindowClosed(false);
@@ -56,8 +113,17 @@ int RunQuanvel(QApplication& app) {
         g_pMainFrame = &frame;
         BindWindowCommands(frame, project);
         QObject::connect(&frame, &CMainFrame::Closed, &app, &QApplication::quit, Qt::QueuedConnection);
+        // Queued: the load may open boxes with their own loops, which must not run inside the socket's
+        // signal.
+        CInstanceChannel channel;
+        QObject::connect(
+            &channel, &CInstanceChannel::WorkFileReceived, &frame,
+            [&frame](const QString& path) { OpenHandedOverFile(frame, path); }, Qt::QueuedConnection);
+        channel.Listen();
         frame.show();
         frame.activateWindow();
+        if (!workFile.isEmpty())
+            frame.OpenWorkFile(workFile);
         code = QApplication::exec();
         g_pMainFrame = nullptr;
     }

@@ -6,15 +6,18 @@
 
 namespace {
 
-constexpr std::array<CCommandInfo, 19> kCommands = {{
+constexpr std::array<CCommandInfo, 21> kCommands = {{
+    {ID_FILE_NEW, "&Новая работа", "Начинает новую работу с пустыми данными", "Новая работа", "new"},
+    {ID_FILE_TEMPLATE, "Новая работа по &шаблону...", "Создает новую работу по шаблону учебной модели СМО",
+     "Шаблон", nullptr},
     {ID_FILE_LOAD, "&Загрузить...", "Загружает ранее сохраненный файл с данными", "Загрузить", "load"},
     {ID_FILE_SAVE, "&Сохранить...", "Сохраняет текущий файл с данными", "Сохранить", "save"},
     {ID_REPORT, "&Отчет...", nullptr, nullptr, nullptr},
     {ID_APP_EXIT, "В&ыход", "Выход из приложения с запросом на сохранение данных", "Exit", nullptr},
     {ID_DATA, "&Ввод данных...", "Задание максимального числа элементов и размера матрицы", "Данные", "data"},
     {ID_USER_INFO, "&Пользователь...", "Задает информацию о пользователе", "Пользователь", "user"},
-    {ID_ELEMENTS, "&Ввод элементов...", "Ввод возможных элементов матрицы интенсивности переходов", "Элементы",
-     "elements"},
+    {ID_ELEMENTS, "&Ввод элементов...", "Ввод возможных элементов матрицы интенсивности переходов",
+     "Элементы", "elements"},
     {ID_MATRIX, "&Ввод матрицы...", "Заполнение матрицы интенсивностей переходов", "Матрица", "matrix"},
     {ID_VARIED_ELEMENTS, "&Варьируемые элементы...", "Выбор элементов для варьирования",
      "Варьируемые элементы", "varied"},
@@ -23,24 +26,33 @@ constexpr std::array<CCommandInfo, 19> kCommands = {{
     {ID_FORMULAS, "&Ввод формул...", "Ввод формул для расчета характеристик СМО", "Формулы", "formulas"},
     {ID_PROBABILITIES, "&Вероятности...", "Расчет стационарных вероятностей", "Расчет вероятностей",
      "probabilities"},
-    {ID_CHARACTERISTICS, "&Формулы...", "Расчет характеристик СМО по заданным формулам", "Расчет характеристик",
-     "characteristics"},
+    {ID_CHARACTERISTICS, "&Формулы...", "Расчет характеристик СМО по заданным формулам",
+     "Расчет характеристик", "characteristics"},
     {ID_VARIATION, "&Варьирование...", "Варьирование выбранных элементов", "Варьирование", "variation"},
     {ID_GRAPH, "&График", "Построить график", "График", "graph"},
-    {ID_VIEW_TOOLBAR, "&Панель инструментов", "Показать/спрятать панель инструментов", "Toggle ToolBar", nullptr},
-    {ID_VIEW_STATUS_BAR, "&Строка состояния", "Показать/спрятать строку состояния", "Toggle StatusBar", nullptr},
+    {ID_VIEW_TOOLBAR, "&Панель инструментов", "Показать/спрятать панель инструментов", "Toggle ToolBar",
+     nullptr},
+    {ID_VIEW_STATUS_BAR, "&Строка состояния", "Показать/спрятать строку состояния", "Toggle StatusBar",
+     nullptr},
     {ID_HELP_CONTENTS, "&Справка", "Вызов справки", "Справка", "help"},
     {ID_APP_ABOUT, "&О программе...", "Показать информацию о программе,версию и авторские права", "About",
      nullptr},
 }};
 
-constexpr std::array<int, 17> kToolbar = {
-    ID_FILE_LOAD, ID_FILE_SAVE, 0, ID_USER_INFO, 0, ID_DATA, ID_ELEMENTS, ID_MATRIX, ID_VARIED_ELEMENTS,
-    ID_PROBABILITIES, ID_CHARACTERISTICS, ID_VARIATION, ID_FORMULA_COUNT, ID_FORMULAS, 0, ID_GRAPH,
-    ID_HELP_CONTENTS,
+constexpr std::array<int, 18> kToolbar = {
+    ID_FILE_NEW,      ID_FILE_LOAD,
+    ID_FILE_SAVE,     0,
+    ID_USER_INFO,     0,
+    ID_DATA,          ID_ELEMENTS,
+    ID_MATRIX,        ID_VARIED_ELEMENTS,
+    ID_PROBABILITIES, ID_CHARACTERISTICS,
+    ID_VARIATION,     ID_FORMULA_COUNT,
+    ID_FORMULAS,      0,
+    ID_GRAPH,         ID_HELP_CONTENTS,
 };
 
-constexpr std::array<int, 5> kFileMenu = {ID_FILE_LOAD, ID_FILE_SAVE, ID_REPORT, 0, ID_APP_EXIT};
+constexpr std::array<int, 7> kFileMenu = {
+    ID_FILE_NEW, ID_FILE_TEMPLATE, ID_FILE_LOAD, ID_FILE_SAVE, ID_REPORT, 0, ID_APP_EXIT};
 constexpr std::array<int, 5> kDataMenu = {ID_DATA, ID_USER_INFO, ID_ELEMENTS, ID_MATRIX, ID_VARIED_ELEMENTS};
 constexpr std::array<int, 2> kFormulaMenu = {ID_FORMULA_COUNT, ID_FORMULAS};
 constexpr std::array<int, 3> kComputeMenu = {ID_PROBABILITIES, ID_CHARACTERISTICS, ID_VARIATION};

@@ -22,6 +22,8 @@ enum ECommand : int {
     ID_DATA = 32785,
     ID_MATRIX = 32786,
     ID_REPORT = 32801,
+    ID_FILE_TEMPLATE = 32802,
+    ID_FILE_NEW = 57600,
     ID_APP_ABOUT = 57664,
     ID_APP_EXIT = 57665,
     ID_HELP_CONTENTS = 57667,
@@ -57,15 +59,16 @@ struct CMenuInfo {
 std::span<const CMenuInfo> MenuLayout();
 
 // Whether command `id` is available now; evaluated afresh on every interface update. Commands without
-// a rule (load, save, report, exit, user, graph, help, about, the view toggles) are always available.
+// a rule (new work, template, load, save, report, exit, user, graph, help, about, the view toggles) are
+// always available.
 bool IsCommandEnabled(int id, const CProject& project, bool entryWindowsClosed);
 
 // How a window command treats a window already open with the command's title.
 enum class EWindowRule {
-    None,          // the command opens no window of its own
-    KeepExisting,  // nothing happens while the window exists
-    AlwaysNew,     // every use opens another window
-    BringForward,  // the existing window is activated and restored
+    None,         // the command opens no window of its own
+    KeepExisting, // nothing happens while the window exists
+    AlwaysNew,    // every use opens another window
+    BringForward, // the existing window is activated and restored
 };
 struct CWindowCommand {
     EWindowRule m_eRule;

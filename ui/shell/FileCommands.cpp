@@ -7,6 +7,7 @@
 
 #include "AxisSettings.h"
 #include "ProjectFile.h"
+#include "RecentFiles.h"
 
 namespace {
 
@@ -28,7 +29,8 @@ QString RunFileDialog(QWidget* owner, bool save) {
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
         dialog.setFileMode(QFileDialog::ExistingFile);
     }
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    if (ExecInLastFolder(dialog, EFolderKind::DataFile) != QDialog::Accepted ||
+        dialog.selectedFiles().isEmpty())
         return {};
     return dialog.selectedFiles().constFirst();
 }
@@ -49,14 +51,15 @@ QString ChooseDataFile(QWidget* owner, bool save) {
 
 bool SaveCommand(CProject& project, QWidget* owner) {
     const QString name = ChooseDataFile(owner, true);
-    if (name.isEmpty())
+    if (name.isEmpty() || !SaveProject(project, FilePath(name), GlobalAxes()))
         return false;
-    return SaveProject(project, FilePath(name), GlobalAxes());
+    RememberWork(name);
+    return true;
 }
 
-bool LoadCommand(CProject& project, QWidget* owner) {
-    const QString name = ChooseDataFile(owner, false);
-    if (name.isEmpty())
+bool LoadWorkFile(CProject& project, const QString& path) {
+    if (!LoadProject(project, FilePath(path), GlobalAxes()))
         return false;
-    return LoadProject(project, FilePath(name), GlobalAxes());
+    RememberWork(path);
+    return true;
 }

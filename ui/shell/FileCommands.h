@@ -7,7 +7,8 @@
 class CProject;
 class QWidget;
 
-// Asks the user for a data file to save to (`save`) or load from; empty when cancelled.
+// Asks the user for a data file to save to (`save`) or load from; empty when cancelled. The dialogs
+// start in the folder of the data file last loaded or saved.
 using FileNameChooser = std::function<QString(QWidget* owner, bool save)>;
 // Replaces the file dialogs (tests script the answers); null restores them.
 void SetFileNameChooser(FileNameChooser chooser);
@@ -17,6 +18,7 @@ QString ChooseDataFile(QWidget* owner, bool save);
 // the project and the axes there. False when cancelled or when the save failed (already reported).
 bool SaveCommand(CProject& project, QWidget* owner);
 
-// "Загрузить...": asks for a file and reads it. True only when the project was replaced; a failed load
-// has reported itself and left the project as it was.
-bool LoadCommand(CProject& project, QWidget* owner);
+// Reads the data file `path` into the project and the axes. True only when the project was replaced;
+// a failed load has reported itself and left the project as it was. A file loaded or saved heads the
+// list of recent works.
+bool LoadWorkFile(CProject& project, const QString& path);

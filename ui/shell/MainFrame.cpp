@@ -3,9 +3,12 @@
 #include <QAbstractEventDispatcher>
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -15,18 +18,30 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include "AxisSettings.h"
 #include "Commands.h"
+#include "CpLiteral.h"
 #include "FileCommands.h"
 #include "Help.h"
 #include "MessageSink.h"
 #include "Project.h"
+#include "RecentFiles.h"
+#include "ScreenText.h"
 #include "ShellDialogs.h"
+#include "TemplateDlg.h"
 #include "Texts.h"
 #include "Windows.h"
+#include "WorkWindows.h"
 
 namespace {
 
 const QString kIdleMessage = QStringLiteral("Готово");
+
+constexpr auto kSaveChangesQuestion = CP("Сохранить изменения в работе?");
+constexpr auto kRecentWorkMissing = CP("Файл %s не найден.\nОн убран из списка последних работ.");
+
+// How many characters of a recent work's path its menu item shows; the middle of a longer one is left out.
+constexpr int kRecentPathChars = 60;
 
 QString Utf8(const char* text) {
     return QString::fromUtf8(text);
@@ -67,6 +82,11 @@ CMainFrame::CMainFrame(CProject& project) : m_Project(project), m_pView(new QFra
     connect(idle, &QTimer::timeout, this, &CMainFrame::UpdateCommandUI);
     idle->start(kIdleUpdateMs);
     UpdateCommandUI();
+
+    // What is there when the frame opens counts as saved, and so does every work that replaces it.
+    connect(this, &CMainFrame::ProjectReplaced, this, &CMainFrame::MarkWorkSaved);
+    MarkWorkSaved();
+    UpdateRecentWorks();
 }
 
 CMainFrame::~CMainFrame() = default;
@@ -82,7 +102,8 @@ void CMainFrame::CreateActions() {
             action->setIconText(Utf8(command.m_pszToolTip));
         }
         if (command.m_pszIcon) {
-            const QString picture = QStringLiteral(":/icons/") + Utf8(command.m_pszIcon) + QStringLiteral(".png");
+            const QString picture =
+                QStringLiteral(":/icons/") + Utf8(command.m_pszIcon) + QStringLiteral(".png");
             if (QFile::exists(picture))
                 action->setIcon(QIcon(picture));
         }
@@ -106,7 +127,34 @@ void CMainFrame::CreateMenus() {
                 menu->addAction(Action(id));
         }
         connect(menu, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandUI);
+        if (menu->actions().contains(Action(ID_APP_EXIT)))
+            m_pFileMenu = menu;
     }
+    // The recent works go between the last separator and "Выход", with a separator of their own.
+    m_pRecentEnd = m_pFileMenu->insertSeparator(Action(ID_APP_EXIT));
+    connect(m_pFileMenu, &QMenu::aboutToShow, this, &CMainFrame::UpdateRecentWorks);
+}
+
+void CMainFrame::UpdateRecentWorks() {
+    for (QAction* action : m_RecentActions)
+        delete action;
+    m_RecentActions.clear();
+    const QStringList works = RecentWorks();
+    for (qsizetype k = 0; k < works.size(); ++k) {
+        const QString path = works[k];
+        QString shown = QDir::toNativeSeparators(path);
+        if (shown.size() > kRecentPathChars) {
+            const qsizetype head = kRecentPathChars / 3;
+            shown = shown.left(head) + QStringLiteral("...") + shown.right(kRecentPathChars - head - 3);
+        }
+        shown.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        auto* action = new QAction(QStringLiteral("&%1 %2").arg(k + 1).arg(shown), this);
+        action->setStatusTip(QDir::toNativeSeparators(path));
+        connect(action, &QAction::triggered, this, [this, path] { OnRecentWork(path); });
+        m_pFileMenu->insertAction(m_pRecentEnd, action);
+        m_RecentActions.push_back(action);
+    }
+    m_pRecentEnd->setVisible(!works.isEmpty());
 }
 
 void CMainFrame::CreateToolBar() {
@@ -165,6 +213,15 @@ void CMainFrame::RunCommand(int id) {
     UpdateCommandUI();
 }
 
+bool CMainFrame::OpenWorkFile(const QString& path) {
+    // In front in the state it had (a maximised frame stays maximised), so that the questions and
+    // messages appear over it.
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    raise();
+    activateWindow();
+    return MakeWayForOtherWork() && LoadAndShow(path);
+}
+
 void CMainFrame::Dispatch(int id) {
     const CWindowCommand window = WindowCommandOf(id);
     if (window.m_eRule != EWindowRule::None) {
@@ -178,11 +235,17 @@ void CMainFrame::Dispatch(int id) {
         }
     }
     switch (id) {
+    case ID_FILE_NEW:
+        OnNewWork();
+        return;
     case ID_FILE_LOAD:
         OnLoad();
         return;
     case ID_FILE_SAVE:
-        SaveCommand(m_Project, this);
+        SaveWork();
+        return;
+    case ID_FILE_TEMPLATE:
+        NewWorkFromTemplate(*this, m_Project);
         return;
     case ID_APP_EXIT:
         close();
@@ -230,15 +293,79 @@ void CMainFrame::Dispatch(int id) {
         handler->second();
 }
 
-void CMainFrame::OnLoad() {
-    if (!LoadCommand(m_Project, this))
+bool CMainFrame::WorkChanged() const {
+    return m_SavedWork.Differs(m_Project, GlobalAxes());
+}
+
+void CMainFrame::MarkWorkSaved() {
+    m_SavedWork.Remember(m_Project, GlobalAxes());
+}
+
+bool CMainFrame::SaveWork() {
+    if (!SaveCommand(m_Project, this))
+        return false;
+    MarkWorkSaved();
+    UpdateRecentWorks();
+    return true;
+}
+
+bool CMainFrame::AskToSaveWork(EEditScope scope) {
+    // The windows first: ending their open edits is what makes an edit typed a moment ago count.
+    if (!WorkWindowsHoldEdits(scope) && !WorkChanged())
+        return true;
+    switch (MessageSink().AskYesNoCancel(std::string(kSaveChangesQuestion.View()))) {
+    case IMessageSink::EAnswer::Yes:
+        return SaveWork();
+    case IMessageSink::EAnswer::No:
+        return true;
+    case IMessageSink::EAnswer::Cancel:
+        break;
+    }
+    return false;
+}
+
+bool CMainFrame::MakeWayForOtherWork() {
+    return AskToSaveWork(EEditScope::WithoutOwnQuestion) && CloseWorkWindows();
+}
+
+void CMainFrame::OnNewWork() {
+    if (!MakeWayForOtherWork())
         return;
+    m_Project.Reset();
+    ResetGlobalAxes();
     emit ProjectReplaced();
-    // The graph window repaints from the loaded graphs and axes; no other window is touched.
+}
+
+void CMainFrame::OnLoad() {
+    if (!MakeWayForOtherWork())
+        return;
+    const QString path = ChooseDataFile(this, false);
+    if (!path.isEmpty())
+        LoadAndShow(path);
+}
+
+void CMainFrame::OnRecentWork(const QString& path) {
+    if (!QFileInfo::exists(path)) {
+        ForgetWork(path);
+        UpdateRecentWorks();
+        const std::string shown = ModelText(QDir::toNativeSeparators(path));
+        MessageSink().Show(IMessageSink::EKind::Warning, FillIn(kRecentWorkMissing.View(), {shown}));
+        return;
+    }
+    OpenWorkFile(path);
+}
+
+bool CMainFrame::LoadAndShow(const QString& path) {
+    if (!LoadWorkFile(m_Project, path))
+        return false;
+    UpdateRecentWorks();
+    emit ProjectReplaced();
+    // The graph window repaints from the loaded graphs and axes.
     if (QWidget* graph = FindTopLevelWindow(Utf8(WindowCommandOf(ID_GRAPH).m_pszTitle))) {
         RestoreAndActivate(graph);
         graph->update();
     }
+    return true;
 }
 
 void CMainFrame::OnProbabilities() {
@@ -257,8 +384,24 @@ void CMainFrame::focusInEvent(QFocusEvent* event) {
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
+    if (!m_bLeaving) {
+        if (!AskToSaveWork(EEditScope::All)) {
+            event->ignore();
+            return;
+        }
+        m_bLeaving = true;
+    }
+    // The one question has been answered for every window: none may ask again and keep the program
+    // from ending.
+    DestroySecondaryWindows(this);
     QMainWindow::closeEvent(event);
     emit Closed();
+}
+
+void ResetGlobalAxes() {
+    g_AxisY = CAxisSettings::DefaultY();
+    g_AxisX = CAxisSettings::DefaultX();
+    g_dYLabelWidth = 0.0;
 }
 
 void ShowAboutBox(QWidget* parent) {

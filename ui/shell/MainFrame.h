@@ -4,12 +4,17 @@
 
 #include <functional>
 #include <map>
+#include <vector>
+
+#include "SavedWork.h"
 
 class CProject;
 class QAction;
 class QFrame;
 class QLabel;
+class QMenu;
 class QToolBar;
+enum class EEditScope;
 
 // The main window, titled "Quanvel": menu bar, toolbar, status bar and an empty view pane. Every
 // command starts here; each command's menu item and button are enabled from the project's progress
@@ -20,6 +25,12 @@ class QToolBar;
 // first: for elements, matrix and formulas nothing happens while a window with the command's title is
 // open; for the graph the open window is activated and restored instead; the variation windows open
 // anew each time. Unbound, such a command does nothing.
+//
+// The frame knows whether the work differs from what was last started, loaded or saved. Leaving the
+// program ("Выход" or the close box) with changes, edits in open entry windows included, asks
+// «Сохранить изменения в работе?» once: Да saves (a cancelled or failed save keeps the program
+// running), Нет leaves, Отмена keeps everything as it was. Once it is left, every window goes with the
+// frame and nothing can keep the program from ending.
 // The longest time the commands' states may lag behind the project's flags.
 inline constexpr int kIdleUpdateMs = 100;
 
@@ -34,6 +45,10 @@ public:
     void SetCommandHandler(int id, std::function<void()> handler);
     // Runs command `id` as its menu item would (disabled commands included: callers check first).
     void RunCommand(int id);
+    // Loads the data file `path` as «Загрузить» does once its file is chosen, after bringing the frame to
+    // the front: makes way for it, reads it (a failed load reports itself and changes nothing), then
+    // tells the windows. True when the project was replaced.
+    bool OpenWorkFile(const QString& path);
     QAction* Action(int id) const;
     QToolBar* ToolBar() const { return m_pToolBar; }
     QFrame* View() const { return m_pView; }
@@ -41,11 +56,25 @@ public:
     // Enables and checks every command from the project's flags now.
     void UpdateCommandUI();
 
+    // Before the work is replaced: asks «Сохранить изменения в работе?» (Да / Нет / Отмена) when the
+    // work has changes, edits in windows that close without a question of their own included, then
+    // closes the elements, matrix, formulas and variation windows, each asking its own question. False,
+    // with nothing to be replaced, when the user keeps the current work (Отмена, a save cancelled or
+    // failed, or a window kept open).
+    bool MakeWayForOtherWork();
+    // Takes the work as it is now as the state last saved: leaving asks nothing until it changes.
+    void MarkWorkSaved();
+    // Whether the project differs from the state last started, loaded or saved.
+    bool WorkChanged() const;
+    // The «Файл» menu, where the recent works are listed above "Выход".
+    QMenu* FileMenu() const { return m_pFileMenu; }
+
 signals:
-    // A load replaced the project's model, characteristics and graphs: windows that hold pointers
-    // into them must drop or re-read them.
+    // A load or new work replaced the project's model, characteristics and graphs: windows that hold
+    // pointers into them must drop or re-read them. The replaced work counts as saved.
     void ProjectReplaced();
-    // The frame was closed ("Выход" or the window's close box): the program ends, nothing is asked.
+    // The frame was closed ("Выход" or the window's close box) after the question about unsaved work,
+    // and every secondary window is gone: the program ends.
     void Closed();
 
 protected:
@@ -58,15 +87,30 @@ private:
     void CreateToolBar();
     void CreateStatusBar();
     void Dispatch(int id);
+    void OnNewWork();
     void OnLoad();
+    bool SaveWork();
     void OnProbabilities();
+    void OnRecentWork(const QString& path);
+    bool LoadAndShow(const QString& path);
+    // The question about unsaved work, counting the window edits of `scope`; false to keep the work.
+    bool AskToSaveWork(EEditScope scope);
+    void UpdateRecentWorks();
 
     CProject& m_Project;
     QFrame* m_pView;
     QToolBar* m_pToolBar = nullptr;
+    QMenu* m_pFileMenu = nullptr;
+    QAction* m_pRecentEnd = nullptr; // the separator below the recent works
+    std::vector<QAction*> m_RecentActions;
+    CSavedWork m_SavedWork;
+    bool m_bLeaving = false;
     std::map<int, QAction*> m_Actions;
     std::map<int, std::function<void()>> m_Handlers;
 };
+
+// Gives the program-wide axes (and the measured label width) the settings a new program starts with.
+void ResetGlobalAxes();
 
 // The "О программе" box.
 void ShowAboutBox(QWidget* parent);

@@ -1,0 +1,168 @@
+#include "InstanceChannel.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QStringDecoder>
+#include <QThread>
+#include <QTimer>
+#include <QtEndian>
+
+#ifdef Q_OS_UNIX
+#include <sys/socket.h>
+#include <sys/types.h>
+#include <unistd.h>
+#endif
+
+#include "SingleInstance.h"
+
+// A message is the path's length in UTF-8 bytes (4 bytes, big-endian), then the bytes; the running copy
+// answers one byte once it has taken the path.
+namespace {
+
+constexpr int kHeaderBytes = 4;
+constexpr char kTaken = '\x01';
+// A peer that has not sent its whole message by then is dropped, so that no connection stays open.
+constexpr int kReadLimitMs = 1000;
+
+// Whether the process at the other end of `socket` runs as this process's user. Elsewhere than on Unix
+// the pipe admits only its user.
+bool PeerIsThisUser(const QLocalSocket& socket) {
+#ifndef Q_OS_UNIX
+    Q_UNUSED(socket);
+    return true;
+#else
+    const int descriptor = int(socket.socketDescriptor());
+    if (descriptor < 0)
+        return false;
+#if defined(SO_PEERCRED)
+    struct ucred credentials {};
+    socklen_t length = sizeof credentials;
+    if (getsockopt(descriptor, SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0)
+        return false;
+    return credentials.uid == geteuid();
+#else
+    uid_t uid = 0;
+    gid_t gid = 0;
+    if (getpeereid(descriptor, &uid, &gid) != 0)
+        return false;
+    return uid == geteuid();
+#endif
+#endif
+}
+
+// What tells this user's socket from other users'.
+QString UserTag() {
+#ifdef Q_OS_UNIX
+    return QString::number(geteuid());
+#else
+    return qEnvironmentVariable("USERNAME");
+#endif
+}
+
+// The path a complete message carries, or empty when it is not one: invalid UTF-8, a NUL, or not
+// absolute.
+QString PathOf(const QByteArray& bytes) {
+    if (bytes.contains('\0'))
+        return {};
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    const QString text = decoder(bytes);
+    if (decoder.hasError() || !QDir::isAbsolutePath(text))
+        return {};
+    return QDir::cleanPath(text);
+}
+
+void Drop(QLocalSocket* socket) {
+    socket->abort();
+    socket->deleteLater();
+}
+
+} // namespace
+
+CInstanceChannel::CInstanceChannel(QObject* parent) : QObject(parent), m_pServer(new QLocalServer(this)) {
+    m_pServer->setSocketOptions(QLocalServer::UserAccessOption);
+    connect(m_pServer, &QLocalServer::newConnection, this, &CInstanceChannel::OnNewConnection);
+}
+
+CInstanceChannel::~CInstanceChannel() = default;
+
+QString CInstanceChannel::ServerName() {
+    return QDir(UserRuntimeFolder()).filePath(QStringLiteral("QuanvelInstance-") + UserTag());
+}
+
+bool CInstanceChannel::Listen() {
+    QLocalServer::removeServer(ServerName());
+    return m_pServer->listen(ServerName());
+}
+
+void CInstanceChannel::OnNewConnection() {
+    while (QLocalSocket* socket = m_pServer->nextPendingConnection()) {
+        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        if (!PeerIsThisUser(*socket)) {
+            Drop(socket);
+            continue;
+        }
+        socket->setReadBufferSize(kHeaderBytes + kMaxPathBytes);
+        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { OnReadyRead(socket); });
+        QTimer::singleShot(kReadLimitMs, socket, [socket] { Drop(socket); });
+        OnReadyRead(socket);
+    }
+}
+
+void CInstanceChannel::OnReadyRead(QLocalSocket* socket) {
+    if (socket->bytesAvailable() < kHeaderBytes)
+        return;
+    uchar header[kHeaderBytes];
+    socket->peek(reinterpret_cast<char*>(header), kHeaderBytes);
+    const quint32 length = qFromBigEndian<quint32>(header);
+    if (length == 0 || length > quint32(kMaxPathBytes)) {
+        Drop(socket);
+        return;
+    }
+    if (socket->bytesAvailable() < kHeaderBytes + qint64(length))
+        return;
+    socket->skip(kHeaderBytes);
+    const QString path = PathOf(socket->read(length));
+    // One message per connection; whatever follows is not read.
+    disconnect(socket, &QLocalSocket::readyRead, this, nullptr);
+    if (path.isEmpty()) {
+        Drop(socket);
+        return;
+    }
+    socket->write(&kTaken, 1);
+    socket->flush();
+    socket->disconnectFromServer();
+    emit WorkFileReceived(path);
+}
+
+bool CInstanceChannel::SendWorkFile(const QString& absolutePath, int milliseconds) {
+    const QByteArray bytes = absolutePath.toUtf8();
+    if (bytes.isEmpty() || bytes.size() > kMaxPathBytes)
+        return false;
+    QElapsedTimer timer;
+    timer.start();
+    auto left = [&] { return int(std::max<qint64>(0, milliseconds - timer.elapsed())); };
+    QLocalSocket socket;
+    // The running copy takes its lock before it opens the socket: a start in between finds no socket yet.
+    for (;;) {
+        socket.connectToServer(ServerName());
+        if (socket.waitForConnected(std::min(left(), 500)))
+            break;
+        if (left() == 0)
+            return false;
+        QThread::msleep(50);
+    }
+    uchar header[kHeaderBytes];
+    qToBigEndian<quint32>(quint32(bytes.size()), header);
+    socket.write(reinterpret_cast<const char*>(header), kHeaderBytes);
+    socket.write(bytes);
+    while (socket.bytesToWrite() > 0)
+        if (!socket.waitForBytesWritten(left()))
+            return false;
+    while (socket.bytesAvailable() < 1)
+        if (!socket.waitForReadyRead(left()))
+            return false;
+    char answer = 0;
+    return socket.getChar(&answer) && answer == kTaken;
+}

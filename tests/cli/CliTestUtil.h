@@ -1,0 +1,35 @@
+#pragma once
+
+#include "Cli.h"
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+// Runs the batch tool's commands in the test process and reads what they print.
+
+struct CResult {
+    int m_nStatus;
+    std::string m_Out;
+    std::string m_Err;
+};
+
+inline CResult RunArgs(const std::vector<std::string>& args) {
+    std::ostringstream out, err;
+    CCliIo io{out, err};
+    const int status = RunCli(args, io);
+    return {status, out.str(), err.str()};
+}
+
+inline std::string Example(const char* name) {
+    return (std::filesystem::path(QUANVEL_EXAMPLES) / name).string();
+}
+
+inline std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
