@@ -233,7 +233,9 @@ const std::vector<CCliCommand>& CliCommands() {
          "сравнить работы студентов с эталоном: модель, затем вероятности и характеристики (код 4: различаются)",
          CliCompare},
 #ifdef QUANVEL_HAVE_PLOT
-        {"plot", "FILE.qvl -o OUT.(bmp|gif|jpg|png|tif|svg|pdf) [--size WxH]",
+        {"plot",
+         "FILE.qvl -o OUT.(bmp|gif|jpg|png|tif|svg|pdf) [--size WxH] [--x-element NAME] [--x-title TEXT] "
+         "[--y-title TEXT] [--log-y] [--y-from-zero]",
          "нарисовать графики принятого варьирования, как их показывает окно графиков (по умолчанию 800x600)",
          CliPlot},
 #endif

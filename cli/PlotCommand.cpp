@@ -2,7 +2,9 @@
 #include "Cli.h"
 #include "CliLoad.h"
 
+#include "Cp1251.h"
 #include "PlotImage.h"
+#include "ValueRows.h"
 
 #include <QGuiApplication>
 
@@ -45,7 +47,8 @@ bool ParseSize(const std::string& text, int& width, int& height) {
 int CliPlot(const std::vector<std::string>& args, CCliIo& io) {
     COptions options;
     int status = kExitOk;
-    if (!ParseFileCommand(args, "plot", {}, {"-o", "--size"}, options, io, status))
+    if (!ParseFileCommand(args, "plot", {"--log-y", "--y-from-zero"}, {"-o", "--size", "--x-element", "--x-title", "--y-title"},
+                          options, io, status))
         return status;
     if (!options.m_Values.count("-o"))
         return UsageError(io, "plot", "не указан файл изображения (-o)");
@@ -55,6 +58,22 @@ int CliPlot(const std::vector<std::string>& args, CCliIo& io) {
     CLoaded loaded;
     if (!Load(options.m_Positional[0], loaded))
         return kExitFile;
+    // The axis options given here replace the ones stored with the work; titles come from the
+    // terminal in UTF-8.
+    if (options.m_Values.count("--x-element")) {
+        const std::string name = Utf8ToCp1251(options.m_Values["--x-element"]);
+        if (VariedElementNamed(loaded.m_Project, name) < 0)
+            return UsageError(io, "plot", "элемент " + options.m_Values["--x-element"] + " не варьируется");
+        loaded.m_AxisX.m_strElement = name;
+    }
+    if (options.m_Values.count("--x-title"))
+        loaded.m_AxisX.m_strTitle = Utf8ToCp1251(options.m_Values["--x-title"]);
+    if (options.m_Values.count("--y-title"))
+        loaded.m_AxisY.m_strTitle = Utf8ToCp1251(options.m_Values["--y-title"]);
+    if (options.Has("--log-y"))
+        loaded.m_AxisY.m_bLog = true;
+    if (options.Has("--y-from-zero"))
+        loaded.m_AxisY.m_bFromZero = true;
     EnsureGuiApplication();
     return RenderPlotToFile(loaded.m_Project, std::filesystem::path(options.m_Values["-o"]), width, height,
                             loaded.Axes())

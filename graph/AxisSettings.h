@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 // The settings of one plot axis. In automatic mode the range and step are rewritten at every drawing
 // with what the scaling chose, so that they always hold the range shown.
@@ -14,8 +15,15 @@ struct CAxisSettings {
     bool m_bAutoFont = true; // label font height chosen automatically
     std::uint16_t m_nFontSize = 0; // label font height when not automatic; 0: none chosen
 
-    static CAxisSettings DefaultY() { return {false, -5.0, 5.0, 1.0, false, true, 0}; }
-    static CAxisSettings DefaultX() { return {false, 1.0, 5.0, 1.0, false, true, 0}; }
+    // Options beyond the classic picture, all off by default (the data file keeps them in a block
+    // of their own after the graphs).
+    std::string m_strTitle{};     // the axis title (cp1251); empty: none
+    bool m_bLog = false;          // Y: logarithmic scale, decades as ticks
+    bool m_bFromZero = false;     // Y: the automatic range starts at 0 when no value is negative
+    std::string m_strElement{};   // X: labels are this varied element's values; empty: step numbers
+
+    static CAxisSettings DefaultY() { return {false, -5.0, 5.0, 1.0, false, true, 0, {}, false, false, {}}; }
+    static CAxisSettings DefaultX() { return {false, 1.0, 5.0, 1.0, false, true, 0, {}, false, false, {}}; }
 };
 
 // The program-wide axes of the graph window and the measured width of the Y label column (pixels).

@@ -75,6 +75,9 @@ public:
     virtual void Polygon(const std::vector<CPoint>& points) = 0;
     // Text in code page 1251 with its top-left corner at (x, y).
     virtual void TextOut(int x, int y, const std::string& text) = 0;
+    // The same text turned a quarter turn counter-clockwise, reading upwards: (x, y) is the bottom-left
+    // corner of its turned cell, which reaches a cell height to the right of x and upwards from y.
+    virtual void TextOutUp(int x, int y, const std::string& text) = 0;
 
     // Each select makes the object current and returns the one it replaces.
     virtual CPen SelectPen(const CPen& pen) = 0;

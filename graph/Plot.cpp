@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -30,17 +32,20 @@ void SelectYLabelFont(CFontSelection& selection, IDrawSurface& surface, const CP
 
 // Selects the X label font, shrunk until the widest label fits between two ticks when automatic.
 void SelectXLabelFont(CFontSelection& selection, IDrawSurface& surface, const CPlotLayout& layout,
-                      const CAxes& axes) {
+                      const CAxes& axes, const std::function<std::string(double)>& text) {
     const CAxisSettings& x = axes.m_X;
     if (!x.m_bAutoFont)
         return;
-    std::size_t widest = 0;
-    ForEachAxisValue(x.m_dMin, x.m_dMax, x.m_dStep,
-                     [&](double v) { widest = std::max(widest, TrimNumber(v).size()); });
     const double n = std::trunc((x.m_dMax - x.m_dMin) / x.m_dStep);
     if (!(n > 0))
         return;
     const double p = layout.PlotWidth() / n;
+    // Below two pixels between ticks even the narrowest label does not fit, so the widest one need
+    // not be found (and finding it would mean a text for every one of a tiny step's values).
+    std::size_t widest = 0;
+    if (p >= 2)
+        ForEachAxisValue(x.m_dMin, x.m_dMax, x.m_dStep,
+                         [&](double v) { widest = std::max(widest, text(v).size()); });
     int height = kLabelFontHeight;
     CTextMetrics metrics = surface.GetTextMetrics();
     while (double(widest + 2) * metrics.m_nAveCharWidth > p && height > 2) {
@@ -49,7 +54,7 @@ void SelectXLabelFont(CFontSelection& selection, IDrawSurface& surface, const CP
         metrics = surface.GetTextMetrics();
     }
     const double tenth = 0.1 * layout.Bottom();
-    if (axes.m_Y.m_dMin >= 0 && metrics.m_nHeight > tenth)
+    if ((axes.m_Y.m_bLog || axes.m_Y.m_dMin >= 0) && metrics.m_nHeight > tenth)
         selection.Reselect(PlotFont(tenth > 2 ? ToPixel(tenth) : 2));
 }
 
@@ -101,35 +106,76 @@ bool ClipSegment(double& x1, double& y1, double& x2, double& y2, double xmin, do
 
 } // namespace
 
+std::string CXLabels::Text(double x) const {
+    if (m_Values.empty())
+        return TrimNumber(x);
+    // Between two steps (a manual step below 1) the value is read off the line between theirs.
+    const double last = double(m_Values.size());
+    const double at = std::clamp(x, 1.0, last);
+    const std::size_t k = std::size_t(at);
+    const double fraction = at - double(k);
+    double value = m_Values[k - 1];
+    if (fraction > 0 && k < m_Values.size())
+        value += fraction * (double(m_Values[k]) - value);
+    return TrimNumber(value);
+}
+
+CXLabels XLabelsOf(const CProject& project, const CAxisSettings& x) {
+    CXLabels labels;
+    labels.m_strTitle = x.m_strTitle;
+    const int element = VariedElementNamed(project, x.m_strElement);
+    if (element < 0)
+        return labels; // step numbers; also when the chosen element is no longer varied
+    labels.m_Values = HeldStepValues(project, unsigned(element));
+    if (labels.m_strTitle.empty())
+        labels.m_strTitle = x.m_strElement;
+    return labels;
+}
+
 void DrawAxes(IDrawSurface& surface, const CRect& rect, const float* values, std::size_t count, unsigned steps,
-              CAxes axes) {
+              CAxes axes, const CXLabels& xLabels) {
     CAxisSettings& y = axes.m_Y;
     CAxisSettings& x = axes.m_X;
-    if (!y.m_bManual)
+    if (y.m_bLog) {
+        // A logarithmic axis needs a positive range; a manual one that has none is scaled automatically.
+        if (!y.m_bManual || !(y.m_dMin > 0) || !(y.m_dMax > y.m_dMin))
+            AutoScaleLogY(values, count, y);
+    } else if (!y.m_bManual) {
         AutoScaleY(values, count, y);
+    }
     if (!x.m_bManual)
         AutoScaleX(steps, x);
-    const CPlotLayout layout(rect, axes);
+    const CPlotLayout layout(rect, axes, TitleRooms(axes, xLabels.m_strTitle));
 
     const int labelLeft = ToPixel(layout.LabelColumnLeft());
     const int ytop = ToPixel(layout.PlotTop());
     const int ybot = ToPixel(layout.PlotBottom());
 
-    // Y labels, then the width of their column
+    // The Y axis in its own scale: on a logarithmic axis the exponents, one decade per step.
+    CAxisSettings ys = y;
+    if (y.m_bLog) {
+        ys.m_dMin = std::ceil(layout.ScaledYMin() - 1e-9);
+        ys.m_dMax = layout.ScaledYMax();
+        ys.m_dStep = 1;
+    }
+    auto yText = [&](double s) { return y.m_bLog ? DecadeText(int(std::lround(s))) : TrimNumber(s); };
+
+    // Y labels, then the width of their column. A label closer to the last one drawn than its height
+    // (less the two pixels the automatic font allows) is left out, with its tick and grid line.
+    std::vector<double> yMarks;
     {
         CFontSelection font(surface, PlotFont(y.m_bAutoFont ? kLabelFontHeight : y.m_nFontSize));
-        SelectYLabelFont(font, surface, layout, y);
+        SelectYLabelFont(font, surface, layout, ys);
+        const int room = surface.GetTextMetrics().m_nHeight - 2;
+        yMarks = AxisMarks(ys.m_dMin, ys.m_dMax, ys.m_dStep, PixelsPerStep(ys, layout.PlotHeight()),
+                           [&](double v) { return layout.YPixelScaled(v); }, [&](double) { return room; });
         std::size_t widest = 0;
-        bool drawn = false;
-        double last = 0.0;
-        ForEachAxisValue(y.m_dMin, y.m_dMax, y.m_dStep, [&](double v) {
-            const std::string text = TrimNumber(v);
-            surface.TextOut(labelLeft, layout.YPixel(v) + 2, text);
+        for (const double v : yMarks) {
+            const std::string text = yText(v);
+            surface.TextOut(labelLeft, layout.YPixelScaled(v) + 2, text);
             widest = std::max(widest, text.size());
-            drawn = true;
-            last = v;
-        });
-        if (!drawn || last != y.m_dMax) {
+        }
+        if (!y.m_bLog && (yMarks.empty() || yMarks.back() != y.m_dMax)) {
             const std::string text = TrimNumber(y.m_dMax);
             surface.TextOut(labelLeft, ytop + 2, text);
             widest = std::max(widest, text.size());
@@ -141,38 +187,42 @@ void DrawAxes(IDrawSurface& surface, const CRect& rect, const float* values, std
     const int plotRight = ToPixel(layout.PlotRight());
 
     // Y axis, ticks and grid
-    VerticalLine(surface, xa, ytop, ToPixel(0.9 * layout.Bottom()));
+    VerticalLine(surface, xa, ytop, ToPixel(0.9 * layout.Bottom() - layout.Rooms().m_nBottom));
     auto yLines = [&](int right) {
         HorizontalTick(surface, xa, right, ybot);
-        ForEachAxisValue(y.m_dMin + y.m_dStep, y.m_dMax, y.m_dStep,
-                         [&](double v) { HorizontalTick(surface, xa, right, layout.YPixel(v)); });
+        for (std::size_t i = y.m_bLog ? 0 : 1; i < yMarks.size(); ++i)
+            HorizontalTick(surface, xa, right, layout.YPixelScaled(yMarks[i]));
         HorizontalTick(surface, xa, right, ytop);
     };
     yLines(xa + kTickHalf);
     if (y.m_bGrid)
         yLines(plotRight);
 
-    // X labels at the level of the X axis
+    // X labels at the level of the X axis; a label that would reach into the last one drawn is left
+    // out, with its tick and grid line.
     const int yx = layout.XAxisLevel();
+    std::vector<double> xMarks;
+    int xLabelHeight = 0;
     {
+        const auto text = [&](double v) { return xLabels.Text(v); };
         CFontSelection font(surface, PlotFont(x.m_bAutoFont ? kLabelFontHeight : x.m_nFontSize));
-        SelectXLabelFont(font, surface, layout, axes);
-        bool drawn = false;
-        double last = 0.0;
-        ForEachAxisValue(x.m_dMin, x.m_dMax, x.m_dStep, [&](double v) {
-            surface.TextOut(layout.XPixel(v) + 2, yx + 2, TrimNumber(v));
-            drawn = true;
-            last = v;
-        });
-        if (!drawn || last != x.m_dMax)
-            surface.TextOut(plotRight + 2, yx + 2, TrimNumber(x.m_dMax));
+        SelectXLabelFont(font, surface, layout, axes, text);
+        const CTextMetrics metrics = surface.GetTextMetrics();
+        xLabelHeight = metrics.m_nHeight;
+        xMarks = AxisMarks(x.m_dMin, x.m_dMax, x.m_dStep, PixelsPerStep(x, layout.PlotWidth()),
+                           [&](double v) { return layout.XPixel(v); },
+                           [&](double v) { return int(text(v).size()) * metrics.m_nAveCharWidth; });
+        for (const double v : xMarks)
+            surface.TextOut(layout.XPixel(v) + 2, yx + 2, text(v));
+        if (xMarks.empty() || xMarks.back() != x.m_dMax)
+            surface.TextOut(plotRight + 2, yx + 2, text(x.m_dMax));
     }
 
     // X ticks, axis and grid
     auto xLines = [&](int y1, int y2) {
         VerticalLine(surface, xa, y1, y2);
-        ForEachAxisValue(x.m_dMin + x.m_dStep, x.m_dMax, x.m_dStep,
-                         [&](double v) { VerticalLine(surface, layout.XPixel(v), y1, y2); });
+        for (std::size_t i = 1; i < xMarks.size(); ++i)
+            VerticalLine(surface, layout.XPixel(xMarks[i]), y1, y2);
         VerticalLine(surface, plotRight, y1, y2);
     };
     xLines(yx + kTickHalf, yx - kTickHalf);
@@ -180,6 +230,25 @@ void DrawAxes(IDrawSurface& surface, const CRect& rect, const float* values, std
     surface.LineTo(plotRight, yx);
     if (x.m_bGrid)
         xLines(ybot, ytop);
+
+    // Titles in the labels' fonts as set, centred along their axes and cut to the axis's length.
+    if (!y.m_strTitle.empty()) {
+        CFontSelection font(surface, PlotFont(y.m_bAutoFont ? kLabelFontHeight : y.m_nFontSize));
+        const int charWidth = std::max(1, surface.GetTextMetrics().m_nAveCharWidth);
+        const std::string title = Elided(y.m_strTitle, std::size_t(std::max(1, (ybot - ytop) / charWidth)));
+        const int length = int(title.size()) * charWidth;
+        surface.TextOutUp(ToPixel(layout.LabelColumnLeft() - layout.Rooms().m_nLeft),
+                          ybot - std::max(0, (ybot - ytop - length) / 2), title);
+    }
+    if (!xLabels.m_strTitle.empty()) {
+        CFontSelection font(surface, PlotFont(x.m_bAutoFont ? kLabelFontHeight : x.m_nFontSize));
+        const int charWidth = std::max(1, surface.GetTextMetrics().m_nAveCharWidth);
+        const std::string title =
+            Elided(xLabels.m_strTitle, std::size_t(std::max(1, (plotRight - xa) / charWidth)));
+        const int length = int(title.size()) * charWidth;
+        surface.TextOut(xa + std::max(0, (plotRight - xa - length) / 2), std::max(yx, ybot) + 4 + xLabelHeight,
+                        title);
+    }
 }
 
 void DrawSegment(const CGraph& graph, IDrawSurface& surface, int x1, int y1, int x2, int y2) {
@@ -210,14 +279,16 @@ void DrawMarker(const CGraph& graph, IDrawSurface& surface, int x, int y) {
 }
 
 void DrawCurve(const CGraph& graph, IDrawSurface& surface, const CRect& rect, const float* values,
-               std::size_t count, CAxes axes) {
-    const CPlotLayout layout(rect, axes);
+               std::size_t count, CAxes axes, const CTitleRooms& rooms) {
+    const CPlotLayout layout(rect, axes, rooms);
     const double xmin = axes.m_X.m_dMin, xmax = axes.m_X.m_dMax;
-    const double ymin = axes.m_Y.m_dMin, ymax = axes.m_Y.m_dMax;
+    // Clipping and mapping work in the Y axis's own scale (logarithms on a logarithmic axis, where a
+    // value at or below 0 has no place and leaves its segments out).
+    const double ymin = layout.ScaledYMin(), ymax = layout.ScaledYMax();
 
     for (std::size_t k = 1; k < count; ++k) {
-        double x1 = double(k), y1 = values[k - 1];
-        double x2 = double(k + 1), y2 = values[k];
+        double x1 = double(k), y1 = layout.ScaledY(values[k - 1]);
+        double x2 = double(k + 1), y2 = layout.ScaledY(values[k]);
         // A value that is not a number has no place on the plot.
         if (!std::isfinite(y1) || !std::isfinite(y2))
             continue;
@@ -226,14 +297,15 @@ void DrawCurve(const CGraph& graph, IDrawSurface& surface, const CRect& rect, co
             continue;
         if (!ClipSegment(x1, y1, x2, y2, xmin, xmax, ymin, ymax))
             continue;
-        DrawSegment(graph, surface, layout.XPixel(x1), layout.YPixel(y1), layout.XPixel(x2), layout.YPixel(y2));
+        DrawSegment(graph, surface, layout.XPixel(x1), layout.YPixelScaled(y1), layout.XPixel(x2),
+                    layout.YPixelScaled(y2));
     }
 
     for (std::size_t k = 1; k <= count; ++k) {
         const double x = double(k);
-        const double y = values[k - 1];
+        const double y = layout.ScaledY(values[k - 1]);
         if (xmin <= x && x <= xmax && ymin <= y && y <= ymax)
-            DrawMarker(graph, surface, layout.XPixel(x), layout.YPixel(y));
+            DrawMarker(graph, surface, layout.XPixel(x), layout.YPixelScaled(y));
     }
 }
 
@@ -256,10 +328,12 @@ void DrawGraphs(CProject& project, IDrawSurface& surface, const CRect& rect, CAx
     const CValueRows rows = BuildValueRows(project);
     if (rows.m_Graphs.empty() || rows.m_nSteps == 0)
         return;
-    DrawAxes(surface, rect, rows.m_Values.data(), rows.m_Values.size(), rows.m_nSteps, axes);
+    const CXLabels xLabels = XLabelsOf(project, axes.m_X);
+    DrawAxes(surface, rect, rows.m_Values.data(), rows.m_Values.size(), rows.m_nSteps, axes, xLabels);
+    const CTitleRooms rooms = TitleRooms(axes, xLabels.m_strTitle);
     for (std::size_t i = 0; i < rows.m_Graphs.size(); ++i) {
-        const float* row = rows.m_Values.data() + i * rows.m_nSteps;
-        DrawCurve(*rows.m_Graphs[i], surface, rect, row, rows.m_nSteps, axes);
+        const float* row = rows.m_Values.data() + i * rows.m_nValues;
+        DrawCurve(*rows.m_Graphs[i], surface, rect, row, rows.m_nValues, axes, rooms);
         DrawLegendEntry(*rows.m_Graphs[i], surface, rect, int(i));
     }
 }

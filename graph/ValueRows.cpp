@@ -2,6 +2,8 @@
 
 #include "Project.h"
 
+#include <algorithm>
+#include <cmath>
 #include <optional>
 
 namespace {
@@ -37,6 +39,7 @@ CValueRows BuildValueRows(CProject& project) {
     if (!table)
         return rows;
     rows.m_nSteps = table->m_nSteps;
+    rows.m_nValues = std::min<unsigned>(table->m_nComputedSteps, table->m_nSteps);
     const unsigned states = project.GetModel().m_nSize;
 
     std::vector<unsigned> tableRows;
@@ -66,9 +69,48 @@ CValueRows BuildValueRows(CProject& project) {
         ++i;
     }
 
-    rows.m_Values.reserve(tableRows.size() * rows.m_nSteps);
+    rows.m_Values.reserve(tableRows.size() * rows.m_nValues);
     for (const unsigned row : tableRows)
-        for (unsigned s = 0; s < rows.m_nSteps; ++s)
+        for (unsigned s = 0; s < rows.m_nValues; ++s)
             rows.m_Values.push_back(table->At(row, s));
     return rows;
+}
+
+std::vector<unsigned> VariedElements(const CProject& project) {
+    std::vector<unsigned> varied;
+    if (!project.m_pVarSettings)
+        return varied;
+    const CModel& model = project.GetModel();
+    const std::vector<CVarSetting>& settings = *project.m_pVarSettings;
+    const std::size_t count = std::min<std::size_t>(settings.size(), model.GetElementCount());
+    for (unsigned e = 0; e < count; ++e)
+        if (settings[e].IsVaried() && model.GetElement(static_cast<std::int32_t>(e)))
+            varied.push_back(e);
+    return varied;
+}
+
+std::vector<float> HeldStepValues(const CProject& project, unsigned element) {
+    std::vector<float> values;
+    const CElement* held = project.GetModel().GetElement(static_cast<std::int32_t>(element));
+    if (!held || !project.m_pVarSettings || element >= project.m_pVarSettings->size())
+        return values;
+    const CVarSetting& setting = (*project.m_pVarSettings)[element];
+    float value = held->GetValue();
+    values.reserve(project.m_nSteps);
+    for (unsigned s = 0; s < project.m_nSteps; ++s) {
+        const float proposed = SweepValue(setting, s);
+        if (!std::isnan(proposed) && proposed >= 0.0f)
+            value = proposed;
+        values.push_back(value);
+    }
+    return values;
+}
+
+int VariedElementNamed(const CProject& project, const std::string& name) {
+    if (name.empty())
+        return -1;
+    for (const unsigned e : VariedElements(project))
+        if (project.GetModel().GetElement(static_cast<std::int32_t>(e))->GetName() == name)
+            return int(e);
+    return -1;
 }

@@ -21,12 +21,24 @@ struct CVarResults {
     std::uint16_t m_nSteps = 0;
     std::vector<float> m_Values; // m_nRows x m_nSteps, row by row
     std::uint16_t m_nAccurateSteps = 0; // steps whose probabilities the accurate solver gave instead
+    // Steps 0 .. m_nComputedSteps - 1 hold computed values; a sweep that failed part-way leaves the
+    // later ones 0. A table made whole (read from a file, copied) counts every step.
+    std::uint16_t m_nComputedSteps = 0;
+    // A number of its own for every table made (a copy keeps it), so that a window that draws the
+    // table can tell a new one from the one it drew.
+    std::uint64_t m_nSerial = NextSerial();
 
     CVarResults(std::uint16_t rows, std::uint16_t steps)
-        : m_nRows(rows), m_nSteps(steps), m_Values(std::size_t(rows) * steps) {}
+        : m_nRows(rows), m_nSteps(steps), m_Values(std::size_t(rows) * steps), m_nComputedSteps(steps) {}
     bool Contains(unsigned row, unsigned step) const { return row < m_nRows && step < m_nSteps; }
     float At(unsigned row, unsigned step) const { return m_Values[std::size_t(row) * m_nSteps + step]; }
     float& At(unsigned row, unsigned step) { return m_Values[std::size_t(row) * m_nSteps + step]; }
+
+private:
+    static std::uint64_t NextSerial() {
+        static std::atomic<std::uint64_t> last{0};
+        return ++last;
+    }
 };
 
 // Progress and cancellation of a long sweep. Both are optional; the callback runs on the sweeping thread.

@@ -125,6 +125,7 @@ const CVarResults* CProject::RunSweep(const CSweepControl* control) {
     sweep::SPreparedSolve closing;
     try {
         m_pVarResults = std::make_unique<CVarResults>(DerivedVarRows(), steps);
+        m_pVarResults->m_nComputedSteps = 0;
         input.m_StepValues.resize((std::size_t(steps) + 1) * elements);
         before.resize(elements);
         probabilities.resize(std::size_t(steps) * n);
@@ -286,6 +287,7 @@ const CVarResults* CProject::RunSweep(const CSweepControl* control) {
                     table.At(n + q, s) = m_Characteristics[q]->GetValue();
                 }
             }
+            table.m_nComputedSteps = static_cast<std::uint16_t>(s + 1);
             if (control && control->m_OnProgress)
                 control->m_OnProgress(s + 1, steps);
         }

@@ -16,6 +16,7 @@ const CVarResults* RunSequential(CProject& project, const CSweepControl* control
     project.m_pVarResults.reset();
     try {
         project.m_pVarResults = std::make_unique<CVarResults>(project.DerivedVarRows(), steps);
+        project.m_pVarResults->m_nComputedSteps = 0;
     } catch (const std::bad_alloc&) {
         FailOutOfMemory();
     }
@@ -47,6 +48,7 @@ const CVarResults* RunSequential(CProject& project, const CSweepControl* control
                 table.At(n + q, s) = project.m_Characteristics[q]->GetValue();
             }
         }
+        table.m_nComputedSteps = static_cast<std::uint16_t>(s + 1);
         if (control && control->m_OnProgress)
             control->m_OnProgress(s + 1, steps);
     }

@@ -16,11 +16,12 @@ inline constexpr const char* kGraphWnd = "windows.htm#graphwnd";
 inline constexpr const char* kAddGraphDlg = "windows.htm#addgraphdlg";
 inline constexpr const char* kRemoveGraphDlg = "windows.htm#removegraphdlg";
 inline constexpr const char* kAxisDlg = "windows.htm#axisdlg";
+inline constexpr const char* kAxisOptions = "windows.htm#axisoptions";
 inline constexpr const char* kTemplateDlg = "windows.htm#templatedlg";
 
 inline constexpr const char* kAll[] = {
     kDataDlg, kUserDlg,  kFormulaCountDlg, kItemsWnd,  kMatrixWnd,      kFormulasWnd, kCharValues,
-    kVarWnd,  kVarResultsWnd, kGraphWnd,   kAddGraphDlg, kRemoveGraphDlg, kAxisDlg,     kTemplateDlg,
+    kVarWnd,  kVarResultsWnd, kGraphWnd,   kAddGraphDlg, kRemoveGraphDlg, kAxisDlg, kAxisOptions, kTemplateDlg,
 };
 
 // The page shown for the default topic (the main frame's "Справка").

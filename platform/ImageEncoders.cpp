@@ -1,5 +1,6 @@
 #include "ImageEncoders.h"
 
+#include "AxisSettings.h"
 #include "MessageSink.h"
 
 #include <QFile>
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 #include <map>
+#include <unordered_map>
 
 namespace {
 
@@ -49,49 +51,77 @@ bool WriteWithQt(const char* format, const std::filesystem::path& path, int widt
     return writer.write(image);
 }
 
-// The image as palette indices: exact when it has at most 256 colours (a plot has few), otherwise
-// quantised by median cut.
+// The image as palette indices: exact when it has at most 256 colours (a plot has few). Otherwise the
+// plot's own colours stay exact, and only the rest (the shades of smoothed text) share a median-cut
+// part of the palette: the offered graph colours and white that appear, then the most frequent others
+// up to half of the palette.
 bool Palettize(const QImage& image, std::vector<GifByteType>& indices, std::vector<GifColorType>& palette) {
     const int w = image.width();
     const int h = image.height();
-    indices.resize(std::size_t(w) * std::size_t(h));
-    std::map<QRgb, GifByteType> colours;
-    bool exact = true;
-    for (int y = 0; y < h && exact; ++y) {
-        const QRgb* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        for (int x = 0; x < w; ++x) {
-            const QRgb c = line[x] & 0xFFFFFF;
-            auto it = colours.find(c);
-            if (it == colours.end()) {
-                if (colours.size() == 256) {
-                    exact = false;
-                    break;
-                }
-                it = colours.emplace(c, GifByteType(colours.size())).first;
-                palette.push_back({GifByteType(qRed(c)), GifByteType(qGreen(c)), GifByteType(qBlue(c))});
-            }
-            indices[std::size_t(y) * w + x] = it->second;
-        }
-    }
-    if (exact)
-        return true;
+    const std::size_t pixels = std::size_t(w) * std::size_t(h);
+    indices.resize(pixels);
+    auto at = [&](std::size_t i) {
+        return reinterpret_cast<const QRgb*>(image.constScanLine(int(i / std::size_t(w))))[i % std::size_t(w)] &
+               0xFFFFFF;
+    };
+    auto entry = [](QRgb c) { return GifColorType{GifByteType(qRed(c)), GifByteType(qGreen(c)), GifByteType(qBlue(c))}; };
 
-    std::vector<GifByteType> red(indices.size()), green(indices.size()), blue(indices.size());
-    for (int y = 0; y < h; ++y) {
-        const QRgb* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        for (int x = 0; x < w; ++x) {
-            const std::size_t i = std::size_t(y) * w + x;
-            red[i] = GifByteType(qRed(line[x]));
-            green[i] = GifByteType(qGreen(line[x]));
-            blue[i] = GifByteType(qBlue(line[x]));
+    std::unordered_map<QRgb, std::size_t> counts;
+    for (std::size_t i = 0; i < pixels; ++i)
+        ++counts[at(i)];
+    std::map<QRgb, GifByteType> exact;
+    if (counts.size() <= 256) {
+        for (std::size_t i = 0; i < pixels; ++i) {
+            const QRgb c = at(i);
+            auto it = exact.find(c);
+            if (it == exact.end()) {
+                it = exact.emplace(c, GifByteType(exact.size())).first;
+                palette.push_back(entry(c));
+            }
+            indices[i] = it->second;
         }
+        return true;
     }
-    int size = 256;
-    palette.assign(256, GifColorType{});
-    if (GifQuantizeBuffer(unsigned(w), unsigned(h), &size, red.data(), green.data(), blue.data(), indices.data(),
-                          palette.data()) != GIF_OK)
+
+    constexpr std::size_t kExact = 128;
+    auto keep = [&](QRgb c) {
+        if (exact.size() < kExact && counts.count(c) && exact.emplace(c, GifByteType(exact.size())).second)
+            palette.push_back(entry(c));
+    };
+    for (const std::uint32_t colour : g_Palette)
+        keep(qRgb(int(RedOf(colour)), int(GreenOf(colour)), int(BlueOf(colour))) & 0xFFFFFF);
+    std::vector<std::pair<std::size_t, QRgb>> byCount;
+    byCount.reserve(counts.size());
+    for (const auto& [c, n] : counts)
+        byCount.emplace_back(n, c);
+    std::sort(byCount.begin(), byCount.end(), [](const auto& a, const auto& b) {
+        return a.first != b.first ? a.first > b.first : a.second < b.second;
+    });
+    for (const auto& [n, c] : byCount)
+        keep(c);
+
+    std::vector<GifByteType> red, green, blue;
+    std::vector<std::size_t> where;
+    for (std::size_t i = 0; i < pixels; ++i) {
+        const QRgb c = at(i);
+        if (const auto it = exact.find(c); it != exact.end()) {
+            indices[i] = it->second;
+            continue;
+        }
+        where.push_back(i);
+        red.push_back(GifByteType(qRed(c)));
+        green.push_back(GifByteType(qGreen(c)));
+        blue.push_back(GifByteType(qBlue(c)));
+    }
+    int size = int(256 - exact.size());
+    std::vector<GifColorType> shades(std::size_t(size), GifColorType{});
+    std::vector<GifByteType> shadeIndices(where.size());
+    if (GifQuantizeBuffer(unsigned(where.size()), 1, &size, red.data(), green.data(), blue.data(),
+                          shadeIndices.data(), shades.data()) != GIF_OK)
         return false;
-    palette.resize(std::size_t(size));
+    for (std::size_t k = 0; k < where.size(); ++k)
+        indices[where[k]] = GifByteType(exact.size() + shadeIndices[k]);
+    palette.insert(palette.end(), shades.begin(), shades.begin() + size);
     return true;
 }
 

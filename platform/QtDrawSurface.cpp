@@ -180,6 +180,14 @@ void CQtDrawSurface::TextOut(int x, int y, const std::string& text) {
     m_Painter.restore();
 }
 
+void CQtDrawSurface::TextOutUp(int x, int y, const std::string& text) {
+    m_Painter.save();
+    m_Painter.translate(x, y);
+    m_Painter.rotate(-90);
+    TextOut(0, 0, text);
+    m_Painter.restore();
+}
+
 CPen CQtDrawSurface::SelectPen(const CPen& pen) {
     const CPen old = m_Pen;
     m_Pen = pen;

@@ -23,6 +23,7 @@ public:
     void Rectangle(int left, int top, int right, int bottom) override;
     void Polygon(const std::vector<CPoint>& points) override;
     void TextOut(int x, int y, const std::string& text) override;
+    void TextOutUp(int x, int y, const std::string& text) override;
 
     CPen SelectPen(const CPen& pen) override;
     CBrush SelectBrush(const CBrush& brush) override;

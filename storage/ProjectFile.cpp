@@ -6,6 +6,7 @@
 #include "Serialize.h"
 #include "StorageTexts.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -88,6 +89,7 @@ struct CFileRecord {
     CAxisSettings m_AxisY, m_AxisX;
     double m_dYLabelWidth = 0.0;
     std::vector<CGraphRecord> m_Graphs;
+    std::uint16_t m_nComputedSteps = kAllStepsComputed; // from the block after the graphs
 };
 
 void WriteAxis(CArchiveStream& ar, const CAxisSettings& axis) {
@@ -170,6 +172,11 @@ EWriteResult WriteProject(CArchiveStream& ar, const CProject& project, const CAx
         }
         SerializeGraph(ar, *graph, static_cast<std::int16_t>(number));
     }
+    std::uint16_t computed = kAllStepsComputed;
+    if (varDone && project.m_pVarResults->m_nComputedSteps < project.m_pVarResults->m_nSteps)
+        computed = project.m_pVarResults->m_nComputedSteps;
+    if (HasAxisOptions(axes.m_Y, axes.m_X, computed))
+        WriteAxisOptions(ar, axes.m_Y, axes.m_X, computed);
     return EWriteResult::Ok;
 }
 
@@ -252,6 +259,9 @@ public:
             MessageSink().Error(texts::kFileOpenError);
             return false;
         }
+        // The axis options, when the file has a well-formed block of them; anything else after the
+        // graphs is ignored, as it always was.
+        ReadAxisOptions(m_Ar, file.m_AxisY, file.m_AxisX, file.m_nComputedSteps);
         return true;
     }
 
@@ -368,6 +378,7 @@ void Build(CProject& project, const CAxes& axes, CFileRecord& file) {
     if (h.m_bVarDone) {
         project.m_pVarResults = std::make_unique<CVarResults>(file.m_nVarRows, h.m_nSteps);
         project.m_pVarResults->m_Values = std::move(file.m_VarValues);
+        project.m_pVarResults->m_nComputedSteps = std::min(file.m_nComputedSteps, h.m_nSteps);
     }
 
     for (CCharacteristicRecord& record : file.m_Characteristics) {

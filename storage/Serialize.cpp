@@ -109,3 +109,58 @@ bool SerializeGraph(CArchiveStream& ar, CGraphRecord& record) {
     record.m_nCharacteristic = ar.ReadShort();
     return true;
 }
+
+bool HasAxisOptions(const CAxisSettings& y, const CAxisSettings& x, std::uint16_t computedSteps) {
+    return !y.m_strTitle.empty() || y.m_bLog || y.m_bFromZero || !x.m_strTitle.empty() || !x.m_strElement.empty() ||
+           computedSteps != kAllStepsComputed;
+}
+
+void WriteAxisOptions(CArchiveStream& ar, const CAxisSettings& y, const CAxisSettings& x,
+                      std::uint16_t computedSteps) {
+    std::string fields;
+    {
+        CArchiveStream out(fields);
+        out.WriteString(y.m_strTitle);
+        out.WriteDword((y.m_bLog ? 1u : 0u) | (y.m_bFromZero ? 2u : 0u));
+        out.WriteString(x.m_strTitle);
+        out.WriteString(x.m_strElement);
+        out.WriteWord(computedSteps);
+    }
+    for (const char c : kAxisOptionsTag)
+        ar.WriteByte(std::uint8_t(c));
+    ar.WriteWord(1);
+    ar.WriteDword(static_cast<std::uint32_t>(fields.size()));
+    for (const char c : fields)
+        ar.WriteByte(std::uint8_t(c));
+}
+
+bool ReadAxisOptions(CArchiveStream& ar, CAxisSettings& y, CAxisSettings& x, std::uint16_t& computedSteps) {
+    try {
+        if (ar.Remaining() < sizeof kAxisOptionsTag + 2 + 4)
+            return false;
+        for (const char c : kAxisOptionsTag)
+            if (ar.ReadByte() != std::uint8_t(c))
+                return false;
+        const std::uint16_t version = ar.ReadWord();
+        const std::uint32_t length = ar.ReadDword();
+        if (version < 1 || length > ar.Remaining())
+            return false;
+        const std::uint64_t start = ar.Remaining();
+        CAxisSettings readY = y, readX = x;
+        readY.m_strTitle = ar.ReadString();
+        const std::uint32_t flags = ar.ReadDword();
+        readY.m_bLog = (flags & 1u) != 0;
+        readY.m_bFromZero = (flags & 2u) != 0;
+        readX.m_strTitle = ar.ReadString();
+        readX.m_strElement = ar.ReadString();
+        const std::uint16_t computed = ar.ReadWord();
+        if (start - ar.Remaining() > length)
+            return false;
+        y = std::move(readY);
+        x = std::move(readX);
+        computedSteps = computed;
+        return true;
+    } catch (const CArchiveError&) {
+        return false;
+    }
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ArchiveStream.h"
+#include "AxisSettings.h"
 #include "Characteristic.h"
 #include "Graph.h"
 #include "Model.h"
@@ -68,3 +69,23 @@ inline constexpr std::uint64_t kMinElementRecordBytes = 1 + 4 + 4 + 4;
 inline constexpr std::uint64_t kMinCharacteristicRecordBytes = 1 + 1 + 4;
 inline constexpr std::uint64_t kMinGraphRecordBytes = 4 + 2 + 1 + 1 + 4 + 2 + 2 + 2;
 inline constexpr std::uint64_t kVarSettingRecordBytes = 3 * 4;
+
+// The axis options (titles, logarithmic Y, Y from 0, X labels by an element) and the number of steps a
+// failed sweep computed live in an optional block after the graphs, so that a reader that stops after
+// the graphs reads the file as before:
+//   4 bytes "QVAX", WORD version (1), DWORD length of what follows, then the version 1 fields:
+//   STRING Y title, DWORD Y flags (bit 0 logarithmic, bit 1 from 0), STRING X title, STRING X element,
+//   WORD steps of the sweep table that were computed (FFFF: all of them).
+// A later version may append fields within its length; a reader skips what it does not know.
+inline constexpr char kAxisOptionsTag[4] = {'Q', 'V', 'A', 'X'};
+inline constexpr std::uint16_t kAllStepsComputed = 0xFFFF;
+
+// Whether the block is needed: an option of the two axes differs from its default, or the sweep
+// table has steps that were never computed (only then is it written).
+bool HasAxisOptions(const CAxisSettings& y, const CAxisSettings& x, std::uint16_t computedSteps);
+void WriteAxisOptions(CArchiveStream& ar, const CAxisSettings& y, const CAxisSettings& x,
+                      std::uint16_t computedSteps);
+// Reads the block when the rest of the stream is one that is well formed and sets the options of both
+// axes and `computedSteps` from it; otherwise (no block, another tag, a length past the end, fields
+// past the length) false, with all three untouched. Never throws.
+bool ReadAxisOptions(CArchiveStream& ar, CAxisSettings& y, CAxisSettings& x, std::uint16_t& computedSteps);

@@ -64,6 +64,41 @@ TEST(CliPlot, FailuresAndUsage) {
     EXPECT_EQ(RunPlot({"plot", (dir / "missing.qvl").string(), "-o", (dir / "p.png").string()}), kExitFile);
 }
 
+// The axis options on the command line show in every format; an element that is not varied is a
+// command line error.
+TEST(CliPlot, AxisOptionsShowInTheImages) {
+    CTempDir dir;
+    const std::string plain = (dir / "plain.png").string();
+    ASSERT_EQ(RunPlot({"plot", kExample, "-o", plain}), kExitOk);
+    const std::vector<std::string> options = {"--x-element", "la", "--x-title", "Интенсивность", "--y-title",
+                                              "Вероятность", "--log-y", "--y-from-zero"};
+    for (const char* ext : {"bmp", "gif", "jpg", "png", "tif", "svg", "pdf"}) {
+        std::vector<std::string> args = {"plot", kExample, "-o", (dir / (std::string("opts.") + ext)).string()};
+        args.insert(args.end(), options.begin(), options.end());
+        ASSERT_EQ(RunPlot(args), kExitOk) << ext;
+        EXPECT_GT(std::filesystem::file_size(dir / (std::string("opts.") + ext)), 1000u) << ext;
+    }
+    // The X title stands centred below the X labels, where the classic picture has nothing between
+    // its one-digit step labels.
+    const QImage before(QString::fromStdString(plain));
+    const QImage after(QString::fromStdString((dir / "opts.png").string()));
+    ASSERT_EQ(before.size(), after.size());
+    auto darkIn = [](const QImage& image, QRect area) {
+        int dark = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                dark += qGray(image.pixel(x, y)) < 128;
+        return dark;
+    };
+    const QRect titleArea(300, 543, 70, 15);
+    EXPECT_EQ(darkIn(before, titleArea), 0);
+    EXPECT_GT(darkIn(after, titleArea), 20);
+
+    std::string err;
+    EXPECT_EQ(RunPlot({"plot", kExample, "-o", (dir / "p.png").string(), "--x-element", "nosuch"}, &err), kExitUsage);
+    EXPECT_NE(err.find("nosuch"), std::string::npos);
+}
+
 namespace {
 
 // The values of every SRC="..." attribute of `page`, in order.

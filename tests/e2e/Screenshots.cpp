@@ -186,7 +186,7 @@ int main(int argc, char** argv) {
     Shoot(graphs, "graph");
     if (graphs) {
         ShootDialog(new CAddGraphDlg(project, graphs), "graph-add");
-        ShootDialog(new CAxisFormatDlg(GlobalAxes(), project.m_nSteps, graphs), "graph-axes");
+        ShootDialog(new CAxisFormatDlg(GlobalAxes(), project.m_nSteps, {"la"}, graphs), "graph-axes");
     }
 
     auto* report = new CReportDlg(project, &frame);

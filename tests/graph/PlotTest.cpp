@@ -2,10 +2,13 @@
 #include "PlotFixture.h"
 #include "RecordingSurface.h"
 #include "Scaling.h"
+#include "TwoStateChain.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
+#include <sstream>
 
 namespace {
 
@@ -336,4 +339,115 @@ TEST(DrawAxes, AStepThatCannotAdvanceStops) {
     CRecordingSurface surface;
     DrawAxes(surface, kRect, values, 1, 1, axes.Axes());
     EXPECT_EQ(surface.Only({"text"}).size(), 4u); // each axis: its minimum and the extra maximum
+}
+
+namespace {
+
+// The numbers after "text x y" of every recorded text starting with `prefix`: {x or y, text}.
+std::vector<std::pair<int, std::string>> Labels(const CRecordingSurface& surface, const std::string& prefix,
+                                                bool yCoordinate) {
+    std::vector<std::pair<int, std::string>> out;
+    for (const std::string& op : surface.Only({prefix})) {
+        std::istringstream in(op.substr(5));
+        int x = 0, y = 0;
+        std::string text;
+        in >> x >> y >> text;
+        out.emplace_back(yCoordinate ? y : x, text);
+    }
+    return out;
+}
+
+} // namespace
+
+// Values of any finite size get an axis that encloses them, drawn at once: the curve and every marker
+// lie inside the plot.
+TEST_F(PlotTest, LargeValuesArePlottedInsideTheirRange) {
+    const float big = std::numeric_limits<float>::max();
+    const struct {
+        std::vector<float> values;
+        const char* bottom;
+        const char* top;
+    } cases[] = {
+        {{9e9f, 1e11f, 3e11f}, "0", "300000000000"},
+        {{-3e20f, 1e20f}, "-350000000000000000000", "150000000000000000000"},
+        {{-big, big}, "-399999999999999915437375567909812699136", "399999999999999915437375567909812699136"},
+    };
+    for (const auto& c : cases) {
+        CProject project;
+        SetTable(project, {c.values});
+        project.AddGraph(ProbabilityGraph(0));
+        CRecordingSurface surface;
+        CTestAxes axes;
+        DrawGraphs(project, surface, kRect, axes.Axes());
+        const auto labels = Labels(surface, "text 130", true);
+        ASSERT_GE(labels.size(), 2u);
+        EXPECT_EQ(labels.front().second, c.bottom);
+        EXPECT_EQ(labels.back().second, c.top);
+        EXPECT_EQ(surface.Only({"rect"}).size(), c.values.size() + 1) << "every marker, and the legend's";
+        for (const std::string& op : surface.Only({"rect"})) {
+            std::istringstream in(op.substr(5));
+            int l = 0, t = 0;
+            in >> l >> t;
+            EXPECT_GE(t + 4, 25) << op;
+            EXPECT_LE(t + 4, 450) << op;
+        }
+    }
+}
+
+// A manual step far below a pixel: a label (with its tick) only where it clears the last one drawn,
+// so a repaint draws a few dozen of them instead of millions. Both axes, both settings.
+TEST_F(PlotTest, TinyManualStepsDrawLabelsThatClearEachOther) {
+    const struct {
+        double max, step;
+    } settings[] = {{100000, 0.01}, {999999, 0.0001}};
+    for (const auto& s : settings) {
+        CProject project;
+        SetTable(project, {{1.0f, 50000.0f, 99999.0f}});
+        project.AddGraph(ProbabilityGraph(0));
+        CRecordingSurface surface;
+        CTestAxes axes;
+        axes.m_Y = {true, 0, s.max, s.step, true, false, 15};
+        axes.m_X = {true, 0, s.max, s.step, true, false, 15};
+        DrawGraphs(project, surface, kRect, axes.Axes());
+
+        const auto y = Labels(surface, "text 130", true);
+        ASSERT_GE(y.size(), 3u);
+        EXPECT_LE(y.size(), 40u);
+        EXPECT_EQ(y.front().second, "0");
+        for (std::size_t i = 1; i + 1 < y.size(); ++i)
+            EXPECT_GE(y[i - 1].first - y[i].first, 13) << y[i].second; // height 15, less 2
+        const int xa = ToPixel(130 + axes.m_dLabelWidth);
+        const auto x = Labels(surface, "text", false);
+        std::vector<std::pair<int, std::string>> xLabels;
+        for (const auto& label : x)
+            if (label.first > 130 && label.first < 600)
+                xLabels.push_back(label);
+        ASSERT_GE(xLabels.size(), 2u);
+        EXPECT_LE(xLabels.size(), 60u);
+        for (std::size_t i = 1; i + 1 < xLabels.size(); ++i)
+            EXPECT_GE(xLabels[i].first - xLabels[i - 1].first, int(xLabels[i - 1].second.size()) * 6)
+                << xLabels[i].second;
+        // Ticks and grid lines go with the labels: at the bottom, at every label above it and at the top.
+        EXPECT_EQ(surface.Only({"move " + std::to_string(xa - 3)}).size(), 2 * y.size()) << "tick and grid line";
+        EXPECT_LT(surface.m_Ops.size(), 1000u);
+    }
+}
+
+// A sweep that fails part-way and is accepted anyway: the curves stop at the last computed step instead
+// of dropping to zero, while the X axis keeps every step of the sweep.
+TEST_F(PlotTest, AFailedSweepDrawsOnlyItsComputedSteps) {
+    BuildTwoStateChain(m_Project, 2.0f, 2.0f);
+    m_Project.m_pVarSettings = std::vector<CVarSetting>{{2.0f, 2.0f, -1.0f}, {2.0f, 2.0f, 0.0f}};
+    m_Project.m_nSteps = 5; // la = 2, 1, 0: no stationary state at the third step
+    EXPECT_EQ(m_Project.RunSweep(), nullptr);
+    ASSERT_NE(m_Project.m_pVarResults, nullptr);
+    EXPECT_EQ(m_Project.m_pVarResults->m_nComputedSteps, 2);
+    m_Project.m_bVarEntered = m_Project.m_bVarDone = true;
+    m_Project.AddGraph(ProbabilityGraph(0));
+    Draw();
+    EXPECT_EQ(m_Axes.m_X.m_dMax, 5.0);
+    EXPECT_EQ(m_Surface.Only({"rect"}).size(), 3u) << "two markers and the legend's";
+    const Ops pens = m_Surface.Only({"pen"});
+    EXPECT_EQ(std::count(pens.begin(), pens.end(), "pen 0 1 255"), 2) << "one segment and the legend's line";
+    EXPECT_EQ(m_Axes.m_Y.m_dMin, 0.5) << "p0 is 1/2 and 2/3; no zero feeds the range";
 }

@@ -22,6 +22,7 @@ public:
         Add(op);
     }
     void TextOut(int x, int y, const std::string& text) override { Add("text " + Xy(x, y) + " " + text); }
+    void TextOutUp(int x, int y, const std::string& text) override { Add("textup " + Xy(x, y) + " " + text); }
 
     CPen SelectPen(const CPen& pen) override {
         Add("pen " + std::to_string(pen.m_nStyle) + " " + std::to_string(pen.m_nWidth) + " " +

@@ -183,7 +183,7 @@ TEST_F(GraphDialogsTest, AxisDialogChecksWhatIsTypedAndWritesBack) {
         auto* xMax = Child<QLineEdit>(dialog, "xMax");
         auto* xStep = Child<QLineEdit>(dialog, "xStep");
         xMin->setFocus();
-        TypeText(xMin, QStringLiteral("1,5"));
+        TypeText(xMin, QStringLiteral("1;5"));
         EXPECT_TRUE(Child<QRadioButton>(dialog, "xManual")->isChecked());
         EXPECT_TRUE(Child<QRadioButton>(dialog, "yManual")->isChecked());
         TypeText(xMax, QStringLiteral("9"));
@@ -196,7 +196,7 @@ TEST_F(GraphDialogsTest, AxisDialogChecksWhatIsTypedAndWritesBack) {
             EXPECT_EQ(dialog->focusWidget(), focus);
             EXPECT_EQ(focus->selectedText(), focus->text());
         };
-        refusal(std::string(graphtexts::kAxisNotNumber), xMin); // the comma is not part of a number
+        refusal(std::string(graphtexts::kAxisNotNumber), xMin); // a semicolon is not part of a number
         xMin->clear();
         TypeText(xMin, QStringLiteral("1e0"));
         refusal(CP("Максимальное значение по оси 0X равно 8"), xMax);
@@ -243,6 +243,49 @@ TEST_F(GraphDialogsTest, AxisDialogChecksWhatIsTypedAndWritesBack) {
     });
     window.Action(ID_GRAPH_AXES)->trigger();
     EXPECT_EQ(g_AxisX.m_dMin, 1.0);
+}
+
+// The second group: the X labels from a varied element, titles typed (Cyrillic too), the log scale and
+// "from 0" checked; OK writes them into the axes and the plot shows them.
+TEST_F(GraphDialogsTest, AxisOptionsGroupWritesTheOptions) {
+    LoadExample(project, "mm1k.qvl");
+    CGraficsWnd window(project, nullptr);
+    window.resize(700, 450);
+    window.show();
+    WhenModal([&](QWidget* dialog) {
+        auto* labels = Child<QComboBox>(dialog, "xLabels");
+        EXPECT_EQ(labels->count(), 2);
+        EXPECT_EQ(labels->itemText(0), Screen(graphtexts::kAxisXLabelsByStep));
+        EXPECT_EQ(labels->itemText(1), QStringLiteral("la"));
+        EXPECT_EQ(labels->currentIndex(), 0);
+        ChooseByKeys(labels, 1);
+        auto* yTitle = Child<QLineEdit>(dialog, "yTitle");
+        yTitle->setFocus();
+        for (const QChar ch : QStringLiteral("Вероятность"))
+            QTest::sendKeyEvent(QTest::Click, yTitle, Qt::Key_unknown, QString(ch), {});
+        TypeText(Child<QLineEdit>(dialog, "xTitle"), QStringLiteral("la, 1/s"));
+        ClickBox(dialog, "yLog");
+        ClickBox(dialog, "yFromZero");
+        Click(dialog, "ok");
+    });
+    window.Action(ID_GRAPH_AXES)->trigger();
+    EXPECT_EQ(g_AxisX.m_strElement, "la");
+    EXPECT_EQ(g_AxisX.m_strTitle, "la, 1/s");
+    EXPECT_EQ(g_AxisY.m_strTitle, std::string(CP("Вероятность")));
+    EXPECT_TRUE(g_AxisY.m_bLog);
+    EXPECT_TRUE(g_AxisY.m_bFromZero);
+
+    // Reopened, the group shows what was stored; unchecking the log scale and OK write that back.
+    WhenModal([&](QWidget* dialog) {
+        EXPECT_EQ(Child<QComboBox>(dialog, "xLabels")->currentIndex(), 1);
+        EXPECT_EQ(Child<QLineEdit>(dialog, "yTitle")->text(), QStringLiteral("Вероятность"));
+        EXPECT_TRUE(Child<QCheckBox>(dialog, "yLog")->isChecked());
+        ClickBox(dialog, "yLog");
+        Click(dialog, "ok");
+    });
+    window.Action(ID_GRAPH_AXES)->trigger();
+    EXPECT_FALSE(g_AxisY.m_bLog);
+    EXPECT_EQ(g_AxisY.m_strTitle, std::string(CP("Вероятность")));
 }
 
 TEST(PictureCombos, ItemsArePaintedFromTheirPosition) {

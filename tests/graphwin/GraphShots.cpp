@@ -1,12 +1,14 @@
 // Lays out the graph window or one of its dialogs with a loaded example, for a screenshot of the
-// display: quanvel_graph_shots window | add [list] | remove | axis, where `list` is the picture list
-// opened in the add dialog (lineColor, lineStyle, lineWidth, markerType, markerColor). The program
+// display: quanvel_graph_shots window | options | add [list] | remove | axis, where `list` is the picture list
+// opened in the add dialog (lineColor, lineStyle, lineWidth, markerType, markerColor); `options` shows
+// the window with the axis options set (X by la, both titles, logarithmic Y). The program
 // runs until it is killed. Under Xvfb:
 //   Xvfb :23 -screen 0 1100x700x24 & DISPLAY=:23 quanvel_graph_shots add markerType &
 //   DISPLAY=:23 import -window root shot.png
 #include "AddGraphLogic.h"
 #include "AxisFormatDlg.h"
 #include "AxisSettings.h"
+#include "CpLiteral.h"
 #include "GraphDialogs.h"
 #include "GraphWnd.h"
 #include "PictureCombos.h"
@@ -29,6 +31,12 @@ int main(int argc, char** argv) {
     ApplyAddGraph(project, {"p2", g_Palette[9], 3, 1, 2, g_Palette[4], 10});
     ApplyAddGraph(project, {"p4", g_Palette[6], 0, 2, 3, g_Palette[11], 8});
 
+    if (std::strcmp(what, "options") == 0 || std::strcmp(what, "axis") == 0) {
+        g_AxisX.m_strElement = "la";
+        g_AxisX.m_strTitle = "la, 1/s";
+        g_AxisY.m_strTitle = CP("Вероятность, среднее");
+        g_AxisY.m_bLog = std::strcmp(what, "options") == 0;
+    }
     auto* window = new CGraficsWnd(project, nullptr);
     window->move(0, 0);
     window->resize(900, 560);
@@ -43,7 +51,7 @@ int main(int argc, char** argv) {
         dialog = new CRemoveGraphDlg(project, {}, window);
         popup = "name";
     } else if (std::strcmp(what, "axis") == 0) {
-        dialog = new CAxisFormatDlg(GlobalAxes(), project.m_nSteps, window);
+        dialog = new CAxisFormatDlg(GlobalAxes(), project.m_nSteps, {"la"}, window);
     }
     if (dialog) {
         dialog->move(120, 80);

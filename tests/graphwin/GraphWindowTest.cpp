@@ -70,6 +70,15 @@ protected:
     std::unique_ptr<CMainFrame> frame;
 };
 
+// Counts the paint events of the widget it filters.
+struct CPaintCounter final : QObject {
+    int m_nPaints = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+        m_nPaints += event->type() == QEvent::Paint;
+        return false;
+    }
+};
+
 // Three elements a, b, c of which only c is varied.
 void ThirdElementVaried(CProject& project, float initial, float step, std::uint16_t steps) {
     CModel& model = project.GetModel();
@@ -157,13 +166,7 @@ TEST_F(GraphWindowTest, SideBarListsTheVariedElementsAndFollowsTheirSettings) {
 TEST_F(GraphWindowTest, RepaintsWhenAnotherWindowAsksByTitle) {
     CGraficsWnd* window = OpenWindow();
     ASSERT_NE(window, nullptr);
-    struct CPaintCounter final : QObject {
-        int m_nPaints = 0;
-        bool eventFilter(QObject*, QEvent* event) override {
-            m_nPaints += event->type() == QEvent::Paint;
-            return false;
-        }
-    } counter;
+    CPaintCounter counter;
     window->PlotView()->installEventFilter(&counter);
     QTest::qWait(20);
     const int before = counter.m_nPaints;
@@ -232,4 +235,44 @@ TEST_F(GraphWindowTest, LoadShowsTheLoadedGraphsAndSideBar) {
     const QImage shown = PlotPixels(window);
     EXPECT_TRUE(shown == RenderPlot(project, size.width(), size.height(), GlobalAxes()));
     EXPECT_FALSE(shown.allGray());
+}
+
+// The variation windows change the sweep the window draws and then close (OK, Отмена): when another
+// window comes or goes, a changed sweep repaints the plot and refreshes the side bar, an unchanged one
+// repaints nothing.
+TEST_F(GraphWindowTest, ANewSweepShowsWhenAnotherWindowCloses) {
+    LoadExample(project, "mm1k.qvl");
+    CGraficsWnd* window = OpenWindow();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return window->VarList()->headerItem()->text(1) == QStringLiteral("la"); }));
+    CPaintCounter counter;
+    window->PlotView()->installEventFilter(&counter);
+    QTest::qWait(20);
+    // The other window neither covers the graph window nor takes the focus from it.
+    window->setGeometry(0, 0, 500, 300);
+    QTest::qWait(20);
+    auto otherWindowComesAndGoes = [] {
+        QWidget other;
+        other.setAttribute(Qt::WA_ShowWithoutActivating);
+        other.setGeometry(600, 400, 100, 100);
+        other.show();
+        QTest::qWait(10);
+        other.close();
+        QTest::qWait(30);
+    };
+    otherWindowComesAndGoes();
+    const int unchanged = counter.m_nPaints;
+
+    const unsigned rows = project.m_pVarResults->m_nRows;
+    project.m_nSteps = 3;
+    project.m_pVarResults = std::make_unique<CVarResults>(std::uint16_t(rows), std::uint16_t(3));
+    otherWindowComesAndGoes();
+    EXPECT_TRUE(WaitFor([&] { return counter.m_nPaints > unchanged; }, 1000));
+    EXPECT_EQ(window->VarList()->topLevelItemCount(), 3);
+    const QSize size = window->PlotView()->size();
+    EXPECT_TRUE(PlotPixels(window) == RenderPlot(project, size.width(), size.height(), GlobalAxes()));
+
+    const int repainted = counter.m_nPaints;
+    otherWindowComesAndGoes();
+    EXPECT_EQ(counter.m_nPaints, repainted);
 }

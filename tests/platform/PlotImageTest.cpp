@@ -275,6 +275,45 @@ TEST(ImageEncoders, GifOfManyColoursIsQuantised) {
     EXPECT_NEAR(qGreen(colour), 252, 40);
 }
 
+// A picture with far more than 256 colours (smoothed text in every graph colour, a ramp of shades):
+// white and the offered graph colours come back exactly, only the shades are shared.
+TEST(ImageEncoders, GifKeepsWhiteAndTheGraphColoursExact) {
+    QTemporaryDir dir;
+    const std::string path = dir.path().toStdString() + "/many.gif";
+    ASSERT_TRUE(WritePicture(path, 300, 200, [](QPainter& painter) {
+        painter.setRenderHint(QPainter::TextAntialiasing, true);
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        QFont font(QStringLiteral("Times New Roman"));
+        font.setPixelSize(18);
+        painter.setFont(font);
+        for (int i = 0; i < 14; ++i) {
+            const std::uint32_t c = g_Palette[std::size_t(i)];
+            const QColor colour(int(RedOf(c)), int(GreenOf(c)), int(BlueOf(c)));
+            painter.fillRect(4 + 20 * i, 4, 12, 12, colour); // a solid patch of the colour
+            painter.setPen(QPen(colour, 1.5));
+            painter.drawLine(4 + 20 * i, 30, 30 + 20 * i, 90);
+            painter.drawText(4 + 20 * i, 120, QStringLiteral("p%1").arg(i));
+        }
+        for (int x = 0; x < 300; ++x)
+            painter.fillRect(x, 150, 1, 50, QColor(x % 256, (x * 7) % 256, 200));
+    }));
+    QSize size;
+    QRgb colour = 0;
+    int palette = 0;
+    ASSERT_TRUE(DecodeGif(path, 299, 130, size, colour, palette));
+    EXPECT_EQ(palette, 256);
+    EXPECT_EQ(colour, 0xFFFFFFu) << std::hex << colour;
+    for (int i = 0; i < 14; ++i) {
+        ASSERT_TRUE(DecodeGif(path, 10 + 20 * i, 10, size, colour, palette));
+        const std::uint32_t c = g_Palette[std::size_t(i)];
+        EXPECT_EQ(colour, QRgb(qRgb(int(RedOf(c)), int(GreenOf(c)), int(BlueOf(c))) & 0xFFFFFF)) << i;
+    }
+    ASSERT_TRUE(DecodeGif(path, 100, 170, size, colour, palette)); // a shade: near its colour
+    EXPECT_NEAR(qRed(colour), 100, 24);
+    EXPECT_NEAR(qGreen(colour), 700 % 256, 24);
+    EXPECT_NEAR(qBlue(colour), 200, 24);
+}
+
 TEST(ImageEncoders, FailuresAreReported) {
     QTemporaryDir dir;
     CProject project;

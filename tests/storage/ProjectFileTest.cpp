@@ -570,3 +570,125 @@ TEST(ProjectFile, AFolderThatTakesNoNewFileIsSavedIntoInPlace) {
 }
 
 } // namespace
+
+namespace {
+
+// The options a student sets, on the example's own axes.
+void SetOptions(CTestAxes& axes) {
+    axes.m_Y.m_strTitle = CP("Вероятность отказа");
+    axes.m_Y.m_bLog = true;
+    axes.m_Y.m_bFromZero = true;
+    axes.m_X.m_strTitle = "la, 1/s";
+    axes.m_X.m_strElement = "la";
+}
+
+// The example's bytes as saved without options, then with SetOptions on its axes.
+void EncodeWithAndWithoutOptions(CBuilt& built, std::string& classic, std::string& withBlock) {
+    ASSERT_TRUE(EncodeProject(built.m_Project, built.m_Axes.Axes(), classic));
+    SetOptions(built.m_Axes);
+    ASSERT_TRUE(EncodeProject(built.m_Project, built.m_Axes.Axes(), withBlock));
+}
+
+bool SameOptions(const CAxisSettings& a, const CAxisSettings& b) {
+    return a.m_strTitle == b.m_strTitle && a.m_bLog == b.m_bLog && a.m_bFromZero == b.m_bFromZero &&
+           a.m_strElement == b.m_strElement;
+}
+
+} // namespace
+
+// Axis options travel in a block after the graphs: without options the file has exactly the classic
+// bytes; with them it is the classic bytes followed by the block, so a reader that stops after the
+// graphs reads it as before; the block comes back as it went.
+TEST(ProjectFile, AxisOptionsBlockRoundTrip) {
+    CBuilt built;
+    std::string classic, withBlock;
+    EncodeWithAndWithoutOptions(built, classic, withBlock);
+    ASSERT_GT(withBlock.size(), classic.size() + 10);
+    EXPECT_EQ(withBlock.substr(0, classic.size()), classic);
+    EXPECT_EQ(withBlock.substr(classic.size(), 6), std::string("QVAX\x01\x00", 6));
+
+    CProject loaded;
+    CTestAxes axes;
+    CRecordingSink sink;
+    ASSERT_TRUE(DecodeProject(loaded, withBlock, axes.Axes(), "a.qvl"));
+    EXPECT_TRUE(SameOptions(axes.m_Y, built.m_Axes.m_Y));
+    EXPECT_TRUE(SameOptions(axes.m_X, built.m_Axes.m_X));
+    std::string again;
+    ASSERT_TRUE(EncodeProject(loaded, axes.Axes(), again));
+    EXPECT_EQ(again, withBlock);
+
+    // Loading the classic file puts the options back to their defaults.
+    ASSERT_TRUE(DecodeProject(loaded, classic, axes.Axes(), "a.qvl"));
+    EXPECT_TRUE(SameOptions(axes.m_Y, CAxisSettings::DefaultY()));
+    EXPECT_TRUE(SameOptions(axes.m_X, CAxisSettings::DefaultX()));
+    EXPECT_TRUE(sink.m_Messages.empty());
+}
+
+// A block that is cut short, claims more than the file holds (4 GB among them), carries another tag
+// or fields past its own length is ignored: the load succeeds with default options, silently.
+TEST(ProjectFile, MalformedAxisOptionsBlocksAreIgnored) {
+    CBuilt built;
+    std::string classic, withBlock;
+    EncodeWithAndWithoutOptions(built, classic, withBlock);
+    const std::string block = withBlock.substr(classic.size());
+
+    auto withLength = [&](std::uint32_t length) {
+        std::string b = block;
+        for (int i = 0; i < 4; ++i)
+            b[6 + i] = char((length >> (8 * i)) & 0xFF);
+        return b;
+    };
+    std::vector<std::pair<std::string, std::string>> cases = {
+        {"garbage", "\x13\x37garbage after the graphs"},
+        {"another tag", "QVAY" + block.substr(4)},
+        {"version 0", block.substr(0, 4) + std::string("\0\0", 2) + block.substr(6)},
+        {"claims 4 GB", withLength(0xFFFFFFFFu)},
+        {"claims one byte more", withLength(std::uint32_t(block.size() - 10 + 1))},
+        {"fields past its length", withLength(3)},
+    };
+    for (std::size_t cut = 1; cut < block.size(); ++cut)
+        cases.emplace_back("cut at " + std::to_string(cut), block.substr(0, cut));
+    for (const auto& [name, tail] : cases) {
+        CProject loaded;
+        CTestAxes axes;
+        axes.m_Y.m_strTitle = "before";
+        CRecordingSink sink;
+        ASSERT_TRUE(DecodeProject(loaded, classic + tail, axes.Axes(), "a.qvl")) << name;
+        EXPECT_TRUE(sink.m_Messages.empty()) << name;
+        EXPECT_TRUE(SameOptions(axes.m_Y, CAxisSettings::DefaultY())) << name;
+        EXPECT_TRUE(SameOptions(axes.m_X, CAxisSettings::DefaultX())) << name;
+        EXPECT_EQ(loaded.m_nGraphCount, 2) << name;
+    }
+
+    // A later version's longer block: the fields this reader knows are read, the rest skipped.
+    std::string longer = withLength(std::uint32_t(block.size() - 10 + 5)) + "extra";
+    longer[4] = 2;
+    CProject loaded;
+    CTestAxes axes;
+    ASSERT_TRUE(DecodeProject(loaded, classic + longer, axes.Axes(), "a.qvl"));
+    EXPECT_TRUE(SameOptions(axes.m_X, built.m_Axes.m_X));
+}
+
+// A sweep that failed part-way and was accepted keeps, through the block, how many steps it computed;
+// without options or a failed sweep there is no block.
+TEST(ProjectFile, ComputedStepsOfAFailedSweepTravelInTheBlock) {
+    CBuilt built;
+    CVarResults& table = *built.m_Project.m_pVarResults;
+    ASSERT_TRUE(built.m_Project.VarTableUsable());
+    std::string whole, failed;
+    ASSERT_TRUE(EncodeProject(built.m_Project, built.m_Axes.Axes(), whole));
+    EXPECT_EQ(whole.find("QVAX"), std::string::npos);
+    table.m_nComputedSteps = 2;
+    ASSERT_TRUE(EncodeProject(built.m_Project, built.m_Axes.Axes(), failed));
+    EXPECT_EQ(failed.substr(0, whole.size()), whole);
+    EXPECT_EQ(failed.substr(whole.size(), 4), "QVAX");
+
+    CProject loaded;
+    CTestAxes axes;
+    ASSERT_TRUE(DecodeProject(loaded, failed, axes.Axes(), "a.qvl"));
+    ASSERT_TRUE(loaded.m_pVarResults);
+    EXPECT_EQ(loaded.m_pVarResults->m_nComputedSteps, 2);
+    EXPECT_TRUE(SameOptions(axes.m_Y, CAxisSettings::DefaultY()));
+    ASSERT_TRUE(DecodeProject(loaded, whole, axes.Axes(), "a.qvl"));
+    EXPECT_EQ(loaded.m_pVarResults->m_nComputedSteps, loaded.m_pVarResults->m_nSteps);
+}

@@ -100,7 +100,11 @@ TEST(AxisFormat, NumberCheck) {
     };
     const Case cases[] = {
         {"1e2", true, 100},
-        {"1,5", false, 0},
+        {"1,5", true, 1.5},  // a decimal comma
+        {"-0,25", true, -0.25},
+        {"1,5,5", false, 0},
+        {"1.5,5", false, 0},
+        {"1,5e2", true, 150},
         {"", false, 0},
         {"-1", true, -1},
         {" +.5", true, 0.5},
@@ -168,7 +172,7 @@ TEST(AxisFormat, ChecksRunInOrderAndFocusTheirEdit) {
          kStepNotPositive, EAxis::Y, EAxisEdit::Step},
         {"6 X minimum not a number",
          [](CAxisFormatState& s) {
-             s.m_X.m_strMin = "1,5";
+             s.m_X.m_strMin = "1;5";
              s.m_X.m_strMax = "9";
          },
          kNotNumber, EAxis::X, EAxisEdit::Min},
@@ -265,7 +269,7 @@ TEST(AxisFormat, WritesBackRangesGridAndFont) {
     CAxisFormatState state = InitAxisFormat(f.Axes(), LabelText);
     OnAxisEditTyped(state, EAxis::Y, EAxisEdit::Min, "0");
     OnAxisEditTyped(state, EAxis::Y, EAxisEdit::Max, "1");
-    OnAxisEditTyped(state, EAxis::Y, EAxisEdit::Step, "0.3");
+    OnAxisEditTyped(state, EAxis::Y, EAxisEdit::Step, "0,3"); // typed with a decimal comma
     OnAxisGridClicked(state, EAxis::Y);
     OnAxisFontSizeChosen(state, EAxis::X, 11);
     const CAxisFormatOk ok = AxisFormatOk(state, 5);
@@ -288,4 +292,43 @@ TEST(AxisFormat, WritesBackRangesGridAndFont) {
     ApplyAxisFormat(AxisFormatOk(state, 5), f.Axes());
     EXPECT_FALSE(f.x.m_bAutoFont);
     EXPECT_EQ(f.x.m_nFontSize, 0);
+}
+
+// The second group opens from the axes and writes back with OK; an element no longer varied opens as
+// the step number, so OK goes back to step numbers.
+TEST(AxisFormat, OptionsOpenFromTheAxesAndWriteBack) {
+    AxesFixture f;
+    f.x.m_strElement = "mu";
+    f.x.m_strTitle = "t";
+    f.y.m_bLog = true;
+    CAxisFormatState state = InitAxisFormat(f.Axes(), LabelText, {"la", "mu"});
+    EXPECT_EQ(state.m_Options.m_XSources,
+              (std::vector<std::string>{std::string(graphtexts::kAxisXLabelsByStep), "la", "mu"}));
+    EXPECT_EQ(state.m_Options.m_nXSource, 2);
+    EXPECT_EQ(state.m_Options.m_strXTitle, "t");
+    EXPECT_TRUE(state.m_Options.m_bLogY);
+    EXPECT_FALSE(state.m_Options.m_bYFromZero);
+
+    state.m_Options.m_nXSource = 1;
+    state.m_Options.m_strYTitle = CP("Вероятность");
+    state.m_Options.m_bLogY = false;
+    state.m_Options.m_bYFromZero = true;
+    ApplyAxisFormat(AxisFormatOk(state, 5), f.Axes());
+    EXPECT_EQ(f.x.m_strElement, "la");
+    EXPECT_EQ(f.y.m_strTitle, std::string(CP("Вероятность")));
+    EXPECT_FALSE(f.y.m_bLog);
+    EXPECT_TRUE(f.y.m_bFromZero);
+
+    // "la" is no longer varied: the list opens at the step number, and OK stores that.
+    state = InitAxisFormat(f.Axes(), LabelText, {"mu"});
+    EXPECT_EQ(state.m_Options.m_nXSource, 0);
+    ApplyAxisFormat(AxisFormatOk(state, 5), f.Axes());
+    EXPECT_EQ(f.x.m_strElement, "");
+    EXPECT_EQ(f.y.m_strTitle, std::string(CP("Вероятность"))) << "the rest is kept";
+
+    // A refused OK writes nothing, options included.
+    state.m_Options.m_strXTitle = "new";
+    state.m_X = {true, "", "5", "1", false, true, -1};
+    ApplyAxisFormat(AxisFormatOk(state, 5), f.Axes());
+    EXPECT_EQ(f.x.m_strTitle, "t");
 }

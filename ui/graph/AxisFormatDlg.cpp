@@ -18,6 +18,7 @@
 #include "Cp1251.h"
 #include "DialogButtons.h"
 #include "GraphUiTexts.h"
+#include "Help.h"
 #include "HelpTopics.h"
 #include "Scaling.h"
 
@@ -35,8 +36,9 @@ std::string& EditText(CAxisFormatFields& fields, int edit) {
 
 } // namespace
 
-CAxisFormatDlg::CAxisFormatDlg(const CAxes& axes, unsigned sweepSteps, QWidget* parent)
-    : QDialog(parent), m_State(InitAxisFormat(axes, &TrimNumber)), m_nSweepSteps(sweepSteps) {
+CAxisFormatDlg::CAxisFormatDlg(const CAxes& axes, unsigned sweepSteps,
+                               const std::vector<std::string>& variedElements, QWidget* parent)
+    : QDialog(parent), m_State(InitAxisFormat(axes, &TrimNumber, variedElements)), m_nSweepSteps(sweepSteps) {
     setWindowTitle(ScreenText(graphtexts::kAxisCaption));
 
     const CDialogButtons trio = MakeDialogButtons(this, helptopic::kAxisDlg);
@@ -51,7 +53,50 @@ CAxisFormatDlg::CAxisFormatDlg(const CAxes& axes, unsigned sweepSteps, QWidget* 
     groups->addWidget(MakeAxisGroup(EAxis::X));
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(groups);
+    layout->addWidget(MakeOptionsGroup());
     layout->addLayout(buttons);
+}
+
+QWidget* CAxisFormatDlg::MakeOptionsGroup() {
+    CAxisOptionFields& options = m_State.m_Options;
+    auto* group = new QGroupBox(ScreenText(graphtexts::kAxisOptionsGroup), this);
+    auto* grid = new QGridLayout(group);
+
+    auto* sources = new QComboBox(group);
+    sources->setObjectName(QStringLiteral("xLabels"));
+    for (const std::string& name : options.m_XSources)
+        sources->addItem(ScreenText(name));
+    sources->setCurrentIndex(options.m_nXSource);
+    connect(sources, &QComboBox::activated, this, [this](int position) { m_State.m_Options.m_nXSource = position; });
+
+    auto title = [&](const char* name, std::string& text) {
+        auto* edit = new QLineEdit(ScreenText(text), group);
+        edit->setObjectName(QString::fromLatin1(name));
+        edit->setMaxLength(255);
+        connect(edit, &QLineEdit::textEdited, this, [&text](const QString& typed) { text = ModelText(typed); });
+        return edit;
+    };
+    auto check = [&](const char* name, std::string_view label, bool& value) {
+        auto* box = new QCheckBox(ScreenText(label), group);
+        box->setObjectName(QString::fromLatin1(name));
+        box->setChecked(value);
+        connect(box, &QCheckBox::toggled, this, [&value](bool on) { value = on; });
+        return box;
+    };
+    grid->addWidget(new QLabel(ScreenText(graphtexts::kAxisXLabelsLabel), group), 0, 0);
+    grid->addWidget(sources, 0, 1);
+    grid->addWidget(new QLabel(ScreenText(graphtexts::kAxisXTitleLabel), group), 1, 0);
+    grid->addWidget(title("xTitle", options.m_strXTitle), 1, 1, 1, 2);
+    grid->addWidget(new QLabel(ScreenText(graphtexts::kAxisYTitleLabel), group), 2, 0);
+    grid->addWidget(title("yTitle", options.m_strYTitle), 2, 1, 1, 2);
+    grid->addWidget(check("yLog", graphtexts::kAxisLogY, options.m_bLogY), 3, 0, 1, 2);
+    grid->addWidget(check("yFromZero", graphtexts::kAxisYFromZero, options.m_bYFromZero), 4, 0, 1, 2);
+    auto* help = new QPushButton(ScreenText(graphtexts::kAxisOptionsHelp), group);
+    help->setObjectName(QStringLiteral("optionsHelp"));
+    help->setAutoDefault(false);
+    connect(help, &QPushButton::clicked, this, [this] { ShowHelpTopic(this, helptopic::kAxisOptions); });
+    grid->addWidget(help, 4, 2);
+    return group;
 }
 
 QWidget* CAxisFormatDlg::MakeAxisGroup(EAxis axis) {

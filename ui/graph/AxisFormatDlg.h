@@ -14,12 +14,16 @@ class QRadioButton;
 // can only check. OK checks the manual axes in a fixed order and keeps the dialog open on the first
 // refusal, with the offending edit focused and selected. Widgets carry object names for tests, with
 // the axis as prefix "y" or "x": "yAuto", "yManual", "yMin", "yMax", "yStep", "yGrid", "yAutoFont",
-// "yFontSize", and the buttons "ok", "cancel", "help".
+// "yFontSize", and the buttons "ok", "cancel", "help". The second group, "Подписи и шкала", holds the
+// options beyond the classic picture: "xLabels" (step number or a varied element), "xTitle", "yTitle",
+// "yLog", "yFromZero" and its own help button "optionsHelp".
 class CAxisFormatDlg final : public QDialog {
     Q_OBJECT
 public:
-    // `axes` gives the starting state; `sweepSteps` bounds the X maximum.
-    CAxisFormatDlg(const CAxes& axes, unsigned sweepSteps, QWidget* parent);
+    // `axes` gives the starting state; `sweepSteps` bounds the X maximum; `variedElements` are the
+    // names the X labels may be taken from.
+    CAxisFormatDlg(const CAxes& axes, unsigned sweepSteps, const std::vector<std::string>& variedElements,
+                   QWidget* parent);
 
     void accept() override;
     // What OK accepted, for ApplyAxisFormat; not accepted before OK.
@@ -36,6 +40,7 @@ private:
     };
 
     QWidget* MakeAxisGroup(EAxis axis);
+    QWidget* MakeOptionsGroup();
     // Shows the state of one axis in its widgets (the edit texts are left as typed).
     void ShowAxis(EAxis axis);
     CAxisWidgets& Widgets(EAxis axis) { return axis == EAxis::Y ? m_Y : m_X; }

@@ -101,8 +101,24 @@ bool CheckX(const CAxisFormatFields& fields, unsigned sweepSteps, CAxisFormatVal
 
 } // namespace
 
-CAxisFormatState InitAxisFormat(const CAxes& axes, AxisNumberText numberText) {
-    return {InitFields(axes.m_Y, numberText), InitFields(axes.m_X, numberText)};
+CAxisOptionFields InitAxisOptions(const CAxes& axes, const std::vector<std::string>& variedElements) {
+    CAxisOptionFields options;
+    options.m_XSources.push_back(std::string(graphtexts::kAxisXLabelsByStep));
+    options.m_XSources.insert(options.m_XSources.end(), variedElements.begin(), variedElements.end());
+    for (std::size_t k = 0; k < variedElements.size(); ++k)
+        if (!axes.m_X.m_strElement.empty() && variedElements[k] == axes.m_X.m_strElement)
+            options.m_nXSource = int(k + 1);
+    options.m_strXTitle = axes.m_X.m_strTitle;
+    options.m_strYTitle = axes.m_Y.m_strTitle;
+    options.m_bLogY = axes.m_Y.m_bLog;
+    options.m_bYFromZero = axes.m_Y.m_bFromZero;
+    return options;
+}
+
+CAxisFormatState InitAxisFormat(const CAxes& axes, AxisNumberText numberText,
+                                const std::vector<std::string>& variedElements) {
+    return {InitFields(axes.m_Y, numberText), InitFields(axes.m_X, numberText),
+            InitAxisOptions(axes, variedElements)};
 }
 
 std::vector<std::string> AxisFontSizeTexts() {
@@ -151,7 +167,8 @@ void OnAxisGridClicked(CAxisFormatState& state, EAxis axis) {
 }
 
 bool ReadAxisNumber(const std::string& text, double& value) {
-    const std::string_view read = std::string_view(text).substr(0, kAxisEditReadLength);
+    // A decimal comma, as Russian users write it, reads as the point.
+    const std::string read = WithDecimalPoint(std::string_view(text).substr(0, kAxisEditReadLength));
     if (read.empty() || DecimalPrefixLength(read) != read.size())
         return false;
     const double number = DecimalToDouble(read);
@@ -172,6 +189,7 @@ CAxisFormatOk AxisFormatOk(const CAxisFormatState& state, unsigned sweepSteps) {
         MessageSink().Show(IMessageSink::EKind::Warning, result.m_strMessage);
         return result;
     }
+    result.m_Options = state.m_Options;
     result.m_bAccepted = true;
     return result;
 }
@@ -181,4 +199,11 @@ void ApplyAxisFormat(const CAxisFormatOk& result, CAxes axes) {
         return;
     Write(result.m_Y, axes.m_Y);
     Write(result.m_X, axes.m_X);
+    const CAxisOptionFields& options = result.m_Options;
+    const bool byElement = options.m_nXSource > 0 && std::size_t(options.m_nXSource) < options.m_XSources.size();
+    axes.m_X.m_strElement = byElement ? options.m_XSources[std::size_t(options.m_nXSource)] : std::string();
+    axes.m_X.m_strTitle = options.m_strXTitle;
+    axes.m_Y.m_strTitle = options.m_strYTitle;
+    axes.m_Y.m_bLog = options.m_bLogY;
+    axes.m_Y.m_bFromZero = options.m_bYFromZero;
 }

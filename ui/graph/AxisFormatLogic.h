@@ -17,12 +17,23 @@ struct CAxisFormatFields {
     int m_nFontSelection = -1; // position in the font size list ("1" is position 0), -1 for none
 };
 
+// The options beyond the classic picture, as the dialog's second group holds them.
+struct CAxisOptionFields {
+    std::vector<std::string> m_XSources; // the X label list: "Номер шага", then the varied elements' names
+    int m_nXSource = 0;                  // position in it
+    std::string m_strXTitle;             // cp1251
+    std::string m_strYTitle;
+    bool m_bLogY = false;
+    bool m_bYFromZero = false;
+};
+
 enum class EAxis { Y, X };
 enum class EAxisEdit { Min, Max, Step };
 
 struct CAxisFormatState {
     CAxisFormatFields m_Y;
     CAxisFormatFields m_X;
+    CAxisOptionFields m_Options;
 
     CAxisFormatFields& Fields(EAxis axis) { return axis == EAxis::Y ? m_Y : m_X; }
     const CAxisFormatFields& Fields(EAxis axis) const { return axis == EAxis::Y ? m_Y : m_X; }
@@ -38,7 +49,14 @@ using AxisNumberText = std::string (*)(double value);
 // axis shows its range and step through `numberText`, an automatic axis leaves its edits empty; a
 // fixed font selects the size equal to its height (none when there is no such item, as for 0).
 // Setting these texts is not typing: it does not switch an axis to "Вручную".
-CAxisFormatState InitAxisFormat(const CAxes& axes, AxisNumberText numberText);
+// The second group opens as InitAxisOptions gives it with `variedElements`.
+CAxisFormatState InitAxisFormat(const CAxes& axes, AxisNumberText numberText,
+                                const std::vector<std::string>& variedElements = {});
+
+// The second group as it opens: the X label list offers the step number and `variedElements` (names,
+// in element order); the element the X axis names is chosen when it is among them, otherwise the
+// step number (an element no longer varied falls back to it).
+CAxisOptionFields InitAxisOptions(const CAxes& axes, const std::vector<std::string>& variedElements);
 
 // The texts of both font size lists: "1" to "72".
 std::vector<std::string> AxisFontSizeTexts();
@@ -57,8 +75,8 @@ void OnAxisAutoFontClicked(CAxisFormatState& state, EAxis axis);
 void OnAxisGridClicked(CAxisFormatState& state, EAxis axis);
 
 // Whether an edit's text is a number, and its value: the first nine characters are read, and they
-// must be a plain decimal number (leading blanks, sign, digits, point, exponent) to their end. A
-// number too large for a double is refused too.
+// must be a plain decimal number (leading blanks, sign, digits, point or comma, exponent) to their end.
+// A number too large for a double is refused too.
 bool ReadAxisNumber(const std::string& text, double& value);
 
 // What OK leaves for the write-back, per axis.
@@ -82,6 +100,7 @@ struct CAxisFormatOk {
     // When accepted.
     CAxisFormatValues m_Y;
     CAxisFormatValues m_X;
+    CAxisOptionFields m_Options;
 };
 
 // OK: the checks of a manual Y axis, then of a manual X axis (whose maximum may not exceed
@@ -89,5 +108,6 @@ struct CAxisFormatOk {
 // answered with its focus. An automatic axis is not checked.
 CAxisFormatOk AxisFormatOk(const CAxisFormatState& state, unsigned sweepSteps);
 
-// Writes an accepted result into the axes; an automatic axis keeps its range and step.
+// Writes an accepted result into the axes, options included; an automatic axis keeps its range and
+// step.
 void ApplyAxisFormat(const CAxisFormatOk& result, CAxes axes);

@@ -52,6 +52,14 @@ inline constexpr auto kAxisStepLabel = CP("цена основных делен�
 inline constexpr auto kAxisGrid = CP("Линии сетки");
 inline constexpr auto kAxisFontAutoLabel = CP("Авто");
 inline constexpr auto kAxisFontSize = CP("Размер шрифта");
+inline constexpr auto kAxisOptionsGroup = CP("Подписи и шкала");
+inline constexpr auto kAxisXLabelsLabel = CP("Подписи оси 0X:");
+inline constexpr auto kAxisXLabelsByStep = CP("Номер шага");
+inline constexpr auto kAxisXTitleLabel = CP("Название оси 0X:");
+inline constexpr auto kAxisYTitleLabel = CP("Название оси 0Y:");
+inline constexpr auto kAxisLogY = CP("Логарифмическая шкала 0Y");
+inline constexpr auto kAxisYFromZero = CP("Ось 0Y от нуля (Авто)");
+inline constexpr auto kAxisOptionsHelp = CP("Справка по подписям");
 inline constexpr auto kAxisNotNumber = CP("Введено недопустимое значение. Следует ввести число.");
 inline constexpr auto kAxisMaxNotAboveMin =
     CP("Введенные значения не могут быть использованы, потому что максимальное "

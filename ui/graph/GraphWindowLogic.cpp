@@ -3,6 +3,7 @@
 #include "GraphUiTexts.h"
 #include "NumberText.h"
 #include "Project.h"
+#include "ValueRows.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,19 +12,6 @@ namespace {
 
 std::string FormatValue(float value) {
     return FixedText(static_cast<double>(value), 4, 6);
-}
-
-// The elements whose setting has a non-zero step, in element order. Only elements that have a
-// setting take part.
-std::vector<unsigned> VariedElements(const CProject& project) {
-    std::vector<unsigned> varied;
-    const CModel& model = project.GetModel();
-    const std::vector<CVarSetting>& settings = *project.m_pVarSettings;
-    const std::size_t count = std::min<std::size_t>(settings.size(), model.GetElementCount());
-    for (unsigned e = 0; e < count; ++e)
-        if (settings[e].IsVaried() && model.GetElement(static_cast<std::int32_t>(e)))
-            varied.push_back(e);
-    return varied;
 }
 
 bool ListMatches(const CProject& project, const std::vector<unsigned>& varied, const CVarList& list) {
@@ -80,20 +68,16 @@ EVarListRefresh RefreshVarList(CProject& project, CVarList& list) {
             {model.GetElement(static_cast<std::int32_t>(e))->GetName(), VarColumnWidth(e)});
 
     // Each text is what the element holds after the step's value was offered to its setter.
-    std::vector<float> held;
+    std::vector<std::vector<float>> held;
     for (unsigned e : varied)
-        held.push_back(model.GetElement(static_cast<std::int32_t>(e))->GetValue());
+        held.push_back(HeldStepValues(project, e));
     rebuilt.m_Rows.reserve(project.m_nSteps);
     for (unsigned s = 0; s < project.m_nSteps; ++s) {
         std::vector<std::string> row;
         row.reserve(varied.size() + 1);
         row.push_back(std::to_string(s + 1));
-        for (std::size_t k = 0; k < varied.size(); ++k) {
-            const float proposed = SweepValue(settings[varied[k]], s);
-            if (!std::isnan(proposed) && proposed >= 0.0f)
-                held[k] = proposed;
-            row.push_back(FormatValue(held[k]));
-        }
+        for (std::size_t k = 0; k < varied.size(); ++k)
+            row.push_back(FormatValue(held[k][s]));
         rebuilt.m_Rows.push_back(std::move(row));
     }
     list = std::move(rebuilt);
@@ -101,10 +85,24 @@ EVarListRefresh RefreshVarList(CProject& project, CVarList& list) {
     // The elements end as the stepping would leave them: each varied one at its last held value, then
     // every element that has a setting offered the setting's saved value (the setter may refuse it).
     for (std::size_t k = 0; k < varied.size(); ++k)
-        model.GetElement(static_cast<std::int32_t>(varied[k]))->SetValue(held[k]);
+        if (!held[k].empty())
+            model.GetElement(static_cast<std::int32_t>(varied[k]))->SetValue(held[k].back());
     const std::size_t withSetting = std::min<std::size_t>(settings.size(), model.GetElementCount());
     for (unsigned e = 0; e < withSetting; ++e)
         if (CElement* element = model.GetElement(static_cast<std::int32_t>(e)))
             element->SetValue(settings[e].m_fSaved);
     return EVarListRefresh::Rebuilt;
+}
+
+CDrawnSweep DrawnSweep(const CProject& project) {
+    CDrawnSweep drawn;
+    if (const CVarResults* table = project.m_pVarResults.get()) {
+        drawn.m_nTable = table->m_nSerial;
+        drawn.m_nComputedSteps = table->m_nComputedSteps;
+    }
+    drawn.m_nSteps = project.m_nSteps;
+    drawn.m_bVarEntered = project.m_bVarEntered;
+    drawn.m_bVarDone = project.m_bVarDone;
+    drawn.m_bCharsComputed = project.m_bCharsComputed;
+    return drawn;
 }

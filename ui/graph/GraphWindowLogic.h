@@ -26,6 +26,20 @@ struct CPixelRect {
 // Whether the plot area shows the graphs; otherwise it stays white.
 bool ShouldDrawGraphs(const CProject& project);
 
+// What the plot's picture depends on besides the graphs and axes: which sweep table it draws and how
+// the project says to read it. When this changes (a new sweep, one accepted, one undone) the window
+// repaints.
+struct CDrawnSweep {
+    std::uint64_t m_nTable = 0; // the table's serial; 0 without a table
+    std::uint16_t m_nComputedSteps = 0;
+    std::uint16_t m_nSteps = 0;
+    bool m_bVarEntered = false;
+    bool m_bVarDone = false;
+    bool m_bCharsComputed = false;
+    bool operator==(const CDrawnSweep&) const = default;
+};
+CDrawnSweep DrawnSweep(const CProject& project);
+
 // The plot area in client coordinates: everything right of the side bar, the full client height.
 CPixelRect PlotArea(int barWidth, int clientWidth, int clientHeight);
 

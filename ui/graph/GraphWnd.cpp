@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPainter>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <cerrno>
@@ -29,6 +30,7 @@
 #include "Project.h"
 #include "RecentFiles.h"
 #include "SystemError.h"
+#include "ValueRows.h"
 #include "Windows.h"
 
 namespace {
@@ -183,6 +185,8 @@ CGraficsWnd::CGraficsWnd(CProject& project, QWidget* owner) : QMainWindow(owner,
 
     m_pPlot = new CPlotView(project, this);
     setCentralWidget(m_pPlot);
+    m_Drawn = DrawnSweep(project);
+    qApp->installEventFilter(this);
 }
 
 QAction* CGraficsWnd::Action(unsigned id) const {
@@ -196,6 +200,22 @@ bool CGraficsWnd::event(QEvent* event) {
     if (event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate)
         RefreshVarList();
     return QMainWindow::event(event);
+}
+
+bool CGraficsWnd::eventFilter(QObject* watched, QEvent* event) {
+    if ((event->type() == QEvent::Show || event->type() == QEvent::Hide) && watched != this &&
+        watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow())
+        QTimer::singleShot(0, this, &CGraficsWnd::CheckSweep); // after the other window's handler is done
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void CGraficsWnd::CheckSweep() {
+    RefreshVarList();
+    const CDrawnSweep now = DrawnSweep(m_Project);
+    if (now == m_Drawn)
+        return;
+    m_Drawn = now;
+    m_pPlot->update();
 }
 
 void CGraficsWnd::resizeEvent(QResizeEvent* event) {
@@ -238,6 +258,7 @@ void CGraficsWnd::ShowVarList() {
 
 void CGraficsWnd::OnProjectReplaced() {
     RefreshVarList();
+    m_Drawn = DrawnSweep(m_Project);
     m_pPlot->update();
 }
 
@@ -261,7 +282,10 @@ void CGraficsWnd::OnRemoveGraph() {
 }
 
 void CGraficsWnd::OnAxisFormat() {
-    CAxisFormatDlg dialog(GlobalAxes(), m_Project.m_nSteps, this);
+    std::vector<std::string> varied;
+    for (const unsigned e : VariedElements(m_Project))
+        varied.push_back(m_Project.GetModel().GetElement(static_cast<std::int32_t>(e))->GetName());
+    CAxisFormatDlg dialog(GlobalAxes(), m_Project.m_nSteps, varied, this);
     if (dialog.exec() != QDialog::Accepted)
         return;
     ApplyAxisFormat(dialog.Result(), GlobalAxes());

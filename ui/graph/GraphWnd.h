@@ -53,6 +53,9 @@ public:
     void RefreshVarList();
     // A load replaced the project's contents: the side bar and the plot show the loaded ones.
     void OnProjectReplaced();
+    // Refreshes the side bar and repaints the plot when the sweep it draws has changed. Runs whenever
+    // another top-level window is shown or hidden (the variation windows' OK and Отмена among them).
+    void CheckSweep();
 
     void OnSaveGraph();
     void OnAddGraph();
@@ -61,6 +64,7 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
@@ -75,6 +79,7 @@ private:
     QTreeWidget* m_pVarList;
     CPlotView* m_pPlot;
     CVarList m_VarList;
+    CDrawnSweep m_Drawn;
     CSaveGraphCommand m_Save; // holds the file chosen last
 };
 
