@@ -121,7 +121,7 @@ TEST_F(GraphWindowTest, CommandOpensOneWindowAndBringsItBack) {
                                   Screen(graphtexts::kMenuHelp), Screen(graphtexts::kMenuHelp)}));
     QPointer<CGraficsWnd> alive(window);
     window->Action(ID_GRAPH_CLOSE)->trigger();
-    QTRY_VERIFY(alive.isNull());
+    EXPECT_TRUE(WaitFor([&] { return alive.isNull(); }));
     EXPECT_EQ(FindGraphWindow(), nullptr);
 }
 
@@ -130,7 +130,7 @@ TEST_F(GraphWindowTest, SideBarListsTheVariedElementsAndFollowsTheirSettings) {
     CGraficsWnd* window = OpenWindow();
     ASSERT_NE(window, nullptr);
     QTreeWidget* list = window->VarList();
-    QTRY_COMPARE(list->columnCount(), 2);
+    ASSERT_TRUE(WaitFor([&] { return list->columnCount() == 2; }));
     EXPECT_EQ(list->headerItem()->text(0), Screen(graphtexts::kStepColumnHeader));
     EXPECT_EQ(list->headerItem()->text(1), QStringLiteral("c"));
     EXPECT_EQ(list->columnWidth(0), 55);
@@ -172,8 +172,7 @@ TEST_F(GraphWindowTest, RepaintsWhenAnotherWindowAsksByTitle) {
     const int before = counter.m_nPaints;
     // The plot area is a child of the window: the window's repaint must reach it.
     FindTopLevelWindow(Screen(graphtexts::kWindowTitle))->update();
-    QTRY_VERIFY_WITH_TIMEOUT(counter.m_nPaints > before, 1000);
-    EXPECT_GT(counter.m_nPaints, before);
+    EXPECT_TRUE(WaitFor([&] { return counter.m_nPaints > before; }, 1000));
 }
 
 TEST_F(GraphWindowTest, SavedPngHasThePixelsOfThePlotArea) {
@@ -223,7 +222,7 @@ TEST_F(GraphWindowTest, LoadShowsTheLoadedGraphsAndSideBar) {
     frame->MarkWorkSaved(); // loaded behind the frame's back: nothing to ask about before the next load
     CGraficsWnd* window = OpenWindow();
     ASSERT_NE(window, nullptr);
-    QTRY_COMPARE(window->VarList()->headerItem()->text(1), QStringLiteral("la"));
+    EXPECT_TRUE(WaitFor([&] { return window->VarList()->headerItem()->text(1) == QStringLiteral("la"); }));
 
     // The loaded project replaces the characteristics the graphs pointed to; the window shows the new
     // ones and touches none of the old.
