@@ -11,15 +11,16 @@
 
 namespace {
 
-// The model computes in 32-bit floats: 2e-5 relative is their accuracy over a solve and a formula.
+// The model computes in 32-bit floats: 2e-5 relative is their accuracy over a solve and a formula;
+// a value below 1e-30 may come out as 0.
 void ExpectClose(double actual, double expected, const std::string& what) {
-    EXPECT_NEAR(actual, expected, 2e-5 * std::fabs(expected)) << what;
+    EXPECT_NEAR(actual, expected, 2e-5 * std::fabs(expected) + 1e-30) << what;
 }
 
-// A probability: relative 2e-5 from 0.01 up; below, the float elimination's rounding of the larger
-// states shows, so 2e-7 absolute.
+// A probability, down to 1e-30: the solve keeps the Gauss elimination's result where it agrees with the
+// accurate one to 1e-4 relative, so that is the bound (the accurate one is far closer).
 void ExpectCloseProbability(double actual, double expected, const std::string& what) {
-    EXPECT_NEAR(actual, expected, 2e-5 * std::max(std::fabs(expected), 0.01)) << what;
+    EXPECT_NEAR(actual, expected, 1.01e-4 * expected + 1e-30) << what;
 }
 
 const CTemplate& Template(const std::string& name) {
@@ -72,6 +73,12 @@ TEST(Template, LargeChainsGiveTheTextbookAnswers) {
         {"repair", {200, 20, 1, 1}},
         {"breakdown", {200, 1.5, 1, 0.1, 0.5}},
         {"breakdown", {200, 1, 1, 0.5, 0.5}},
+        // Chains on which the Gauss elimination alone refuses (a negative probability) or is far off;
+        // the work shows the accurate solver's answer.
+        {"mm1k", {1999, 0.5, 1}},
+        {"repair", {200, 2, 0.1, 1}},
+        {"breakdown", {200, 1, 1.5, 0.1, 0.5}},
+        {"breakdown", {200, 0.2, 1, 0.1, 0.5}},
     };
     for (const auto& [name, values] : cases)
         ExpectTextbookAnswers(name, values);
