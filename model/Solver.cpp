@@ -61,7 +61,7 @@ bool SolveGeneratorWith(const SKernelOptions& options, const float* rates, const
                         std::uint16_t n, float* p, ESolvedBy* solvedBy) {
     const detail::SLeafKernels& leaves = Leaves(options.m_eIsa);
     CThreadPool& pool = SharedThreadPool();
-    unsigned threads = options.m_nThreads != 0 ? options.m_nThreads : detail::AutoThreads(n, pool.Size());
+    unsigned threads = options.m_nThreads != 0 ? options.m_nThreads : AutoThreads(n, pool.Size());
     if (threads > pool.Size())
         threads = pool.Size();
     if (options.m_ePath != EKernelPath::Dense &&

@@ -6,6 +6,7 @@
 #include "SolverAccurateDetail.h"
 #include "SolverAccurateTile.h"
 #include "SolverDetail.h"
+#include "SolverKernel.h"
 #include "ThreadPool.h"
 
 #include <algorithm>
@@ -255,16 +256,6 @@ EAccurateOutcome SolveAccurateDense(CThreadPool& pool, unsigned threads, const s
 
 } // namespace
 
-unsigned AutoThreads(std::uint16_t n, unsigned poolSize) {
-    // One thread below 256 states, where more cost more than they bring; then one per 64 states; from
-    // 512 states on, all of the pool's.
-    if (n < 256)
-        return 1;
-    if (n < 512)
-        return std::min(poolSize, static_cast<unsigned>(n / 64));
-    return poolSize;
-}
-
 void ScanAccurateInput(CThreadPool& pool, unsigned threads, const float* rates, const float* coefficients,
                        std::size_t n, SAccurateScan& scan) {
     scan.m_Low.resize(n);
@@ -408,7 +399,7 @@ EAccurateOutcome SolveAccurate(const SAccurateOptions& options, const float* rat
         return EAccurateOutcome::Solved;
     }
     CThreadPool& pool = SharedThreadPool();
-    unsigned threads = options.m_nThreads != 0 ? options.m_nThreads : detail::AutoThreads(n, pool.Size());
+    unsigned threads = options.m_nThreads != 0 ? options.m_nThreads : AutoThreads(n, pool.Size());
     threads = std::max(1u, std::min(threads, pool.Size()));
     detail::SAccurateScan scan;
     detail::ScanAccurateInput(pool, threads, rates, coefficients, N, scan);

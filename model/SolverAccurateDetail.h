@@ -19,9 +19,6 @@ class CThreadPool;
 // elimination, which skips them, and the dense one, in any order of its rows, give identical results.
 namespace solver::detail {
 
-// The threads of the shared pool that a solve of n states takes when none are asked for.
-unsigned AutoThreads(std::uint16_t n, unsigned poolSize);
-
 // What the input scan found: each row's first and last off-diagonal non-zero, and the first offending
 // entry in row-major order.
 struct SAccurateScan {
