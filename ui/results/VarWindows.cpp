@@ -16,7 +16,7 @@
 // -- CVar ----------------------------------------------------------------------------------------------
 
 CVar::CVar(CProject& project, QWidget* parent)
-    : CGridBarWnd(parent, CVarInputLogic::kTitle, CVarInputLogic::kInitialRect, kBar142, kBar142Height,
+    : CEditGridWnd(parent, CVarInputLogic::kTitle, CVarInputLogic::kInitialRect, kBar142, kBar142Height,
                   helptopic::kVarWnd, Qt::Window),
       m_Project(project) {
     setObjectName(QStringLiteral("varInput"));
@@ -43,9 +43,8 @@ QPushButton* CVar::Button(int id) const {
     return Bar()->Button(id);
 }
 
-void CVar::OnOk() {
-    if (CVarInputLogic::Confirm(*Grid(), m_Project))
-        close();
+bool CVar::WriteEdits() {
+    return CVarInputLogic::Confirm(*Grid(), m_Project);
 }
 
 // -- CVarDlg -------------------------------------------------------------------------------------------
