@@ -8,7 +8,7 @@
 
 CEnterFormulasWnd::CEnterFormulasWnd(CProject& project, QWidget* parent)
     : CEditGridWnd(parent, CFormulasLogic::kTitle, CFormulasLogic::kInitialRect, kBar142, kBar142Height,
-                  helptopic::kFormulasWnd),
+                   helptopic::kFormulasWnd),
       m_Project(project) {
     setObjectName(QStringLiteral("formwnd"));
     CGridCtrl* grid = Grid();

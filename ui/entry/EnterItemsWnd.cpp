@@ -7,7 +7,7 @@
 
 CEnterItemsWnd::CEnterItemsWnd(CProject& project, QWidget* parent)
     : CEditGridWnd(parent, CElementsLogic::kTitle, CElementsLogic::kInitialRect, kBar103, kBar103Height,
-                  helptopic::kItemsWnd),
+                   helptopic::kItemsWnd),
       m_Project(project) {
     setObjectName(QStringLiteral("itemswnd"));
     CGridCtrl* grid = Grid();

@@ -17,7 +17,7 @@
 
 CVar::CVar(CProject& project, QWidget* parent)
     : CEditGridWnd(parent, CVarInputLogic::kTitle, CVarInputLogic::kInitialRect, kBar142, kBar142Height,
-                  helptopic::kVarWnd, Qt::Window),
+                   helptopic::kVarWnd, Qt::Window),
       m_Project(project) {
     setObjectName(QStringLiteral("varInput"));
 }

@@ -30,7 +30,8 @@ bool HoldsEditedCell(const CGridCtrl& grid) {
 
 bool HoldsEditedCell(const QWidget& window) {
     const QList<CGridCtrl*> grids = window.findChildren<CGridCtrl*>();
-    return std::any_of(grids.begin(), grids.end(), [](const CGridCtrl* grid) { return HoldsEditedCell(*grid); });
+    return std::any_of(grids.begin(), grids.end(),
+                       [](const CGridCtrl* grid) { return HoldsEditedCell(*grid); });
 }
 
 } // namespace
@@ -79,7 +80,8 @@ bool CloseWorkWindows(EWindowEdits edits) {
     for (const QPointer<QWidget>& window : guarded) {
         if (!window || !window->isVisible())
             continue;
-        if (auto* editing = dynamic_cast<IEditWindow*>(window.data()); editing && edits == EWindowEdits::Applied)
+        if (auto* editing = dynamic_cast<IEditWindow*>(window.data());
+            editing && edits == EWindowEdits::Applied)
             editing->CloseConfirmed();
         else if (!window->close())
             return false;
