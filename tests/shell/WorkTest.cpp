@@ -216,6 +216,107 @@ TEST_F(WorkTest, LeavingAsksOnceAboutTheWorkAndTheWindowsEdits) {
     }
 }
 
+// Да saves the changes typed into the open entry windows as well: each window confirms its edits as its
+// own OK (the matrix's «Сохранить...») would, then the work is saved and left or replaced. A cell the
+// window refuses shows the window's message and keeps everything where it was, nothing written.
+TEST_F(WorkTest, YesSavesTheEditsTypedIntoTheEntryWindows) {
+    enum class EWindow { Matrix, Elements };
+    struct Case {
+        const char* m_pszWhat;
+        int m_nCommand; // ID_APP_EXIT or ID_FILE_LOAD
+        EWindow m_eWindow;
+        const char* m_pszText;
+        bool m_bCommit;
+        std::string m_strRefusal; // the window's message for a refused cell; empty when it is taken
+        float m_fSaved;           // the value the saved work holds otherwise
+    };
+    const Case cases[] = {
+        {"leaving, matrix cell", ID_APP_EXIT, EWindow::Matrix, "5", true, {}, 5.0f},
+        {"leaving, matrix cell still typed", ID_APP_EXIT, EWindow::Matrix, "6.5", false, {}, 6.5f},
+        {"leaving, elements cell", ID_APP_EXIT, EWindow::Elements, "0.7", true, {}, 0.7f},
+        {"leaving, bad matrix cell", ID_APP_EXIT, EWindow::Matrix, "zz", true,
+         Cp(CP("Ошибка преобразования в ячейке [0;1]")), 0.0f},
+        {"leaving, bad elements cell", ID_APP_EXIT, EWindow::Elements, "x", true,
+         Cp(CP("Ошибка преобразования значения x в число!")), 0.0f},
+        {"loading, matrix cell", ID_FILE_LOAD, EWindow::Matrix, "5", true, {}, 5.0f},
+        {"loading, elements cell", ID_FILE_LOAD, EWindow::Elements, "0.9001", false, {}, 0.9001f},
+        {"loading, bad elements cell", ID_FILE_LOAD, EWindow::Elements, "x", true,
+         Cp(CP("Ошибка преобразования значения x в число!")), 0.0f},
+    };
+    const QString saved = folder.filePath(QStringLiteral("saved.qvl"));
+    const QString other = WriteWork("other.qvl", 6, "Ivanov");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.m_pszWhat);
+        MakeWork(project, 3, "Petrov");
+        StartFrame();
+        QFile::remove(saved);
+        saveAnswer = saved;
+        loadAnswer = other;
+        savesAsked = loadsAsked = 0;
+        sink.m_Questions.clear();
+        sink.m_Messages.clear();
+        sink.m_eChoice = EAnswer::Yes;
+        sink.m_bAnswer = true; // a window's own question would let it close
+
+        QPointer<QWidget> window;
+        CGridCtrl* grid = nullptr;
+        if (c.m_eWindow == EWindow::Matrix) {
+            auto* matrix = Open<CEnterMatrixWnd>(ID_MATRIX);
+            ASSERT_NE(matrix, nullptr);
+            window = matrix;
+            grid = matrix->Grid();
+            TypeIntoCell(grid, 1, 2, QString::fromLatin1(c.m_pszText), c.m_bCommit);
+        } else {
+            auto* items = Open<CEnterItemsWnd>(ID_ELEMENTS);
+            ASSERT_NE(items, nullptr);
+            window = items;
+            grid = items->Grid();
+            TypeIntoCell(grid, 1, 1, QString::fromLatin1(c.m_pszText), c.m_bCommit);
+        }
+        // The matrix's edits alone leave loading to the matrix window's own question.
+        project.SetUserSurname("Sidorov");
+
+        frame->RunCommand(c.m_nCommand);
+        EXPECT_EQ(sink.m_Questions, std::vector<std::string>{kSaveQuestion});
+        if (!c.m_strRefusal.empty()) {
+            EXPECT_EQ(sink.Texts(), std::vector<std::string>{c.m_strRefusal});
+            EXPECT_EQ(savesAsked, 0);
+            EXPECT_FALSE(QFile::exists(saved));
+            EXPECT_EQ(closed, 0);
+            EXPECT_EQ(loadsAsked, 0);
+            EXPECT_TRUE(frame->isVisible());
+            EXPECT_TRUE(window && window->isVisible());
+            if (window) {
+                EXPECT_EQ(grid->GetCellText(1, c.m_eWindow == EWindow::Matrix ? 2 : 1), c.m_pszText);
+            }
+            EXPECT_EQ(project.GetModel().m_nSize, 3);
+        } else {
+            EXPECT_TRUE(sink.m_Messages.empty());
+            CProject written;
+            const bool read = QFile::exists(saved) &&
+                              LoadProject(written, QFile::encodeName(saved).toStdString(), GlobalAxes());
+            EXPECT_TRUE(read);
+            if (read) {
+                EXPECT_EQ(written.m_strSurname, "Sidorov");
+                if (c.m_eWindow == EWindow::Matrix)
+                    EXPECT_EQ(written.GetModel().GetRate(0, 1), c.m_fSaved);
+                else
+                    EXPECT_EQ(written.GetModel().GetElement(0)->GetValue(), c.m_fSaved);
+            }
+            if (c.m_nCommand == ID_APP_EXIT) {
+                EXPECT_EQ(closed, 1);
+                EXPECT_TRUE(window.isNull());
+            } else {
+                EXPECT_EQ(loadsAsked, 1);
+                EXPECT_EQ(project.m_strSurname, "Ivanov");
+                EXPECT_TRUE(WaitFor([&] { return window.isNull(); }));
+            }
+        }
+        frame.reset();
+        QTest::qWait(1);
+    }
+}
+
 // The close box asks the same question; Отмена keeps the frame open.
 TEST_F(WorkTest, TheCloseBoxAsksTheSameQuestion) {
     project.SetUserSurname("Sidorov");

@@ -7,8 +7,8 @@
 #include "Windows.h"
 
 CEnterFormulasWnd::CEnterFormulasWnd(CProject& project, QWidget* parent)
-    : CGridBarWnd(parent, CFormulasLogic::kTitle, CFormulasLogic::kInitialRect, kBar142, kBar142Height,
-                  helptopic::kFormulasWnd),
+    : CEditGridWnd(parent, CFormulasLogic::kTitle, CFormulasLogic::kInitialRect, kBar142, kBar142Height,
+                   helptopic::kFormulasWnd),
       m_Project(project) {
     setObjectName(QStringLiteral("formwnd"));
     CGridCtrl* grid = Grid();
@@ -19,11 +19,11 @@ CEnterFormulasWnd::CEnterFormulasWnd(CProject& project, QWidget* parent)
     FixClientHeight(CFormulasLogic::WindowHeight(m_Project.m_nCharCount, 0, Bar()->height()));
 }
 
-void CEnterFormulasWnd::OnOk() {
+bool CEnterFormulasWnd::WriteEdits() {
     if (!CFormulasLogic::Save(*Grid(), m_Project))
-        return;
+        return false;
     // The graphs' legends and curves may name the characteristics just written.
     if (QWidget* graph = FindTopLevelWindow(ScreenText(uitexts::kGraphWindowTitle)))
         graph->update();
-    close();
+    return true;
 }

@@ -7,13 +7,13 @@ class CProject;
 // The formulas window "Ввод формул для расчета характеристик СМО": one grid row per characteristic,
 // its name and formula text, written to the characteristics on OK. It may stay open beside the other
 // entry windows.
-class CEnterFormulasWnd final : public CGridBarWnd {
+class CEnterFormulasWnd final : public CEditGridWnd {
     Q_OBJECT
 public:
     CEnterFormulasWnd(CProject& project, QWidget* parent);
 
 private:
-    void OnOk() override;
+    bool WriteEdits() override;
 
     CProject& m_Project;
 };

@@ -6,8 +6,8 @@
 #include "Project.h"
 
 CEnterItemsWnd::CEnterItemsWnd(CProject& project, QWidget* parent)
-    : CGridBarWnd(parent, CElementsLogic::kTitle, CElementsLogic::kInitialRect, kBar103, kBar103Height,
-                  helptopic::kItemsWnd),
+    : CEditGridWnd(parent, CElementsLogic::kTitle, CElementsLogic::kInitialRect, kBar103, kBar103Height,
+                   helptopic::kItemsWnd),
       m_Project(project) {
     setObjectName(QStringLiteral("itemswnd"));
     CGridCtrl* grid = Grid();
@@ -20,7 +20,6 @@ CEnterItemsWnd::CEnterItemsWnd(CProject& project, QWidget* parent)
         CElementsLogic::WindowHeight(model.GetElementCount(), grid->GetGridRowHeight(0), 0, Bar()->height()));
 }
 
-void CEnterItemsWnd::OnOk() {
-    if (CElementsLogic::Save(*Grid(), m_Project))
-        close();
+bool CEnterItemsWnd::WriteEdits() {
+    return CElementsLogic::Save(*Grid(), m_Project);
 }

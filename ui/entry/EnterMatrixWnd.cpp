@@ -239,14 +239,21 @@ void CEnterMatrixWnd::OnElementPick() {
 // Menu commands commit an edit still open in the grid first, so that what the grid shows is what they
 // work on.
 void CEnterMatrixWnd::Save() {
+    if (ApplyEdits())
+        CloseConfirmed();
+}
+
+bool CEnterMatrixWnd::ApplyEdits() {
     EndGridEdit(m_pGrid);
     const CMatrixLogic::CSaveOutcome outcome =
         m_Logic.Save(*m_pGrid, ModelText(m_pBox->text()), FocusCell(), m_Project.GetModel());
     SetBoxText(outcome.m_strCoefficient);
-    if (outcome.m_bClose) {
-        m_bCloseWithoutAsking = true;
-        close();
-    }
+    return outcome.m_bClose;
+}
+
+void CEnterMatrixWnd::CloseConfirmed() {
+    m_bCloseWithoutAsking = true;
+    close();
 }
 
 void CEnterMatrixWnd::Reset() {

@@ -20,7 +20,7 @@ class QTreeWidget;
 //
 // The window holds no pointer into the model: every step re-reads it through the project, so a load
 // while the window is open leaves nothing dangling.
-class CEnterMatrixWnd final : public QMainWindow {
+class CEnterMatrixWnd final : public QMainWindow, public IEditWindow {
     Q_OBJECT
 public:
     CEnterMatrixWnd(CProject& project, QWidget* parent);
@@ -30,6 +30,10 @@ public:
     QLineEdit* CoefficientBox() const { return m_pBox; }
     // The menu item of a command of menu 133.
     QAction* MenuAction(int id) const;
+
+    // «Данные → Сохранить...» without its closing: the box's coefficient and every cell into the model.
+    bool ApplyEdits() override;
+    void CloseConfirmed() override;
 
 protected:
     void showEvent(QShowEvent* event) override;

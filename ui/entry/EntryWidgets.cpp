@@ -105,3 +105,17 @@ void CGridBarWnd::LayoutClient() {
     m_pBar->setGeometry(0, height - barHeight, width, barHeight);
     m_pGrid->setGeometry(0, 0, width, std::max(0, height - barHeight));
 }
+
+bool CEditGridWnd::ApplyEdits() {
+    EndGridEdit(Grid());
+    return WriteEdits();
+}
+
+void CEditGridWnd::CloseConfirmed() {
+    close();
+}
+
+void CEditGridWnd::OnOk() {
+    if (ApplyEdits())
+        CloseConfirmed();
+}

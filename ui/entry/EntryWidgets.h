@@ -27,6 +27,21 @@ void ConnectGridPaste(CGridCtrl* grid);
 // Moves `editor`'s grid out of an in-place edit that is still open, as a click elsewhere would.
 void EndGridEdit(CGridCtrl* grid);
 
+// A window whose edits reach the work only when the user confirms them: the elements, matrix, formulas
+// and variation input windows. Its confirming command (OK; in the matrix window «Сохранить...») is
+// ApplyEdits, then CloseConfirmed when that answers true, so that a question about the whole work can
+// confirm the edits in the very same way.
+class IEditWindow {
+public:
+    virtual ~IEditWindow() = default;
+    // Puts the grid's edits (its open in-place edit ended first) into the work with the confirming
+    // command's checks and messages, and leaves the window open. False when a cell is refused: its
+    // message has been shown and the window keeps its edits.
+    virtual bool ApplyEdits() = 0;
+    // Closes the window as the confirming command does once its edits are in: without asking about them.
+    virtual void CloseConfirmed() = 0;
+};
+
 // The frame of the windows that edit or show one grid above a button bar docked at the bottom: the
 // elements, formulas, variation input and variation results windows. The bar's OK calls OnOk, Отмена
 // closes the window and Справка opens `helpTopic`. By default the frame has no maximize box; once sized
@@ -64,4 +79,22 @@ private:
     QWidget* m_pClient;
     CGridCtrl* m_pGrid;
     CDialogBar* m_pBar;
+};
+
+// The frame of the grid windows that edit the work (elements, formulas, variation input): OK is
+// ApplyEdits, then closing.
+class CEditGridWnd : public CGridBarWnd, public IEditWindow {
+    Q_OBJECT
+public:
+    using CGridBarWnd::CGridBarWnd;
+
+    bool ApplyEdits() final;
+    void CloseConfirmed() final;
+
+protected:
+    // Writes the grid (its in-place edit already ended) into the work as OK does; false when refused.
+    virtual bool WriteEdits() = 0;
+
+private:
+    void OnOk() final;
 };

@@ -18,8 +18,8 @@
 // -- CVar ----------------------------------------------------------------------------------------------
 
 CVar::CVar(CProject& project, QWidget* parent)
-    : CGridBarWnd(parent, CVarInputLogic::kTitle, CVarInputLogic::kInitialRect, kBar142, kBar142Height,
-                  helptopic::kVarWnd, Qt::Window),
+    : CEditGridWnd(parent, CVarInputLogic::kTitle, CVarInputLogic::kInitialRect, kBar142, kBar142Height,
+                   helptopic::kVarWnd, Qt::Window),
       m_Project(project) {
     setObjectName(QStringLiteral("varInput"));
 }
@@ -45,9 +45,8 @@ QPushButton* CVar::Button(int id) const {
     return Bar()->Button(id);
 }
 
-void CVar::OnOk() {
-    if (CVarInputLogic::Confirm(*Grid(), m_Project))
-        close();
+bool CVar::WriteEdits() {
+    return CVarInputLogic::Confirm(*Grid(), m_Project);
 }
 
 // -- CVarDlg -------------------------------------------------------------------------------------------

@@ -11,7 +11,7 @@ class QPushButton;
 // The variation input window "Ввод параметров варьирования": for every element its initial value and
 // step, and the number of steps. Opening brings the sweep settings into step with the elements; OK
 // validates and stores them (CVarInputLogic) and closes. Every command opens another one.
-class CVar final : public CGridBarWnd {
+class CVar final : public CEditGridWnd {
     Q_OBJECT
 public:
     // Creates and shows the window; null (nothing shown) when the settings could not be brought into step.
@@ -21,7 +21,7 @@ public:
 
 private:
     CVar(CProject& project, QWidget* parent);
-    void OnOk() override;
+    bool WriteEdits() override;
 
     CProject& m_Project;
 };

@@ -107,7 +107,8 @@ int RunQuanvel(QApplication& app) {
             MessageSink().Show(IMessageSink::EKind::Exclamation, std::string(kAlreadyRunning.View()));
         }
     } else {
-        // Closing the main frame ends the program at once, whatever other windows are open.
+        // The program ends when the main frame has closed: it closes only after the question about
+        // unsaved work, and takes every other window with it, so no window can keep the program alive.
         QApplication::setQuitOnLastWindowClosed(false);
         CMainFrame frame(project);
         g_pMainFrame = &frame;

@@ -309,23 +309,28 @@ bool CMainFrame::SaveWork() {
     return true;
 }
 
-bool CMainFrame::AskToSaveWork(EEditScope scope) {
+std::optional<EWindowEdits> CMainFrame::AskToSaveWork(EEditScope scope) {
     // The windows first: ending their open edits is what makes an edit typed a moment ago count.
     if (!WorkWindowsHoldEdits(scope) && !WorkChanged())
-        return true;
+        return EWindowEdits::Unconfirmed;
     switch (MessageSink().AskYesNoCancel(std::string(kSaveChangesQuestion.View()))) {
     case IMessageSink::EAnswer::Yes:
-        return SaveWork();
+        // The changes to save include those still typed into the windows: each window confirms its own
+        // as its OK would, and one that refuses a cell keeps the work where it is.
+        if (ApplyWorkWindowsEdits() && SaveWork())
+            return EWindowEdits::Applied;
+        break;
     case IMessageSink::EAnswer::No:
-        return true;
+        return EWindowEdits::Unconfirmed;
     case IMessageSink::EAnswer::Cancel:
         break;
     }
-    return false;
+    return std::nullopt;
 }
 
 bool CMainFrame::MakeWayForOtherWork() {
-    return AskToSaveWork(EEditScope::WithoutOwnQuestion) && CloseWorkWindows();
+    const std::optional<EWindowEdits> edits = AskToSaveWork(EEditScope::WithoutOwnQuestion);
+    return edits && CloseWorkWindows(*edits);
 }
 
 void CMainFrame::OnNewWork() {
@@ -385,7 +390,7 @@ void CMainFrame::focusInEvent(QFocusEvent* event) {
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
     if (!m_bLeaving) {
-        if (!AskToSaveWork(EEditScope::All)) {
+        if (!AskToSaveWork(EEditScope::All).has_value()) {
             event->ignore();
             return;
         }

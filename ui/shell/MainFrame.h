@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "SavedWork.h"
@@ -15,6 +16,7 @@ class QLabel;
 class QMenu;
 class QToolBar;
 enum class EEditScope;
+enum class EWindowEdits;
 
 // The main window, titled "Quanvel": menu bar, toolbar, status bar and an empty view pane. Every
 // command starts here; each command's menu item and button are enabled from the project's progress
@@ -28,9 +30,10 @@ enum class EEditScope;
 //
 // The frame knows whether the work differs from what was last started, loaded or saved. Leaving the
 // program ("Выход" or the close box) with changes, edits in open entry windows included, asks
-// «Сохранить изменения в работе?» once: Да saves (a cancelled or failed save keeps the program
-// running), Нет leaves, Отмена keeps everything as it was. Once it is left, every window goes with the
-// frame and nothing can keep the program from ending.
+// «Сохранить изменения в работе?» once: Да puts every open entry window's edits into the work as its
+// own OK would, then saves (a refused cell, or a cancelled or failed save, keeps the program running
+// with every window open), Нет leaves, Отмена keeps everything as it was. Once it is left, every window
+// goes with the frame and nothing can keep the program from ending.
 // The longest time the commands' states may lag behind the project's flags.
 inline constexpr int kIdleUpdateMs = 100;
 
@@ -57,10 +60,11 @@ public:
     void UpdateCommandUI();
 
     // Before the work is replaced: asks «Сохранить изменения в работе?» (Да / Нет / Отмена) when the
-    // work has changes, edits in windows that close without a question of their own included, then
-    // closes the elements, matrix, formulas and variation windows, each asking its own question. False,
-    // with nothing to be replaced, when the user keeps the current work (Отмена, a save cancelled or
-    // failed, or a window kept open).
+    // work has changes, edits in windows that close without a question of their own included (Да saves
+    // every open window's edits with the work, as the question on leaving does), then closes the
+    // elements, matrix, formulas and variation windows, each asking its own question about edits not
+    // saved. False, with nothing to be replaced, when the user keeps the current work (Отмена, a cell
+    // refused, a save cancelled or failed, or a window kept open).
     bool MakeWayForOtherWork();
     // Takes the work as it is now as the state last saved: leaving asks nothing until it changes.
     void MarkWorkSaved();
@@ -93,8 +97,10 @@ private:
     void OnProbabilities();
     void OnRecentWork(const QString& path);
     bool LoadAndShow(const QString& path);
-    // The question about unsaved work, counting the window edits of `scope`; false to keep the work.
-    bool AskToSaveWork(EEditScope scope);
+    // The question about unsaved work, counting the window edits of `scope`. Да confirms every open
+    // window's edits, then saves. None when the user keeps the work (Отмена, a cell refused, a save
+    // cancelled or failed); else where the windows' edits stand.
+    std::optional<EWindowEdits> AskToSaveWork(EEditScope scope);
     void UpdateRecentWorks();
 
     CProject& m_Project;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "EnterItemsWnd.h"
 #include "EnterMatrixWnd.h"
 #include "EntryWidgets.h"
 #include "GridCtrl.h"
@@ -27,6 +28,12 @@ bool HoldsEditedCell(const CGridCtrl& grid) {
     return false;
 }
 
+bool HoldsEditedCell(const QWidget& window) {
+    const QList<CGridCtrl*> grids = window.findChildren<CGridCtrl*>();
+    return std::any_of(grids.begin(), grids.end(),
+                       [](const CGridCtrl* grid) { return HoldsEditedCell(*grid); });
+}
+
 } // namespace
 
 std::vector<QWidget*> OpenWorkWindows() {
@@ -43,22 +50,40 @@ std::vector<QWidget*> OpenWorkWindows() {
 bool WorkWindowsHoldEdits(EEditScope scope) {
     bool edited = false;
     for (QWidget* window : OpenWorkWindows()) {
-        const bool counted = scope == EEditScope::All || !AsksBeforeClosing(window);
-        for (CGridCtrl* grid : window->findChildren<CGridCtrl*>()) {
+        for (CGridCtrl* grid : window->findChildren<CGridCtrl*>())
             EndGridEdit(grid);
-            edited = edited || (counted && HoldsEditedCell(*grid));
-        }
+        const bool counted = scope == EEditScope::All || !AsksBeforeClosing(window);
+        edited = edited || (counted && HoldsEditedCell(*window));
     }
     return edited;
 }
 
-bool CloseWorkWindows() {
+bool ApplyWorkWindowsEdits() {
+    std::vector<QWidget*> windows = OpenWorkWindows();
+    std::stable_partition(windows.begin(), windows.end(),
+                          [](const QWidget* window) { return qobject_cast<const CEnterItemsWnd*>(window); });
+    // A refusal's message runs an event loop, in which another window may go of its own accord.
+    const std::vector<QPointer<QWidget>> guarded(windows.begin(), windows.end());
+    for (const QPointer<QWidget>& window : guarded) {
+        auto* edits = dynamic_cast<IEditWindow*>(window.data());
+        if (edits && HoldsEditedCell(*window) && !edits->ApplyEdits())
+            return false;
+    }
+    return true;
+}
+
+bool CloseWorkWindows(EWindowEdits edits) {
     std::vector<QWidget*> windows = OpenWorkWindows();
     std::stable_partition(windows.begin(), windows.end(), AsksBeforeClosing);
     // A window's question runs an event loop, in which another window may go of its own accord.
-    std::vector<QPointer<QWidget>> guarded(windows.begin(), windows.end());
+    const std::vector<QPointer<QWidget>> guarded(windows.begin(), windows.end());
     for (const QPointer<QWidget>& window : guarded) {
-        if (window && window->isVisible() && !window->close())
+        if (!window || !window->isVisible())
+            continue;
+        if (auto* editing = dynamic_cast<IEditWindow*>(window.data());
+            editing && edits == EWindowEdits::Applied)
+            editing->CloseConfirmed();
+        else if (!window->close())
             return false;
     }
     return true;
