@@ -175,7 +175,9 @@ void DrawAxes(IDrawSurface& surface, const CRect& rect, const float* values, std
             surface.TextOut(labelLeft, layout.YPixelScaled(v) + 2, text);
             widest = std::max(widest, text.size());
         }
-        if (!y.m_bLog && (yMarks.empty() || yMarks.back() != y.m_dMax)) {
+        // The label of the maximum comes last, unless it would land on the last one drawn.
+        if (!y.m_bLog && (yMarks.empty() || (yMarks.back() != y.m_dMax &&
+                                             std::abs(layout.YPixelScaled(yMarks.back()) - ytop) >= room))) {
             const std::string text = TrimNumber(y.m_dMax);
             surface.TextOut(labelLeft, ytop + 2, text);
             widest = std::max(widest, text.size());
@@ -214,7 +216,9 @@ void DrawAxes(IDrawSurface& surface, const CRect& rect, const float* values, std
                            [&](double v) { return int(text(v).size()) * metrics.m_nAveCharWidth; });
         for (const double v : xMarks)
             surface.TextOut(layout.XPixel(v) + 2, yx + 2, text(v));
-        if (xMarks.empty() || xMarks.back() != x.m_dMax)
+        if (xMarks.empty() ||
+            (xMarks.back() != x.m_dMax && plotRight - layout.XPixel(xMarks.back()) >=
+                                               int(text(xMarks.back()).size()) * metrics.m_nAveCharWidth))
             surface.TextOut(plotRight + 2, yx + 2, text(x.m_dMax));
     }
 

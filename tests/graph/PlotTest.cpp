@@ -414,7 +414,8 @@ TEST_F(PlotTest, TinyManualStepsDrawLabelsThatClearEachOther) {
         ASSERT_GE(y.size(), 3u);
         EXPECT_LE(y.size(), 40u);
         EXPECT_EQ(y.front().second, "0");
-        for (std::size_t i = 1; i + 1 < y.size(); ++i)
+        // The maximum's label too lands only where it clears the last one drawn.
+        for (std::size_t i = 1; i < y.size(); ++i)
             EXPECT_GE(y[i - 1].first - y[i].first, 13) << y[i].second; // height 15, less 2
         const int xa = ToPixel(130 + axes.m_dLabelWidth);
         const auto x = Labels(surface, "text", false);
@@ -424,11 +425,13 @@ TEST_F(PlotTest, TinyManualStepsDrawLabelsThatClearEachOther) {
                 xLabels.push_back(label);
         ASSERT_GE(xLabels.size(), 2u);
         EXPECT_LE(xLabels.size(), 60u);
-        for (std::size_t i = 1; i + 1 < xLabels.size(); ++i)
+        for (std::size_t i = 1; i < xLabels.size(); ++i)
             EXPECT_GE(xLabels[i].first - xLabels[i - 1].first, int(xLabels[i - 1].second.size()) * 6)
                 << xLabels[i].second;
-        // Ticks and grid lines go with the labels: at the bottom, at every label above it and at the top.
-        EXPECT_EQ(surface.Only({"move " + std::to_string(xa - 3)}).size(), 2 * y.size()) << "tick and grid line";
+        // Ticks and grid lines go with the labels: at the bottom, at every label above it and at the top,
+        // where the maximum's label may have been left out.
+        const std::size_t ticks = surface.Only({"move " + std::to_string(xa - 3)}).size();
+        EXPECT_TRUE(ticks == 2 * y.size() || ticks == 2 * (y.size() + 1)) << ticks << " ticks and grid lines";
         EXPECT_LT(surface.m_Ops.size(), 1000u);
     }
 }
