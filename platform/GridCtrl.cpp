@@ -211,10 +211,28 @@ public:
         auto* pEditor = new QLineEdit(pParent);
         pEditor->setFrame(false);
         pEditor->setStyleSheet(QStringLiteral("QLineEdit { border: 2px solid palette(highlight); padding-left: 1px; }"));
+        QObject::connect(pEditor, &QLineEdit::textEdited, pEditor, [pEditor] { KeepFirstLine(*pEditor); });
         return pEditor;
     }
 
 private:
+    // A cell holds one line, and a line edit takes the line breaks a paste or a drop brings (a cell
+    // copied from a spreadsheet ends with one), which the cell would then hold unseen. The inserted text,
+    // which ends at the cursor, is kept up to its first break, as a single-line edit box pastes.
+    static void KeepFirstLine(QLineEdit& editor) {
+        const QString text = editor.text();
+        qsizetype cut = 0;
+        while (cut < text.size() && text[cut] != u'\r' && text[cut] != u'\n')
+            ++cut;
+        if (cut == text.size())
+            return;
+        QString kept = text.left(cut) + text.mid(std::max<qsizetype>(cut, editor.cursorPosition()));
+        kept.remove(u'\r');
+        kept.remove(u'\n');
+        editor.setText(kept);
+        editor.setCursorPosition(int(cut));
+    }
+
     static constexpr int TEXT_MARGIN = 3;
 };
 

@@ -409,6 +409,41 @@ TEST_F(GridTest, CtrlVHandsTheClipboardToTheOwner) {
     EXPECT_EQ(pastes.size(), 1u);
 }
 
+// An open editor holds one line: a paste keeps its text up to the first line break, so that a cell
+// copied from a spreadsheet ("la" and a line break) arrives as the "la" the cell shows, not as a name
+// no element has.
+TEST_F(GridTest, PasteIntoTheEditorKeepsTheFirstLine) {
+    struct Case {
+        const char* typed; // typed before the paste; none: F2 selects the cell's text
+        QString clipboard;
+        QString expected;
+    };
+    const Case cases[] = {
+        {nullptr, QStringLiteral("la\r\n"), QStringLiteral("la")},
+        {nullptr, QStringLiteral("0,5\n"), QStringLiteral("0,5")},
+        {nullptr, QStringLiteral("1\t2\n3\t4\n"), QStringLiteral("1\t2")},
+        {nullptr, QStringLiteral("\nmu"), QString()},
+        {"5", QStringLiteral("7\r8"), QStringLiteral("57")},
+        {nullptr, QStringLiteral("mu"), QStringLiteral("mu")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.clipboard.toStdString());
+        Focus(2, 3);
+        if (c.typed)
+            QTest::keyClicks(m_pGrid, QLatin1String(c.typed));
+        else
+            QTest::keyClick(m_pGrid, Qt::Key_F2);
+        ASSERT_TRUE(m_pGrid->IsEditing());
+        QApplication::clipboard()->setText(c.clipboard);
+        QTest::keyClick(Editor(), Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(EditorText(), c.expected);
+        QTest::keyClick(Editor(), Qt::Key_Return);
+        ASSERT_TRUE(WaitFor([&] { return !m_pGrid->IsEditing(); }));
+        EXPECT_EQ(m_pGrid->GetCellText(2, 3), c.expected.toStdString());
+        m_pGrid->SetCellText(2, 3, "r2c3");
+    }
+}
+
 // In a selected block the focus cell is drawn as a plain cell with its frame, the others highlighted.
 TEST_F(GridTest, SelectedBlockHighlightsAllButTheFocusCell) {
     ClickCell(1, 1);
