@@ -517,7 +517,8 @@ std::string CGridCtrl::GetSelectionText() const {
             if (col > firstCol)
                 text += '\t';
             const bool bViewHeader = row < HeadRowsInView() || col < HeadColsInView();
-            if (bViewHeader || selection.contains(ToModel(row, col)))
+            const bool bBlank = !bViewHeader && m_CopiedBlank && m_CopiedBlank(row, col);
+            if (bViewHeader || (!bBlank && selection.contains(ToModel(row, col))))
                 text += m_Cells.GetText(row, col);
         }
     }

@@ -98,6 +98,9 @@ public:
     std::string GetSelectionText() const;
     // Puts GetSelectionText on the clipboard (Ctrl+C).
     void CopySelection();
+    // Body cells for which `blank` answers true are copied as empty texts: cells that show a label
+    // rather than a value, which would turn into a value where the block is pasted.
+    void SetCellsCopiedBlank(std::function<bool(int row, int col)> blank) { m_CopiedBlank = std::move(blank); }
 
     // The tooltip of body cell (row, col): what `source` answers for it; no tooltip for an empty text.
     void SetCellToolTips(std::function<QString(int row, int col)> source) {
@@ -145,6 +148,7 @@ private:
     CGridModel* m_pModel = nullptr;
     CGridCells m_Cells;
     std::function<QString(int, int)> m_CellToolTips;
+    std::function<bool(int, int)> m_CopiedBlank;
     int m_nControlId = 0;
     int m_nHeaderRows = 0;
     int m_nHeaderCols = 0;

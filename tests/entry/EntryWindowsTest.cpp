@@ -743,7 +743,8 @@ TEST_F(EntryWindowsTest, PasteBeyondTheGridAndBadClipboards) {
     EXPECT_EQ(grid->GetCellText(3, 3), "2");
 }
 
-// Ctrl+C copies the block selected with a drag or a Shift+click, tab-separated, diagonal text included.
+// Ctrl+C copies the block selected with a drag or a Shift+click, tab-separated; the diagonal's state
+// numbers are left out, so that a block pasted elsewhere never makes them rates.
 TEST_F(EntryWindowsTest, CopyFromTheMatrixGrid) {
     CEnterMatrixWnd* window = OpenMatrix();
     ASSERT_NE(window, nullptr);
@@ -753,7 +754,7 @@ TEST_F(EntryWindowsTest, CopyFromTheMatrixGrid) {
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::ShiftModifier, grid->visualRect(corner).center());
     QApplication::clipboard()->clear();
     QTest::keyClick(grid, Qt::Key_C, Qt::ControlModifier);
-    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("la\t0.0000\n1\t1.0000"));
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("la\t0.0000\n\t1.0000"));
     // Selecting stored no coefficient and changed no cell.
     EXPECT_FALSE(grid->IsCellModified(1, 2));
 
@@ -762,7 +763,7 @@ TEST_F(EntryWindowsTest, CopyFromTheMatrixGrid) {
     QTest::keyClick(grid, Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(grid->GetCellText(2, 1), "la");
     EXPECT_EQ(grid->GetCellText(2, 2), "1"); // the diagonal skips its "0.0000"
-    EXPECT_EQ(grid->GetCellText(3, 1), "1");
+    EXPECT_EQ(grid->GetCellText(3, 1), "");
     EXPECT_EQ(grid->GetCellText(3, 2), "1.0000");
 }
 

@@ -46,6 +46,8 @@ CEnterMatrixWnd::CEnterMatrixWnd(CProject& project, QWidget* parent)
     connect(m_pGrid, &CGridCtrl::GridLeftButtonDown, this, [this] { OnGridPress(); });
     ConnectGridPaste(m_pGrid);
     m_pGrid->SetCellToolTips([this](int row, int col) { return CellToolTip(row, col); });
+    // The diagonal shows state numbers, which pasted elsewhere would become rates.
+    m_pGrid->SetCellsCopiedBlank([](int row, int col) { return row == col; });
     BindSecondaryWindow(this);
     setGeometry(ClientRectForFrame(ToQRect(CMatrixLogic::kInitialRect)));
     resize(WithinScreen(this, size().expandedTo(FullSize())));
