@@ -85,6 +85,11 @@ public:
     virtual CFontDesc SelectFont(const CFontDesc& font) = 0;
     // Metrics of the current font.
     virtual CTextMetrics GetTextMetrics() = 0;
+    // The width in pixels of the text in the current font. A surface that cannot measure text counts
+    // every character at the font's average width.
+    virtual int TextWidth(const std::string& text) {
+        return int(text.size()) * GetTextMetrics().m_nAveCharWidth;
+    }
 };
 
 // Selects a pen, brush or font for the lifetime of the guard and puts the previous one back.

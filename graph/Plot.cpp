@@ -170,10 +170,14 @@ void DrawAxes(IDrawSurface& surface, const CRect& rect, const float* values, std
         yMarks = AxisMarks(ys.m_dMin, ys.m_dMax, ys.m_dStep, PixelsPerStep(ys, layout.PlotHeight()),
                            [&](double v) { return layout.YPixelScaled(v); }, [&](double) { return room; });
         std::size_t widest = 0;
+        // The decades' texts as drawn (digits are wider than the average letter), clear of the ticks.
+        int widestPixels = 0;
         for (const double v : yMarks) {
             const std::string text = yText(v);
             surface.TextOut(labelLeft, layout.YPixelScaled(v) + 2, text);
             widest = std::max(widest, text.size());
+            if (y.m_bLog)
+                widestPixels = std::max(widestPixels, surface.TextWidth(text) + kTickHalf);
         }
         // The label of the maximum comes last, unless it would land on the last one drawn.
         if (!y.m_bLog && (yMarks.empty() || (yMarks.back() != y.m_dMax &&
@@ -182,7 +186,8 @@ void DrawAxes(IDrawSurface& surface, const CRect& rect, const float* values, std
             surface.TextOut(labelLeft, ytop + 2, text);
             widest = std::max(widest, text.size());
         }
-        axes.m_dYLabelWidth = double(widest) * surface.GetTextMetrics().m_nAveCharWidth + 2;
+        axes.m_dYLabelWidth =
+            double(std::max(int(widest) * surface.GetTextMetrics().m_nAveCharWidth, widestPixels)) + 2;
     }
 
     const int xa = ToPixel(layout.AxisX());

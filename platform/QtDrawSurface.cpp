@@ -180,6 +180,10 @@ void CQtDrawSurface::TextOut(int x, int y, const std::string& text) {
     m_Painter.restore();
 }
 
+int CQtDrawSurface::TextWidth(const std::string& text) {
+    return QFontMetrics(m_QFont, m_Painter.device()).horizontalAdvance(QString::fromUtf8(Cp1251ToUtf8(text)));
+}
+
 void CQtDrawSurface::TextOutUp(int x, int y, const std::string& text) {
     m_Painter.save();
     m_Painter.translate(x, y);

@@ -29,6 +29,7 @@ public:
     CBrush SelectBrush(const CBrush& brush) override;
     CFontDesc SelectFont(const CFontDesc& font) override;
     CTextMetrics GetTextMetrics() override { return m_Metrics; }
+    int TextWidth(const std::string& text) override;
 
     // The Qt font a description is drawn with (its size in device pixels), the metrics it gets and the
     // distance from the top of its cell to the baseline.

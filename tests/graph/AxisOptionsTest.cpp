@@ -78,6 +78,31 @@ void Swept(CProject& project, float initial, float step, std::uint16_t steps, co
 
 } // namespace
 
+// A logarithmic Y label column is as wide as its widest decade as drawn, so that "0.000001" ends left
+// of the axis and its tick instead of running into them; a linear axis keeps its width by the number of
+// characters.
+TEST_F(AxisOptionsTest, LogarithmicLabelColumnHoldsItsWidestDecadeAsDrawn) {
+    SetTable(m_Project, {{0.1f, 0.01f, 1e-3f, 1e-4f, 1e-5f, 1e-6f}});
+    m_Project.AddGraph(ProbabilityGraph(0));
+    m_Axes.m_Y.m_bLog = true;
+    // Digits wider than the average letter, as the plot's serif font has them at small sizes, where the
+    // average width is rounded down.
+    auto wideDigits = [](const std::string& text) { return int(text.size()) * 9; };
+    CRecordingSurface wide;
+    wide.m_Width = wideDigits;
+    DrawGraphs(m_Project, wide, kRect, m_Axes.Axes());
+    EXPECT_EQ(m_Axes.m_dLabelWidth, 8 * 9 + 3 + 2) << "\"0.000001\" as drawn, clear of its tick, and two pixels";
+
+    m_Axes.m_Y.m_bLog = false;
+    m_Axes.m_Y.m_bManual = false;
+    Draw();
+    const double specified = m_Axes.m_dLabelWidth;
+    CRecordingSurface linear;
+    linear.m_Width = wideDigits;
+    DrawGraphs(m_Project, linear, kRect, m_Axes.Axes());
+    EXPECT_EQ(m_Axes.m_dLabelWidth, specified);
+}
+
 // Decades as ticks from 1e-6 to 1e-1; the zero is left out of the curve with both its segments, and
 // takes no part in the range.
 TEST_F(AxisOptionsTest, LogarithmicYOverSixDecadesWithZeros) {

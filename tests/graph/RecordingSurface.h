@@ -49,6 +49,9 @@ public:
             return m_Metrics(m_Font);
         return {m_Font.m_nHeight > 0 ? m_Font.m_nHeight : 16, 6};
     }
+    int TextWidth(const std::string& text) override {
+        return m_Width ? m_Width(text) : IDrawSurface::TextWidth(text);
+    }
 
     // The recorded calls whose text starts with one of `kinds` (e.g. {"move", "line"}).
     std::vector<std::string> Only(std::initializer_list<std::string> kinds) const {
@@ -61,6 +64,8 @@ public:
     }
 
     std::function<CTextMetrics(const CFontDesc&)> m_Metrics;
+    // Widths of texts; unset, each character counts at the average width.
+    std::function<int(const std::string&)> m_Width;
     std::vector<std::string> m_Ops;
     std::vector<CFontDesc> m_Fonts; // every font selected, in order
     CPen m_Pen;
