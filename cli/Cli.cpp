@@ -176,7 +176,17 @@ void PrintAxis(std::ostream& out, const char* name, const CAxisSettings& axis) {
     out << "  " << name << ": " << (axis.m_bManual ? "вручную" : "авто") << ", от " << Printf("%g", axis.m_dMin)
         << " до " << Printf("%g", axis.m_dMax) << ", шаг " << Printf("%g", axis.m_dStep) << ", сетка "
         << YesNo(axis.m_bGrid) << ", шрифт "
-        << (axis.m_bAutoFont ? std::string("авто") : std::to_string(axis.m_nFontSize)) << '\n';
+        << (axis.m_bAutoFont ? std::string("авто") : std::to_string(axis.m_nFontSize));
+    // The options beyond the classic picture, where set.
+    if (!axis.m_strTitle.empty())
+        out << ", заголовок \"" << Utf8(axis.m_strTitle) << '"';
+    if (!axis.m_strElement.empty())
+        out << ", подписи по значениям " << Utf8(axis.m_strElement);
+    if (axis.m_bLog)
+        out << ", логарифмическая шкала";
+    if (axis.m_bFromZero)
+        out << ", авто от 0";
+    out << '\n';
 }
 
 // Parses a comma-separated list of report section names; false on an unknown name.

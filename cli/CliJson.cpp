@@ -27,6 +27,10 @@ void Axis(CJsonWriter& json, const char* key, const CAxisSettings& axis) {
     json.Key("grid").Bool(axis.m_bGrid);
     json.Key("autoFont").Bool(axis.m_bAutoFont);
     json.Key("fontSize").Integer(axis.m_nFontSize);
+    json.Key("title").String(Utf8(axis.m_strTitle));
+    json.Key("log").Bool(axis.m_bLog);
+    json.Key("fromZero").Bool(axis.m_bFromZero);
+    json.Key("element").String(Utf8(axis.m_strElement));
     json.EndObject();
 }
 

@@ -124,6 +124,36 @@ TEST(JsonOutput, InfoHasTheWholeSummary) {
     EXPECT_TRUE(doc["graphs"][0]["characteristic"].IsNull());
     EXPECT_TRUE(doc["axes"]["y"]["manual"].m_bBool);
     EXPECT_EQ(doc["axes"]["y"]["max"].Number(), 4.0);
+    EXPECT_FALSE(doc["axes"]["y"]["log"].m_bBool);
+    EXPECT_EQ(doc["axes"]["x"]["element"].Text(), "");
+}
+
+// The axis options a work keeps beyond the classic picture show in both forms of the summary.
+TEST(JsonOutput, InfoShowsTheAxisOptions) {
+    CProject project;
+    CTestAxes axes;
+    ASSERT_TRUE(LoadProject(project, Example("mmck.qvl"), axes.Axes()));
+    axes.m_Y.m_strTitle = CP("Вероятность");
+    axes.m_Y.m_bLog = true;
+    axes.m_Y.m_bFromZero = true;
+    axes.m_X.m_strElement = "la";
+    const std::filesystem::path path = std::filesystem::path(::testing::TempDir()) / "axis_options.qvl";
+    ASSERT_TRUE(SaveProject(project, path, axes.Axes()));
+
+    const CResult json = RunArgs({"info", path.string(), "--json"});
+    ASSERT_EQ(json.m_nStatus, kExitOk) << json.m_Err;
+    const CValue doc = Json(json);
+    EXPECT_EQ(doc["axes"]["y"]["title"].Text(), "Вероятность");
+    EXPECT_TRUE(doc["axes"]["y"]["log"].m_bBool);
+    EXPECT_TRUE(doc["axes"]["y"]["fromZero"].m_bBool);
+    EXPECT_EQ(doc["axes"]["x"]["element"].Text(), "la");
+
+    const CResult text = RunArgs({"info", path.string()});
+    ASSERT_EQ(text.m_nStatus, kExitOk) << text.m_Err;
+    EXPECT_NE(text.m_Out.find("заголовок \"Вероятность\", логарифмическая шкала, авто от 0"), std::string::npos)
+        << text.m_Out;
+    EXPECT_NE(text.m_Out.find("подписи по значениям la"), std::string::npos) << text.m_Out;
+    std::filesystem::remove(path);
 }
 
 // Texts from the file and the command line come out escaped: a formula's comment can hold quotes,
