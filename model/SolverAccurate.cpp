@@ -69,6 +69,7 @@ bool ZeroProducts(const float* rate, const float* coefficient) {
 struct SAccurateWork {
     CBuffer<double> m_A; // N rows of ld doubles
     CBuffer<double> m_U; // two panels' pivot rows over their trailing columns, packed, taking turns
+    CBuffer<double> m_Kept; // the narrow rows' products, kept by the input scan
     std::vector<double> m_Pivots;
     std::vector<const double*> m_Rows;
     std::vector<unsigned> m_Zero;
@@ -76,6 +77,7 @@ struct SAccurateWork {
     void Release() {
         m_A.Release();
         m_U.Release();
+        m_Kept.Release();
         m_Pivots = {};
         m_Rows = {};
         m_Zero = {};
@@ -259,6 +261,9 @@ void ScanAccurateInput(CThreadPool& pool, unsigned threads, const float* rates, 
                        std::size_t n, SAccurateScan& scan) {
     scan.m_Low.resize(n);
     scan.m_High.resize(n);
+    scan.m_Kept.assign(n, 0);
+    double* const kept = t_Work.m_Kept.Get(n * kKeptWidth);
+    scan.m_pKept = kept;
     // Each row's first offending column (n: none) and what it is.
     std::vector<unsigned> badAt(n, static_cast<unsigned>(n));
     std::vector<EAccurateOutcome> bad(n, EAccurateOutcome::Solved);
@@ -298,9 +303,19 @@ void ScanAccurateInput(CThreadPool& pool, unsigned threads, const float* rates, 
             // again cell by cell, to find the first one.
             if (odd) {
                 cells(0, n);
-            } else if (first != n) {
-                low = std::min(low, first);
-                high = std::max(high, last + 1);
+            } else {
+                if (first != n) {
+                    low = std::min(low, first);
+                    high = std::max(high, last + 1);
+                }
+                // The row's cache lines have just been read: its products are kept if it is narrow.
+                if (high - low <= kKeptWidth) {
+                    double* slot = kept + i * kKeptWidth;
+                    for (std::size_t j = low; j < high; ++j)
+                        slot[j - low] =
+                            j == i ? 0.0 : static_cast<double>(coefficient[j]) * static_cast<double>(rate[j]);
+                    scan.m_Kept[i] = 1;
+                }
             }
         } else {
             // A row with a non-finite diagonal is read cell by cell, except where whole blocks

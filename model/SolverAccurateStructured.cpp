@@ -25,16 +25,6 @@ struct SStructuredWork {
 
 thread_local SStructuredWork t_Work;
 
-// Asks for the cache line of *p. On x86 as an instruction of its own: GCC 12 drops the builtin's
-// prefetches from the copying loop below as dead code.
-inline void AskFor(const float* p) {
-#if defined(__x86_64__) || defined(__i386__)
-    asm volatile("prefetcht0 %0" : : "m"(*p));
-#else
-    __builtin_prefetch(p);
-#endif
-}
-
 } // namespace
 
 bool SolveAccurateStructured(const float* rates, const float* coefficients, std::size_t n,
@@ -58,23 +48,14 @@ bool SolveAccurateStructured(const float* rates, const float* coefficients, std:
     w.m_Store.assign(total, 0.0);
     // Row(r)[j - low(r)] is A(r, j).
     const auto Row = [&](std::size_t r) { return w.m_Store.data() + w.m_Offset[r]; };
-    // The rows' entries were read by the input scan long ago: the next rows' first and last cache
-    // lines are asked for while this one is copied, since their addresses are too far apart for the
-    // processor to foresee.
-    constexpr std::size_t kAhead = 32;
-    const auto ask = [&](std::size_t r) {
-        const std::size_t first = r * n + low[r], last = r * n + scan.m_High[r] - 1;
-        AskFor(rates + first);
-        AskFor(coefficients + first);
-        AskFor(rates + last);
-        AskFor(coefficients + last);
-    };
-    for (std::size_t r = 0; r < std::min(n, kAhead); ++r)
-        ask(r);
+    // The narrow rows' products were kept by the input scan; the wide ones are read again.
     for (std::size_t r = 0; r < n; ++r) {
-        if (r + kAhead < n)
-            ask(r + kAhead);
         double* row = Row(r);
+        const std::size_t width = scan.m_High[r] - low[r];
+        if (scan.m_Kept[r]) {
+            std::copy(scan.m_pKept + r * kKeptWidth, scan.m_pKept + r * kKeptWidth + width, row);
+            continue;
+        }
         const float* rate = rates + r * n;
         const float* coefficient = coefficients + r * n;
         for (std::size_t j = low[r]; j < scan.m_High[r]; ++j)
