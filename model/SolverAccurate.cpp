@@ -67,8 +67,8 @@ bool ZeroProducts(const float* rate, const float* coefficient) {
 }
 
 struct SAccurateWork {
-    CBuffer<double> m_A; // N rows of ld doubles
-    CBuffer<double> m_U; // two panels' pivot rows over their trailing columns, packed, taking turns
+    CBuffer<double> m_A;    // N rows of ld doubles
+    CBuffer<double> m_U;    // two panels' pivot rows over their trailing columns, packed, taking turns
     CBuffer<double> m_Kept; // the narrow rows' products, kept by the input scan
     std::vector<double> m_Pivots;
     std::vector<const double*> m_Rows;
@@ -322,8 +322,7 @@ void ScanAccurateInput(CThreadPool& pool, unsigned threads, const float* rates, 
             // have zero products.
             for (std::size_t j0 = 0; j0 < n; j0 += kScanBlock) {
                 const std::size_t j1 = std::min(n, j0 + kScanBlock);
-                if (j1 - j0 < kScanBlock || (j0 <= i && i < j1) ||
-                    !ZeroProducts(rate + j0, coefficient + j0))
+                if (j1 - j0 < kScanBlock || (j0 <= i && i < j1) || !ZeroProducts(rate + j0, coefficient + j0))
                     cells(j0, j1);
             }
         }
@@ -355,8 +354,8 @@ void ScanAccurateInput(CThreadPool& pool, unsigned threads, const float* rates, 
                     firstPass(g + 1, groupStart(g + 1), groupEnd(g + 1));
                 const std::size_t g0 = groupStart(g), g1 = groupEnd(g);
                 kernels.m_pBandExtents(rates + g0 * n, coefficients + g0 * n, n, g0, g1 - g0,
-                                       busy.data() + (g % 2) * groupBlocks, listed[g % 2], groupLow, groupHigh,
-                                       odd);
+                                       busy.data() + (g % 2) * groupBlocks, listed[g % 2], groupLow,
+                                       groupHigh, odd);
                 for (std::size_t i = g0; i < g1; ++i)
                     scanRow(i, groupLow[i - g0], groupHigh[i - g0], odd[i - g0]);
             }

@@ -8,10 +8,11 @@
 #include <immintrin.h>
 #endif
 
-// The trailing update of the accurate solver's dense elimination, written once over GCC's generic
-// vectors and compiled for each instruction set in a unit of its own (the vectors are split into
-// whatever registers the set has). Every element takes its updates in the given order, each a double
-// product and a double addition, never fused: the bits are the same for every set and tile shape.
+// The trailing update of the accurate solver's dense elimination and the two passes of its input
+// scan, written once over GCC's generic vectors and compiled for each instruction set in a unit of its
+// own (the vectors are split into whatever registers the set has). Every element takes its updates in
+// the given order, each a double product and a double addition, never fused: the bits are the same for
+// every set and tile shape.
 namespace solver::detail {
 
 // Width of the column blocks in which a panel's pivot rows are packed for the update.
@@ -31,7 +32,8 @@ struct SAccurateKernels {
     // hold a rate other than +-0 go to busy[], which has room for one per block; returns how many. The
     // short last block is always listed. The rates ahead (into the next rows) and the coefficients of
     // the blocks listed are asked for early, so that they arrive while the scan goes on.
-    std::size_t (*m_pBusyBlocks)(const float* rate, const float* coefficient, std::size_t count, unsigned* busy);
+    std::size_t (*m_pBusyBlocks)(const float* rate, const float* coefficient, std::size_t count,
+                                 unsigned* busy);
     // The second pass, over the busy blocks of rows 0 .. rows-1 of a band (rate and coefficient point at
     // its first row, rows of n cells, `first` its first row's number: row r has its diagonal in column
     // first + r). For each row r, the diagonal left out: low[r] and high[r] are the first and the last
@@ -43,7 +45,7 @@ struct SAccurateKernels {
                            unsigned* high, bool* odd);
 };
 
-// The cells the input scan takes together: one cache line of rates.
+// The cells the input scan takes together: a cache line's worth of rates.
 inline constexpr std::size_t kScanBlock = 16;
 
 const SAccurateKernels& AccurateKernelsPortable();
@@ -104,8 +106,8 @@ static inline bool ZeroRates(U16 bits) {
     bits &= 0x7fffffffu;
     std::uint64_t words[8];
     std::memcpy(words, &bits, sizeof words);
-    return (((words[0] | words[1]) | (words[2] | words[3])) | ((words[4] | words[5]) | (words[6] | words[7]))) ==
-           0;
+    return (((words[0] | words[1]) | (words[2] | words[3])) |
+            ((words[4] | words[5]) | (words[6] | words[7]))) == 0;
 #endif
 }
 
@@ -133,7 +135,8 @@ static inline unsigned LaneBits(VL8 lanes) {
 // latency, near enough to stay in the first-level cache until they are read.
 inline constexpr std::size_t kScanAhead = 2048;
 
-static inline std::size_t BusyBlocks(const float* rate, const float* coefficient, std::size_t count, unsigned* busy) {
+static inline std::size_t BusyBlocks(const float* rate, const float* coefficient, std::size_t count,
+                                     unsigned* busy) {
     std::size_t listed = 0, j = 0;
     const auto list = [&](std::size_t at) {
         busy[listed++] = static_cast<unsigned>(at);
@@ -209,8 +212,10 @@ static inline void BandExtents(const float* rate, const float* coefficient, std:
                 odd[r] = true;
             if (const unsigned found = nonZero & piece) {
                 if (low[r] == n)
-                    low[r] = static_cast<unsigned>(c0 + (static_cast<std::size_t>(__builtin_ctz(found)) - t0));
-                high[r] = static_cast<unsigned>(c0 + (31 - static_cast<std::size_t>(__builtin_clz(found)) - t0));
+                    low[r] =
+                        static_cast<unsigned>(c0 + (static_cast<std::size_t>(__builtin_ctz(found)) - t0));
+                high[r] =
+                    static_cast<unsigned>(c0 + (31 - static_cast<std::size_t>(__builtin_clz(found)) - t0));
             }
             t0 = t1;
         }

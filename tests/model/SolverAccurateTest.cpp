@@ -208,8 +208,8 @@ TEST(SolverAccurate, InputScanFindsEachRowsExtentAndTheFirstOffence) {
             }
             for (const unsigned threads : {1u, 3u}) {
                 solver::detail::SAccurateScan scan;
-                solver::detail::ScanAccurateInput(SharedThreadPool(), threads, rates.data(), coefficients.data(),
-                                                  n, scan);
+                solver::detail::ScanAccurateInput(SharedThreadPool(), threads, rates.data(),
+                                                  coefficients.data(), n, scan);
                 ASSERT_EQ(scan.m_eOutcome, expected) << threads << " threads";
                 if (expected == EAccurateOutcome::Solved) {
                     EXPECT_EQ(scan.m_Low, low) << threads << " threads";
