@@ -14,6 +14,7 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <numeric>
 #include <random>
 #include <string>
@@ -204,6 +205,32 @@ TEST(SolverAccurate, InputScanFindsEachRowsExtentAndTheFirstOffence) {
                     }
                     low[i] = std::min(low[i], static_cast<unsigned>(j));
                     high[i] = std::max(high[i], static_cast<unsigned>(j + 1));
+                }
+            }
+            if (expected == EAccurateOutcome::Solved) {
+                // Both passes of every instruction set's kernels, over the whole matrix as one group.
+                using solver::detail::SAccurateKernels;
+                const SAccurateKernels* avx2 =
+                    __builtin_cpu_supports("avx2") ? solver::detail::AccurateKernelsAvx2() : nullptr;
+                const SAccurateKernels* avx512 =
+                    __builtin_cpu_supports("avx512f") ? solver::detail::AccurateKernelsAvx512() : nullptr;
+                for (const SAccurateKernels* kernels :
+                     {&solver::detail::AccurateKernelsPortable(), avx2, avx512}) {
+                    if (!kernels)
+                        continue;
+                    std::vector<unsigned> busy(n * n / solver::detail::kScanBlock + 1), first(n), last(n);
+                    const std::size_t listed =
+                        kernels->m_pBusyBlocks(rates.data(), coefficients.data(), n * n, busy.data());
+                    std::unique_ptr<bool[]> odd(new bool[n]);
+                    kernels->m_pBandExtents(rates.data(), coefficients.data(), n, 0, n, busy.data(), listed,
+                                            first.data(), last.data(), odd.get());
+                    for (std::size_t i = 0; i < n; ++i) {
+                        ASSERT_FALSE(odd[i]) << "row " << i;
+                        const bool none = first[i] == n;
+                        EXPECT_EQ(none ? i : std::min<std::size_t>(i, first[i]), low[i]) << "row " << i;
+                        EXPECT_EQ(none ? i + 1 : std::max<std::size_t>(i + 1, last[i] + 1), high[i])
+                            << "row " << i;
+                    }
                 }
             }
             for (const unsigned threads : {1u, 3u}) {
