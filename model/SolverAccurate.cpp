@@ -34,11 +34,10 @@ static_assert(kPanel % kAccuratePack == 0);
 // Rows of one task of the trailing update, and of the input scan.
 constexpr std::size_t kRowTask = 16;
 constexpr std::size_t kScanRows = 64;
+// Rows of the input scan read as one stream (see ScanAccurateInput).
+constexpr std::size_t kScanGroup = 8;
 // Above this an x of the back substitution is scaled down (see AccurateBackSubstitution).
 const double kRescaleAbove = std::ldexp(1.0, 600);
-
-// Cells the input scan takes together.
-constexpr std::size_t kScanBlock = kSkipStretch;
 
 // Whether every rate of a block is zero (of either sign) and every coefficient finite, so that every
 // product is zero. On the bits: a rate is zero when all but its sign bit are clear, a coefficient is
@@ -68,8 +67,9 @@ bool ZeroProducts(const float* rate, const float* coefficient) {
 }
 
 struct SAccurateWork {
-    CBuffer<double> m_A; // N rows of ld doubles
-    CBuffer<double> m_U; // two panels' pivot rows over their trailing columns, packed, taking turns
+    CBuffer<double> m_A;    // N rows of ld doubles
+    CBuffer<double> m_U;    // two panels' pivot rows over their trailing columns, packed, taking turns
+    CBuffer<double> m_Kept; // the narrow rows' products, kept by the input scan
     std::vector<double> m_Pivots;
     std::vector<const double*> m_Rows;
     std::vector<unsigned> m_Zero;
@@ -77,6 +77,7 @@ struct SAccurateWork {
     void Release() {
         m_A.Release();
         m_U.Release();
+        m_Kept.Release();
         m_Pivots = {};
         m_Rows = {};
         m_Zero = {};
@@ -260,83 +261,103 @@ void ScanAccurateInput(CThreadPool& pool, unsigned threads, const float* rates, 
                        std::size_t n, SAccurateScan& scan) {
     scan.m_Low.resize(n);
     scan.m_High.resize(n);
+    scan.m_Kept.assign(n, 0);
+    double* const kept = t_Work.m_Kept.Get(n * kKeptWidth);
+    scan.m_pKept = kept;
     // Each row's first offending column (n: none) and what it is.
     std::vector<unsigned> badAt(n, static_cast<unsigned>(n));
     std::vector<EAccurateOutcome> bad(n, EAccurateOutcome::Solved);
     const std::size_t bands = (n + kScanRows - 1) / kScanRows;
     const SAccurateKernels& kernels = PickKernels();
     std::atomic<std::size_t> next{0};
-    const auto scanRows = [&](unsigned) {
-        for (std::size_t b; (b = next.fetch_add(1)) < bands;) {
-            for (std::size_t i = b * kScanRows; i < std::min(n, (b + 1) * kScanRows); ++i) {
-                const float* rate = rates + i * n;
-                const float* coefficient = coefficients + i * n;
-                unsigned low = static_cast<unsigned>(i), high = static_cast<unsigned>(i + 1);
-                // A finite diagonal is a finite sum of the row's products: none of them is infinite or
-                // not a number, so a zero rate has a zero product and its coefficient need not be read.
-                const bool finiteRow = std::isfinite(rate[i]);
-                // The cells of [j0, j1), one by one.
-                const auto cells = [&](std::size_t j0, std::size_t j1) {
-                    for (std::size_t j = j0; j < j1; ++j) {
-                        if (j == i || (finiteRow && rate[j] == 0.0f))
-                            continue;
-                        const double g = static_cast<double>(coefficient[j]) * static_cast<double>(rate[j]);
-                        if (g == 0.0)
-                            continue;
-                        if (!(g > 0.0) || std::isinf(g)) {
-                            if (badAt[i] == n) {
-                                badAt[i] = static_cast<unsigned>(j);
-                                bad[i] = g < 0.0 && !std::isinf(g) ? EAccurateOutcome::NegativeRate
-                                                                   : EAccurateOutcome::NonFinite;
-                            }
-                            continue;
-                        }
-                        low = std::min(low, static_cast<unsigned>(j));
-                        high = std::max(high, static_cast<unsigned>(j + 1));
+    // Row i from what the two passes found in it (see BandExtents).
+    const auto scanRow = [&](std::size_t i, unsigned first, unsigned last, bool odd) {
+        const float* rate = rates + i * n;
+        const float* coefficient = coefficients + i * n;
+        unsigned low = static_cast<unsigned>(i), high = static_cast<unsigned>(i + 1);
+        // A finite diagonal is a finite sum of the row's products: none of them is infinite or
+        // not a number, so a zero rate has a zero product and its coefficient need not be read.
+        const bool finiteRow = std::isfinite(rate[i]);
+        // The cells of [j0, j1), one by one.
+        const auto cells = [&](std::size_t j0, std::size_t j1) {
+            for (std::size_t j = j0; j < j1; ++j) {
+                if (j == i || (finiteRow && rate[j] == 0.0f))
+                    continue;
+                const double g = static_cast<double>(coefficient[j]) * static_cast<double>(rate[j]);
+                if (g == 0.0)
+                    continue;
+                if (!(g > 0.0) || std::isinf(g)) {
+                    if (badAt[i] == n) {
+                        badAt[i] = static_cast<unsigned>(j);
+                        bad[i] = g < 0.0 && !std::isinf(g) ? EAccurateOutcome::NegativeRate
+                                                           : EAccurateOutcome::NonFinite;
                     }
-                };
-                // In a row with a finite diagonal, stretches of zero rates are passed over without
-                // reading their coefficients, and other stretches away from the diagonal are checked on
-                // vectors. A row with a non-finite diagonal is read cell by cell, except where whole
-                // stretches have zero products.
-                for (std::size_t j0 = 0; j0 < n; j0 += kScanBlock) {
-                    if (finiteRow) {
-                        j0 = kernels.m_pSkipZeroRates(rate, j0, n);
-                        if (j0 == n)
-                            break;
-                    }
-                    const std::size_t j1 = std::min(n, j0 + kScanBlock);
-                    const bool whole = j1 - j0 == kScanBlock && !(j0 <= i && i < j1);
-                    if (!whole) {
-                        cells(j0, j1);
-                        continue;
-                    }
-                    if (!finiteRow) {
-                        if (!ZeroProducts(rate + j0, coefficient + j0))
-                            cells(j0, j1);
-                        continue;
-                    }
-                    const unsigned flags = kernels.m_pProductFlags(rate + j0, coefficient + j0);
-                    if (flags & kAnyNegative) {
-                        cells(j0, j1);
-                        continue;
-                    }
-                    if (!(flags & kAnyNonZero))
-                        continue;
-                    // The stretch's first and last non-zero product bound the row's extent.
-                    const auto product = [&](std::size_t j) {
-                        return static_cast<double>(coefficient[j]) * static_cast<double>(rate[j]);
-                    };
-                    std::size_t first = j0, last = j1 - 1;
-                    while (product(first) == 0.0)
-                        ++first;
-                    while (product(last) == 0.0)
-                        --last;
-                    low = std::min(low, static_cast<unsigned>(first));
-                    high = std::max(high, static_cast<unsigned>(last + 1));
+                    continue;
                 }
-                scan.m_Low[i] = low;
-                scan.m_High[i] = high;
+                low = std::min(low, static_cast<unsigned>(j));
+                high = std::max(high, static_cast<unsigned>(j + 1));
+            }
+        };
+        if (finiteRow) {
+            // The two passes found the extent on vectors; a row with an offending product is read
+            // again cell by cell, to find the first one.
+            if (odd) {
+                cells(0, n);
+            } else {
+                if (first != n) {
+                    low = std::min(low, first);
+                    high = std::max(high, last + 1);
+                }
+                // The row's cache lines have just been read: its products are kept if it is narrow.
+                if (high - low <= kKeptWidth) {
+                    double* slot = kept + i * kKeptWidth;
+                    for (std::size_t j = low; j < high; ++j)
+                        slot[j - low] =
+                            j == i ? 0.0 : static_cast<double>(coefficient[j]) * static_cast<double>(rate[j]);
+                    scan.m_Kept[i] = 1;
+                }
+            }
+        } else {
+            // A row with a non-finite diagonal is read cell by cell, except where whole blocks
+            // have zero products.
+            for (std::size_t j0 = 0; j0 < n; j0 += kScanBlock) {
+                const std::size_t j1 = std::min(n, j0 + kScanBlock);
+                if (j1 - j0 < kScanBlock || (j0 <= i && i < j1) || !ZeroProducts(rate + j0, coefficient + j0))
+                    cells(j0, j1);
+            }
+        }
+        scan.m_Low[i] = low;
+        scan.m_High[i] = high;
+    };
+    // The rows of a band are scanned in groups, as one stream: the first pass over a group's rates
+    // runs ahead of the second over the group before, so that the coefficients it asks for have come
+    // by the time they are read.
+    const std::size_t groupCells = kScanGroup * n;
+    const std::size_t groupBlocks = (groupCells + kScanBlock - 1) / kScanBlock;
+    const auto scanRows = [&](unsigned) {
+        std::vector<unsigned> busy(2 * groupBlocks);
+        std::size_t listed[2] = {0, 0};
+        unsigned groupLow[kScanGroup], groupHigh[kScanGroup];
+        bool odd[kScanGroup];
+        const auto firstPass = [&](std::size_t g, std::size_t i0, std::size_t i1) {
+            listed[g % 2] = kernels.m_pBusyBlocks(rates + i0 * n, coefficients + i0 * n, (i1 - i0) * n,
+                                                  busy.data() + (g % 2) * groupBlocks);
+        };
+        for (std::size_t b; (b = next.fetch_add(1)) < bands;) {
+            const std::size_t b0 = b * kScanRows, b1 = std::min(n, (b + 1) * kScanRows);
+            const std::size_t groups = (b1 - b0 + kScanGroup - 1) / kScanGroup;
+            const auto groupStart = [&](std::size_t g) { return b0 + g * kScanGroup; };
+            const auto groupEnd = [&](std::size_t g) { return std::min(b1, b0 + (g + 1) * kScanGroup); };
+            firstPass(0, b0, groupEnd(0));
+            for (std::size_t g = 0; g < groups; ++g) {
+                if (g + 1 < groups)
+                    firstPass(g + 1, groupStart(g + 1), groupEnd(g + 1));
+                const std::size_t g0 = groupStart(g), g1 = groupEnd(g);
+                kernels.m_pBandExtents(rates + g0 * n, coefficients + g0 * n, n, g0, g1 - g0,
+                                       busy.data() + (g % 2) * groupBlocks, listed[g % 2], groupLow,
+                                       groupHigh, odd);
+                for (std::size_t i = g0; i < g1; ++i)
+                    scanRow(i, groupLow[i - g0], groupHigh[i - g0], odd[i - g0]);
             }
         }
     };

@@ -25,7 +25,14 @@ struct SAccurateScan {
     EAccurateOutcome m_eOutcome = EAccurateOutcome::Solved;
     std::vector<unsigned> m_Low;  // min(first non-zero column, row)
     std::vector<unsigned> m_High; // max(last non-zero column + 1, row + 1)
+    // The products A(i, j) over [low(i), high(i)) (the diagonal as +0), copied while the scan had them
+    // in the cache, for the rows where m_Kept[i] is set (rows no wider than kKeptWidth): from
+    // m_pKept + i * kKeptWidth on. They are the calling thread's, until its next scan.
+    std::vector<unsigned char> m_Kept;
+    const double* m_pKept = nullptr;
 };
+
+inline constexpr std::size_t kKeptWidth = 8;
 
 // Checks every off-diagonal product (negative: NegativeRate; infinite or NaN: NonFinite) and finds the
 // rows' extents, on `threads` threads of `pool`.

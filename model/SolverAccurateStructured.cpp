@@ -48,8 +48,14 @@ bool SolveAccurateStructured(const float* rates, const float* coefficients, std:
     w.m_Store.assign(total, 0.0);
     // Row(r)[j - low(r)] is A(r, j).
     const auto Row = [&](std::size_t r) { return w.m_Store.data() + w.m_Offset[r]; };
+    // The narrow rows' products were kept by the input scan; the wide ones are read again.
     for (std::size_t r = 0; r < n; ++r) {
         double* row = Row(r);
+        const std::size_t width = scan.m_High[r] - low[r];
+        if (scan.m_Kept[r]) {
+            std::copy(scan.m_pKept + r * kKeptWidth, scan.m_pKept + r * kKeptWidth + width, row);
+            continue;
+        }
         const float* rate = rates + r * n;
         const float* coefficient = coefficients + r * n;
         for (std::size_t j = low[r]; j < scan.m_High[r]; ++j)

@@ -4,10 +4,15 @@
 #include <cstdint>
 #include <cstring>
 
-// The trailing update of the accurate solver's dense elimination, written once over GCC's generic
-// vectors and compiled for each instruction set in a unit of its own (the vectors are split into
-// whatever registers the set has). Every element takes its updates in the given order, each a double
-// product and a double addition, never fused: the bits are the same for every set and tile shape.
+#if defined(__AVX2__)
+#include <immintrin.h>
+#endif
+
+// The trailing update of the accurate solver's dense elimination and the two passes of its input
+// scan, written once over GCC's generic vectors and compiled for each instruction set in a unit of its
+// own (the vectors are split into whatever registers the set has). Every element takes its updates in
+// the given order, each a double product and a double addition, never fused: the bits are the same for
+// every set and tile shape.
 namespace solver::detail {
 
 // Width of the column blocks in which a panel's pivot rows are packed for the update.
@@ -22,17 +27,26 @@ struct SAccurateKernels {
                       std::size_t ldu, std::size_t depth, std::size_t rows, std::size_t cols);
     // y[j] = y[j] + a * x[j] for j < n.
     void (*m_pAxpy)(double* y, const double* x, double a, std::size_t n);
-    // The start of the first stretch of kSkipStretch rates from j on (or the last, shorter one) that
-    // holds a rate other than +-0; n when there is none.
-    std::size_t (*m_pSkipZeroRates)(const float* rate, std::size_t j, std::size_t n);
-    // Over kSkipStretch cells, of finite rates and coefficients: kAnyNonZero when some product
-    // coefficient * rate (in double) is not zero, kAnyNegative when some is below zero.
-    unsigned (*m_pProductFlags)(const float* rate, const float* coefficient);
+    // The input scan's first pass, over `count` rates read as one stream (the rows of a band): the
+    // offsets j (multiples of kScanBlock, in order) of the blocks [j, min(j + kScanBlock, count)) that
+    // hold a rate other than +-0 go to busy[], which has room for one per block; returns how many. The
+    // short last block is always listed. The rates ahead (into the next rows) and the coefficients of
+    // the blocks listed are asked for early, so that they arrive while the scan goes on.
+    std::size_t (*m_pBusyBlocks)(const float* rate, const float* coefficient, std::size_t count,
+                                 unsigned* busy);
+    // The second pass, over the busy blocks of rows 0 .. rows-1 of a band (rate and coefficient point at
+    // its first row, rows of n cells, `first` its first row's number: row r has its diagonal in column
+    // first + r). For each row r, the diagonal left out: low[r] and high[r] are the first and the last
+    // column whose product coefficient * rate (in double) is not zero (n when there is none), and odd[r]
+    // tells whether some product in a listed block is below zero, infinite or not a number (then low[r]
+    // and high[r] mean nothing).
+    void (*m_pBandExtents)(const float* rate, const float* coefficient, std::size_t n, std::size_t first,
+                           std::size_t rows, const unsigned* busy, std::size_t count, unsigned* low,
+                           unsigned* high, bool* odd);
 };
 
-inline constexpr unsigned kAnyNonZero = 1, kAnyNegative = 2;
-
-inline constexpr std::size_t kSkipStretch = 64;
+// The cells the input scan takes together: a cache line's worth of rates.
+inline constexpr std::size_t kScanBlock = 16;
 
 const SAccurateKernels& AccurateKernelsPortable();
 const SAccurateKernels* AccurateKernelsAvx2();   // null when the build has no x86 kernels
@@ -74,66 +88,138 @@ static inline double PivotSum(const double* x, std::size_t n) {
     return ((lane[0] + lane[1]) + (lane[2] + lane[3])) + ((lane[4] + lane[5]) + (lane[6] + lane[7]));
 }
 
-// Whether the 64 rates from `rate` on are all +-0 (their bits clear but for the sign).
-static inline bool ZeroStretch(const float* rate) {
-    typedef std::uint32_t U16 __attribute__((vector_size(64)));
-    static_assert(kSkipStretch == 64);
-    const U16 magnitude = {0x7fffffffu, 0x7fffffffu, 0x7fffffffu, 0x7fffffffu, 0x7fffffffu, 0x7fffffffu,
-                           0x7fffffffu, 0x7fffffffu, 0x7fffffffu, 0x7fffffffu, 0x7fffffffu, 0x7fffffffu,
-                           0x7fffffffu, 0x7fffffffu, 0x7fffffffu, 0x7fffffffu};
-    U16 v[4];
-    std::memcpy(v, rate, sizeof v);
-    const U16 any = ((v[0] | v[1]) | (v[2] | v[3])) & magnitude;
+typedef std::uint32_t U16 __attribute__((vector_size(64)));
+typedef long long VL8 __attribute__((vector_size(64)));
+static_assert(kScanBlock == 16, "a block is one vector of sixteen rates");
+
+// Whether every rate of the block, as bits, is +-0.
+static inline bool ZeroRates(U16 bits) {
+#if defined(__AVX512F__)
+    __m512i v;
+    std::memcpy(&v, &bits, sizeof v);
+    return _mm512_test_epi32_mask(v, _mm512_set1_epi32(0x7fffffff)) == 0;
+#elif defined(__AVX2__)
+    __m256i half[2];
+    std::memcpy(half, &bits, sizeof half);
+    return _mm256_testz_si256(_mm256_or_si256(half[0], half[1]), _mm256_set1_epi32(0x7fffffff)) != 0;
+#else
+    bits &= 0x7fffffffu;
     std::uint64_t words[8];
-    std::memcpy(words, &any, sizeof words);
+    std::memcpy(words, &bits, sizeof words);
     return (((words[0] | words[1]) | (words[2] | words[3])) |
             ((words[4] | words[5]) | (words[6] | words[7]))) == 0;
+#endif
 }
 
-static inline std::size_t SkipZeroRates(const float* rate, std::size_t j, std::size_t n) {
-    typedef std::uint32_t U16 __attribute__((vector_size(64)));
-    // Four stretches at a time while they are all zero, then stretch by stretch.
-    for (; j + 4 * kSkipStretch <= n; j += 4 * kSkipStretch) {
-        U16 v[16];
+// Bit t set where lane t of a comparison's result is set.
+static inline unsigned LaneBits(VL8 lanes) {
+#if defined(__AVX512F__)
+    __m512i v;
+    std::memcpy(&v, &lanes, sizeof v);
+    return _mm512_test_epi64_mask(v, v);
+#elif defined(__AVX2__)
+    __m256d half[2];
+    std::memcpy(half, &lanes, sizeof half);
+    return static_cast<unsigned>(_mm256_movemask_pd(half[0]) | (_mm256_movemask_pd(half[1]) << 4));
+#else
+    long long lane[8];
+    std::memcpy(lane, &lanes, sizeof lane);
+    unsigned bits = 0;
+    for (unsigned t = 0; t < 8; ++t)
+        bits |= lane[t] ? 1u << t : 0u;
+    return bits;
+#endif
+}
+
+// How far ahead of the scan its rates are asked for: two pages, far enough to cover the memory's
+// latency, near enough to stay in the first-level cache until they are read.
+inline constexpr std::size_t kScanAhead = 2048;
+
+static inline std::size_t BusyBlocks(const float* rate, const float* coefficient, std::size_t count,
+                                     unsigned* busy) {
+    std::size_t listed = 0, j = 0;
+    const auto list = [&](std::size_t at) {
+        busy[listed++] = static_cast<unsigned>(at);
+        __builtin_prefetch(coefficient + at);
+        __builtin_prefetch(coefficient + at + kScanBlock - 1);
+    };
+    // Four blocks at a time, with one request ahead for them.
+    for (; j + 4 * kScanBlock <= count; j += 4 * kScanBlock) {
+        __builtin_prefetch(rate + j + kScanAhead);
+        U16 v[4];
         std::memcpy(v, rate + j, sizeof v);
-        U16 any = v[0];
-        for (int t = 1; t < 16; ++t)
-            any |= v[t];
-        const U16 magnitude = any & 0x7fffffffu;
-        std::uint64_t words[8];
-        std::memcpy(words, &magnitude, sizeof words);
-        if ((((words[0] | words[1]) | (words[2] | words[3])) |
-             ((words[4] | words[5]) | (words[6] | words[7]))) != 0)
-            break;
+        if (ZeroRates((v[0] | v[1]) | (v[2] | v[3])))
+            continue;
+        for (std::size_t t = 0; t < 4; ++t)
+            if (!ZeroRates(v[t]))
+                list(j + t * kScanBlock);
     }
-    for (; j + kSkipStretch <= n; j += kSkipStretch)
-        if (!ZeroStretch(rate + j))
-            return j;
-    return j;
+    for (; j + kScanBlock <= count; j += kScanBlock) {
+        U16 v;
+        std::memcpy(&v, rate + j, sizeof v);
+        if (!ZeroRates(v))
+            list(j);
+    }
+    if (j < count)
+        list(j);
+    return listed;
 }
 
-static inline unsigned ProductFlags(const float* rate, const float* coefficient) {
+static inline void BandExtents(const float* rate, const float* coefficient, std::size_t n, std::size_t first,
+                               std::size_t rows, const unsigned* busy, std::size_t count, unsigned* low,
+                               unsigned* high, bool* odd) {
     typedef float VF8 __attribute__((vector_size(32)));
-    typedef long long VL8 __attribute__((vector_size(64)));
-    VL8 nonZero = {0, 0, 0, 0, 0, 0, 0, 0}, negative = {0, 0, 0, 0, 0, 0, 0, 0};
+    const std::size_t cells = rows * n;
+    for (std::size_t r = 0; r < rows; ++r) {
+        low[r] = high[r] = static_cast<unsigned>(n);
+        odd[r] = false;
+    }
     const V8 zero = {0, 0, 0, 0, 0, 0, 0, 0};
-    for (std::size_t j = 0; j < kSkipStretch; j += 8) {
-        VF8 r, c;
-        std::memcpy(&r, rate + j, sizeof r);
-        std::memcpy(&c, coefficient + j, sizeof c);
-        const V8 g = __builtin_convertvector(r, V8) * __builtin_convertvector(c, V8);
-        nonZero |= g != zero;
-        negative |= g < zero;
+    const V8 infinity = zero + __builtin_huge_val();
+    for (std::size_t b = 0; b < count; ++b) {
+        const std::size_t at = busy[b];
+        float rv[kScanBlock], cv[kScanBlock];
+        if (at + kScanBlock <= cells) {
+            std::memcpy(rv, rate + at, sizeof rv);
+            std::memcpy(cv, coefficient + at, sizeof cv);
+        } else {
+            // The band's short last block: the cells past its end have zero products.
+            for (std::size_t t = 0; t < kScanBlock; ++t) {
+                rv[t] = at + t < cells ? rate[at + t] : 0.0f;
+                cv[t] = at + t < cells ? coefficient[at + t] : 0.0f;
+            }
+        }
+        unsigned nonZero = 0, bad = 0;
+        for (std::size_t h = 0; h < 2; ++h) {
+            VF8 r8, c8;
+            std::memcpy(&r8, rv + 8 * h, sizeof r8);
+            std::memcpy(&c8, cv + 8 * h, sizeof c8);
+            const V8 g = __builtin_convertvector(r8, V8) * __builtin_convertvector(c8, V8);
+            nonZero |= LaneBits(g != zero) << (8 * h);
+            bad |= LaneBits((g < zero) | (g != g) | (g == infinity)) << (8 * h);
+        }
+        if (!(nonZero | bad))
+            continue;
+        // The block's cells row by row: lanes [t0, t1) lie in row r from column c0 on.
+        for (std::size_t t0 = 0; t0 < kScanBlock && at + t0 < cells;) {
+            const std::size_t r = (at + t0) / n, c0 = (at + t0) % n;
+            const std::size_t t1 = t0 + n - c0 < kScanBlock ? t0 + n - c0 : kScanBlock;
+            unsigned piece = ((1u << t1) - 1u) & ~((1u << t0) - 1u);
+            const std::size_t diagonal = first + r;
+            if (c0 <= diagonal && diagonal < c0 + (t1 - t0))
+                piece &= ~(1u << (t0 + diagonal - c0));
+            if (bad & piece)
+                odd[r] = true;
+            if (const unsigned found = nonZero & piece) {
+                if (low[r] == n)
+                    low[r] =
+                        static_cast<unsigned>(c0 + (static_cast<std::size_t>(__builtin_ctz(found)) - t0));
+                high[r] =
+                    static_cast<unsigned>(c0 + (31 - static_cast<std::size_t>(__builtin_clz(found)) - t0));
+            }
+            t0 = t1;
+        }
     }
-    long long lanes[8], minus[8];
-    std::memcpy(lanes, &nonZero, sizeof lanes);
-    std::memcpy(minus, &negative, sizeof minus);
-    long long any = 0, below = 0;
-    for (int t = 0; t < 8; ++t) {
-        any |= lanes[t];
-        below |= minus[t];
-    }
-    return (any ? kAnyNonZero : 0u) | (below ? kAnyNegative : 0u);
 }
 
 // x[j] = x[j] / d for j < n.
@@ -210,7 +296,7 @@ template <int R, int V> struct SKernelSet {
                        std::size_t ldu, std::size_t depth, std::size_t rows, std::size_t cols) {
         accurate_tile::Update<R, V>(c, ldc, l, ldl, u, ldu, depth, rows, cols);
     }
-    static constexpr SAccurateKernels kSet{&Update, &Axpy, &SkipZeroRates, &ProductFlags};
+    static constexpr SAccurateKernels kSet{&Update, &Axpy, &BusyBlocks, &BandExtents};
 };
 } // namespace
 

@@ -1,9 +1,11 @@
 #include "BirthDeathChain.h"
 #include "Project.h"
 #include "SolverAccurate.h"
+#include "SolverAccurateDetail.h"
 #include "SolverAccurateTile.h"
 #include "SolverKernel.h"
 #include "SweepSequential.h"
+#include "ThreadPool.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +14,7 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <numeric>
 #include <random>
 #include <string>
@@ -150,6 +153,97 @@ TEST(SolverAccurate, PathsAndThreadCountsGiveTheSameBits) {
                     first = p;
                 EXPECT_TRUE(SameBits(first, p)) << "path " << int(path) << ", " << threads << " threads";
             }
+    }
+}
+
+TEST(SolverAccurate, InputScanFindsEachRowsExtentAndTheFirstOffence) {
+    // Sparse rows at random, of sizes around the scan's blocks of 16 cells and its groups of rows, so
+    // that blocks straddle rows; some non-zero rates with zero coefficients, some -0 rates, and in some
+    // matrices one negative or undefined product, against reading every cell.
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    const float inf = std::numeric_limits<float>::infinity();
+    for (const std::size_t n : {2u, 3u, 7u, 15u, 16u, 17u, 40u, 130u, 301u}) {
+        for (int trial = 0; trial < 6; ++trial) {
+            SCOPED_TRACE(std::to_string(n) + " states, trial " + std::to_string(trial));
+            std::vector<float> rates(n * n, 0.0f), coefficients(n * n, 1.0f);
+            for (std::size_t i = 0; i < n; ++i)
+                for (std::size_t j = 0; j < n; ++j) {
+                    const float u = unit(rng);
+                    if (u < 3.0f / n)
+                        rates[i * n + j] = 0.5f + unit(rng);
+                    else if (u < 4.0f / n)
+                        rates[i * n + j] = -0.0f;
+                    if (unit(rng) < 0.05f)
+                        coefficients[i * n + j] = 0.0f;
+                }
+            if (trial >= 3) {
+                const std::size_t i = static_cast<std::size_t>(unit(rng) * n) % n;
+                const std::size_t j = (i + 1 + static_cast<std::size_t>(unit(rng) * (n - 1))) % n;
+                if (trial == 3)
+                    rates[i * n + j] = -1.0f;
+                else if (trial == 4)
+                    coefficients[i * n + j] = inf; // infinite, or not a number on a zero rate
+                else
+                    coefficients[i * n + j] = -2.0f; // negative only if the rate is not zero
+            }
+            FormDiagonal(rates.data(), coefficients.data(), static_cast<std::uint16_t>(n));
+            std::vector<unsigned> low(n), high(n);
+            EAccurateOutcome expected = EAccurateOutcome::Solved;
+            for (std::size_t i = 0; i < n; ++i) {
+                low[i] = static_cast<unsigned>(i);
+                high[i] = static_cast<unsigned>(i + 1);
+                for (std::size_t j = 0; j < n; ++j) {
+                    const double g = double(coefficients[i * n + j]) * double(rates[i * n + j]);
+                    if (j == i || g == 0.0)
+                        continue;
+                    if (!(g > 0.0) || std::isinf(g)) {
+                        if (expected == EAccurateOutcome::Solved)
+                            expected = g < 0.0 && !std::isinf(g) ? EAccurateOutcome::NegativeRate
+                                                                 : EAccurateOutcome::NonFinite;
+                        continue;
+                    }
+                    low[i] = std::min(low[i], static_cast<unsigned>(j));
+                    high[i] = std::max(high[i], static_cast<unsigned>(j + 1));
+                }
+            }
+            if (expected == EAccurateOutcome::Solved) {
+                // Both passes of every instruction set's kernels, over the whole matrix as one group.
+                using solver::detail::SAccurateKernels;
+                const SAccurateKernels* avx2 =
+                    __builtin_cpu_supports("avx2") ? solver::detail::AccurateKernelsAvx2() : nullptr;
+                const SAccurateKernels* avx512 =
+                    __builtin_cpu_supports("avx512f") ? solver::detail::AccurateKernelsAvx512() : nullptr;
+                for (const SAccurateKernels* kernels :
+                     {&solver::detail::AccurateKernelsPortable(), avx2, avx512}) {
+                    if (!kernels)
+                        continue;
+                    std::vector<unsigned> busy(n * n / solver::detail::kScanBlock + 1), first(n), last(n);
+                    const std::size_t listed =
+                        kernels->m_pBusyBlocks(rates.data(), coefficients.data(), n * n, busy.data());
+                    std::unique_ptr<bool[]> odd(new bool[n]);
+                    kernels->m_pBandExtents(rates.data(), coefficients.data(), n, 0, n, busy.data(), listed,
+                                            first.data(), last.data(), odd.get());
+                    for (std::size_t i = 0; i < n; ++i) {
+                        ASSERT_FALSE(odd[i]) << "row " << i;
+                        const bool none = first[i] == n;
+                        EXPECT_EQ(none ? i : std::min<std::size_t>(i, first[i]), low[i]) << "row " << i;
+                        EXPECT_EQ(none ? i + 1 : std::max<std::size_t>(i + 1, last[i] + 1), high[i])
+                            << "row " << i;
+                    }
+                }
+            }
+            for (const unsigned threads : {1u, 3u}) {
+                solver::detail::SAccurateScan scan;
+                solver::detail::ScanAccurateInput(SharedThreadPool(), threads, rates.data(),
+                                                  coefficients.data(), n, scan);
+                ASSERT_EQ(scan.m_eOutcome, expected) << threads << " threads";
+                if (expected == EAccurateOutcome::Solved) {
+                    EXPECT_EQ(scan.m_Low, low) << threads << " threads";
+                    EXPECT_EQ(scan.m_High, high) << threads << " threads";
+                }
+            }
+        }
     }
 }
 
