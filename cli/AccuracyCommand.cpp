@@ -34,7 +34,7 @@ bool ApplySolveMethod(const COptions& options, CProject& project, std::string_vi
 void TellSolveNote(const CModel& model, std::uint8_t code, CCliIo& io) {
     if (code == solver::kSolveRefused)
         io.m_Err << "quanvel-cli: "
-                 << Cp1251ToUtf8(std::string(solver::AccurateRefusalText(model.m_SolveNote.m_eAccurate)))
+                 << Cp1251ToUtf8(solver::AccurateRefusalText(model.m_SolveNote.m_eAccurate))
                  << '\n';
     else if (code == SOLVE_OK && model.m_SolveNote.m_bReplaced)
         io.m_Err << "quanvel-cli: " << Cp1251ToUtf8(solver::ReplacedNoteText(model.m_SolveNote)) << '\n';
@@ -57,7 +57,7 @@ int CliAccuracy(const std::vector<std::string>& args, CCliIo& io) {
         return kExitFile;
     CModel& model = loaded.m_Project.GetModel();
     if (!model.UpdateMatrix()) {
-        io.m_Err << "quanvel-cli: " << Cp1251ToUtf8(std::string(SolveCodeText(SOLVE_UPDATE_FAILED))) << '\n';
+        io.m_Err << "quanvel-cli: " << Cp1251ToUtf8(SolveCodeText(SOLVE_UPDATE_FAILED)) << '\n';
         return kExitComputation;
     }
     const std::uint16_t n = model.GetSize();
@@ -68,14 +68,14 @@ int CliAccuracy(const std::vector<std::string>& args, CCliIo& io) {
         solver::SolveFormed(gauss, model.m_pRates.data(), model.m_pCoefficients.data(), n, specified.data());
     std::ostream& out = io.m_Out;
     out << "Метод Гаусса: "
-        << (code == SOLVE_OK ? std::string("решено") : Cp1251ToUtf8(std::string(SolveCodeText(code))))
+        << (code == SOLVE_OK ? std::string("решено") : Cp1251ToUtf8(SolveCodeText(code)))
         << '\n';
     if (code == SOLVE_ZERO_DIAGONAL)
         return kExitComputation;
     const solver::EAccurateOutcome outcome =
         solver::SolveAccurate({}, model.m_pRates.data(), model.m_pCoefficients.data(), n, accurate.data());
     if (outcome != solver::EAccurateOutcome::Solved) {
-        out << "Точный метод: " << Cp1251ToUtf8(std::string(solver::AccurateRefusalText(outcome))) << '\n';
+        out << "Точный метод: " << Cp1251ToUtf8(solver::AccurateRefusalText(outcome)) << '\n';
         return kExitComputation;
     }
     out << "Точный метод: решено\n";

@@ -135,10 +135,6 @@ std::string Number(float value, const char* format, bool hex) {
     return Printf(hex ? "%a" : format, static_cast<double>(value));
 }
 
-std::string Utf8(const std::string& cp1251) {
-    return Cp1251ToUtf8(cp1251);
-}
-
 std::string ColourText(std::uint32_t colour) {
     char text[16];
     std::snprintf(text, sizeof text, "#%02X%02X%02X", RedOf(colour), GreenOf(colour), BlueOf(colour));
@@ -168,7 +164,7 @@ bool Solve(CProject& project, CCliIo& io) {
     if (code == SOLVE_OK)
         return true;
     if (!SolveCodeText(code).empty())
-        MessageSink().Error(std::string(texts::kSolveFailedPrefix) + std::string(SolveCodeText(code)));
+        MessageSink().Error(SolveFailureMessage(code));
     return false;
 }
 

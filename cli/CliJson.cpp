@@ -1,13 +1,10 @@
 #include "CliJson.h"
 
+#include "CliLoad.h"
 #include "Cp1251.h"
 #include "JsonWriter.h"
 
 namespace {
-
-std::string Utf8(const std::string& cp1251) {
-    return Cp1251ToUtf8(cp1251);
-}
 
 void Colour(CJsonWriter& json, const char* key, std::uint32_t colour) {
     json.Key(key)

@@ -2,6 +2,7 @@
 
 #include "AxisSettings.h"
 #include "Cli.h"
+#include "Cp1251.h"
 #include "Project.h"
 
 #include <initializer_list>
@@ -20,6 +21,11 @@ struct COptions {
 
     bool Has(const std::string& flag) const { return m_Flags.count(flag) != 0; }
 };
+
+// A model text (cp1251) as the terminal shows it (UTF-8).
+inline std::string Utf8(std::string_view cp1251) {
+    return Cp1251ToUtf8(cp1251);
+}
 
 // A loaded project with the axes that came with it.
 struct CLoaded {

@@ -15,10 +15,6 @@ namespace {
 
 constexpr double kDefaultTolerance = 1e-4;
 
-std::string Utf8(const std::string& cp1251) {
-    return Cp1251ToUtf8(cp1251);
-}
-
 // One student's file and what became of it.
 struct CChecked {
     std::string m_strFile;
@@ -130,8 +126,7 @@ int CliCompare(const std::vector<std::string>& args, CCliIo& io) {
         return kExitFile;
     const CWorkResults referenceResults = ComputeWorkResults(reference->m_Project);
     if (referenceResults.m_nSolveCode != SOLVE_OK) {
-        MessageSink().Error(std::string(texts::kSolveFailedPrefix) +
-                            std::string(SolveCodeText(referenceResults.m_nSolveCode)));
+        MessageSink().Error(SolveFailureMessage(referenceResults.m_nSolveCode));
         io.m_Err << "quanvel-cli: эталон " << referenceFile << " не рассчитывается\n";
         return kExitComputation;
     }

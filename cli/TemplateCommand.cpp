@@ -10,10 +10,6 @@
 
 namespace {
 
-std::string Utf8(std::string_view cp1251) {
-    return Cp1251ToUtf8(std::string(cp1251));
-}
-
 std::string RangeText(const CTemplateParam& param) {
     if (param.m_bInteger)
         return "целое от " + TemplateValueText(param, param.m_dMin) + " до " +
@@ -93,7 +89,7 @@ int CliTemplate(const std::vector<std::string>& args, CCliIo& io) {
     if (!message.empty())
         return UsageError(io, "template", Utf8(message));
     if (code != SOLVE_OK) {
-        MessageSink().Error(std::string(texts::kSolveFailedPrefix) + std::string(SolveCodeText(code)));
+        MessageSink().Error(SolveFailureMessage(code));
         return kExitComputation;
     }
     return SaveProject(fresh.m_Project, std::filesystem::path(output), fresh.Axes()) ? kExitOk : kExitFile;

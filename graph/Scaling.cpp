@@ -30,12 +30,10 @@ double IntegerPart(double value) {
     return double(std::strtoll(text.c_str(), nullptr, 10));
 }
 
-// The first multiple of `w` at or below the whole number `k`: what stepping k down by one until it
-// is a multiple gives, in one step. fmod is exact, so below 2^53 the result is the stepped one bit for
-// bit; above, it is the nearest double, never above k.
+// The first multiple of `w` (a whole number, at least 1) at or below the whole number `k`: what
+// stepping k down by one until it is a multiple gives, in one step. fmod is exact, so below 2^53 the
+// result is the stepped one bit for bit; above, it is the nearest double, never above k.
 double DownToMultiple(double k, double w) {
-    if (!(w >= 1))
-        w = 1;
     const double r = std::fmod(k, w);
     if (r == 0)
         return k;

@@ -20,6 +20,10 @@ std::string_view SolveCodeText(std::uint8_t code) {
     }
 }
 
+std::string SolveFailureMessage(std::uint8_t code) {
+    return std::string(texts::kSolveFailedPrefix.View()) + std::string(SolveCodeText(code));
+}
+
 void FormDiagonal(float* rates, const float* coefficients, std::uint16_t n) {
     const std::size_t size = n;
     // Eight rows side by side, so that their chains of additions overlap; each row's sum still runs

@@ -23,6 +23,8 @@ void FormDiagonal(float* rates, const float* coefficients, std::uint16_t n);
 
 // The message text of a solve code (cp1251); empty for SOLVE_OK and unknown codes.
 std::string_view SolveCodeText(std::uint8_t code);
+// The message of a failed solve: "Ошибка при расчете вероятностей:\n" and the code's text (cp1251).
+std::string SolveFailureMessage(std::uint8_t code);
 
 // The chain: N states, elements, the rate matrix with its element ties and coefficients, and the
 // stationary probabilities. Cell (i, j) is the transition from state i to state j, row-major at i*N + j.

@@ -15,6 +15,9 @@ namespace solver {
 
 namespace {
 
+// The accurate result of the automatic solve, beside the Gauss elimination's, on the solving thread.
+thread_local detail::CBuffer<float> t_AccurateResult;
+
 const detail::SLeafKernels& Leaves(EKernelIsa isa) {
     if (isa == EKernelIsa::Auto) {
         if (IsaAvailable(EKernelIsa::Avx512))
@@ -124,9 +127,7 @@ std::uint8_t SolveFormed(const SKernelOptions& options, const float* rates, cons
         return code;
 
     // The accurate result, then the choice. A refusal leaves the Gauss elimination's outcome as it is.
-    thread_local std::vector<float> t_Accurate;
-    t_Accurate.assign(N, 0.0f);
-    float* accurate = t_Accurate.data();
+    float* accurate = t_AccurateResult.Get(N);
     told.m_eAccurate = SolveAccurate(accurateOptions, rates, coefficients, n, accurate);
     if (told.m_eAccurate == EAccurateOutcome::Cancelled)
         return kSolveCancelled;
@@ -138,6 +139,24 @@ std::uint8_t SolveFormed(const SKernelOptions& options, const float* rates, cons
     std::copy(accurate, accurate + N, p);
     told.m_bReplaced = true;
     return SOLVE_OK;
+}
+
+void ReleaseWorkspace() {
+    detail::ReleaseDenseWorkspace();
+    detail::ReleaseAccurateWorkspace();
+    t_AccurateResult.Release();
+}
+
+std::size_t WorkspaceBytes() {
+    return detail::g_nWorkspaceBytes.load();
+}
+
+std::size_t WorkspacePeakBytes() {
+    return detail::g_nWorkspacePeak.load();
+}
+
+void ResetWorkspacePeak() {
+    detail::g_nWorkspacePeak.store(detail::g_nWorkspaceBytes.load());
 }
 
 } // namespace solver

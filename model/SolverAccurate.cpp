@@ -13,9 +13,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
-#include <new>
 #include <string>
 
 #if defined(__SSE2__)
@@ -88,9 +86,9 @@ thread_local SAccurateWork t_Work;
 
 const SAccurateKernels& PickKernels() {
 #if defined(__x86_64__) && defined(QUANVEL_HAVE_X86_KERNELS)
-    if (__builtin_cpu_supports("avx512f"))
+    if (IsaAvailable(EKernelIsa::Avx512))
         return *AccurateKernelsAvx512();
-    if (__builtin_cpu_supports("avx2"))
+    if (IsaAvailable(EKernelIsa::Avx2))
         return *AccurateKernelsAvx2();
 #endif
     return AccurateKernelsPortable();

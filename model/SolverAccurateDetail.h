@@ -19,6 +19,9 @@ class CThreadPool;
 // elimination, which skips them, and the dense one, in any order of its rows, give identical results.
 namespace solver::detail {
 
+// Frees the calling thread's workspace of the accurate dense solver.
+void ReleaseAccurateWorkspace();
+
 // What the input scan found: each row's first and last off-diagonal non-zero, and the first offending
 // entry in row-major order.
 struct SAccurateScan {

@@ -5,9 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
-#include <cstdlib>
 #include <memory>
-#include <new>
 
 namespace solver::detail {
 
@@ -499,25 +497,8 @@ bool SolveDense(const SLeafKernels& leaves, CThreadPool& pool, unsigned threads,
     return true;
 }
 
+void ReleaseDenseWorkspace() {
+    t_Workspace.Release();
+}
+
 } // namespace solver::detail
-
-namespace solver {
-
-void ReleaseWorkspace() {
-    detail::t_Workspace.Release();
-    detail::ReleaseAccurateWorkspace();
-}
-
-std::size_t WorkspaceBytes() {
-    return detail::g_nWorkspaceBytes.load();
-}
-
-std::size_t WorkspacePeakBytes() {
-    return detail::g_nWorkspacePeak.load();
-}
-
-void ResetWorkspacePeak() {
-    detail::g_nWorkspacePeak.store(detail::g_nWorkspaceBytes.load());
-}
-
-} // namespace solver

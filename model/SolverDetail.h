@@ -99,7 +99,7 @@ private:
     std::size_t m_nBytes = 0;
 };
 
-// Frees the calling thread's workspace of the accurate dense solver.
-void ReleaseAccurateWorkspace();
+// Frees the calling thread's workspace of the exact dense kernel.
+void ReleaseDenseWorkspace();
 
 } // namespace solver::detail

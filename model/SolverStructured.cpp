@@ -73,7 +73,8 @@ bool ProfileReach(const unsigned* low, const unsigned* high, std::size_t n, doub
                   std::vector<unsigned>& reach) {
     reach.assign(n, 0);
     // delta[k]: rows that become active at pivot k minus those that stop being active there.
-    std::vector<int> delta(n + 1, 0);
+    thread_local std::vector<int> delta; // kept between solves on the thread, as the other row data
+    delta.assign(n + 1, 0);
     double storeSize = 0;
     double scanned = 0;
     for (std::size_t r = 0; r < n; ++r) {

@@ -451,8 +451,8 @@ std::string MakeTemplateWork(const CTemplate& templ, const std::vector<double>& 
     project.m_bFormulasEntered = true;
     if (solveCode != SOLVE_OK)
         return {};
-    // Computed as the values view computes them: each after the ones before it. A value an extreme
-    // point cannot give (a throughput of zero in float) leaves the characteristics uncomputed.
+    // Computed in list order, each after the ones before it (a formula may use those). Any value an
+    // extreme point cannot give (a throughput of zero in float) leaves the characteristics uncomputed.
     bool computed = true;
     for (auto& characteristic : project.m_Characteristics) {
         try {

@@ -6,7 +6,6 @@
 #include "ValueRows.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace {
 

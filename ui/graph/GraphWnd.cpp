@@ -203,9 +203,14 @@ bool CGraficsWnd::event(QEvent* event) {
 }
 
 bool CGraficsWnd::eventFilter(QObject* watched, QEvent* event) {
+    // Another window came or went (tooltips and menus, which change nothing, left out).
     if ((event->type() == QEvent::Show || event->type() == QEvent::Hide) && watched != this &&
-        watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow())
-        QTimer::singleShot(0, this, &CGraficsWnd::CheckSweep); // after the other window's handler is done
+        watched->isWidgetType()) {
+        const QWidget* widget = static_cast<QWidget*>(watched);
+        const Qt::WindowType type = widget->windowType();
+        if (widget->isWindow() && type != Qt::ToolTip && type != Qt::Popup)
+            QTimer::singleShot(0, this, &CGraficsWnd::CheckSweep); // after the other window's handler is done
+    }
     return QMainWindow::eventFilter(watched, event);
 }
 

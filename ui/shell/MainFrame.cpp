@@ -49,10 +49,6 @@ QString Utf8(const char* text) {
 
 } // namespace
 
-std::string SolveFailureMessage(std::uint8_t code) {
-    return std::string(texts::kSolveFailedPrefix.View()) + std::string(SolveCodeText(code));
-}
-
 CMainFrame::CMainFrame(CProject& project) : m_Project(project), m_pView(new QFrame(this)) {
     g_bEntryWindowsClosed = true;
     setWindowTitle(kMainWindowTitle);

@@ -120,6 +120,3 @@ void ResetGlobalAxes();
 
 // The "О программе" box.
 void ShowAboutBox(QWidget* parent);
-
-// The message of a failed solve: "Ошибка при расчете вероятностей:\n" and the code's text (cp1251).
-std::string SolveFailureMessage(std::uint8_t code);

@@ -2,6 +2,7 @@
 
 #include "NumberText.h"
 #include "Project.h"
+#include "Texts.h"
 
 std::string FormatViewValue(float value) {
     return FixedText(static_cast<double>(value), 4, 6);
@@ -40,14 +41,11 @@ std::vector<CValueRow> EvaluateCharacteristicRows(CProject& project, std::vector
         std::string& value = rows.back().second;
         try {
             if (!characteristic->Evaluate()) {
-                value = "Error";
+                value = texts::kValueError;
                 return rows;
             }
         } catch (const CEvalError& error) {
-            if (error.m_nCode == EVAL_DIVISION_BY_ZERO)
-                value = "Division by zero";
-            else if (error.m_nCode == EVAL_INDEFINITE)
-                value = "Indefinite";
+            value = texts::EvalFailureText(error.m_nCode);
             project.m_bCharsComputed = true;
             return rows;
         }
