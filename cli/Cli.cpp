@@ -1,6 +1,7 @@
 #include "Cli.h"
 #include "CliJson.h"
 #include "CliLoad.h"
+#include "WorkSummary.h"
 
 #include "AxisSettings.h"
 #include "Cp1251.h"
@@ -135,16 +136,6 @@ std::string Number(float value, const char* format, bool hex) {
     return Printf(hex ? "%a" : format, static_cast<double>(value));
 }
 
-std::string ColourText(std::uint32_t colour) {
-    char text[16];
-    std::snprintf(text, sizeof text, "#%02X%02X%02X", RedOf(colour), GreenOf(colour), BlueOf(colour));
-    return text;
-}
-
-const char* YesNo(bool value) {
-    return value ? "да" : "нет";
-}
-
 } // namespace
 
 bool IsListedCell(const CModel& model, std::uint16_t i, std::uint16_t j) {
@@ -166,23 +157,6 @@ bool Solve(CProject& project, CCliIo& io) {
     if (!SolveCodeText(code).empty())
         MessageSink().Error(SolveFailureMessage(code));
     return false;
-}
-
-void PrintAxis(std::ostream& out, const char* name, const CAxisSettings& axis) {
-    out << "  " << name << ": " << (axis.m_bManual ? "вручную" : "авто") << ", от " << Printf("%g", axis.m_dMin)
-        << " до " << Printf("%g", axis.m_dMax) << ", шаг " << Printf("%g", axis.m_dStep) << ", сетка "
-        << YesNo(axis.m_bGrid) << ", шрифт "
-        << (axis.m_bAutoFont ? std::string("авто") : std::to_string(axis.m_nFontSize));
-    // The options beyond the classic picture, where set.
-    if (!axis.m_strTitle.empty())
-        out << ", заголовок \"" << Utf8(axis.m_strTitle) << '"';
-    if (!axis.m_strElement.empty())
-        out << ", подписи по значениям " << Utf8(axis.m_strElement);
-    if (axis.m_bLog)
-        out << ", логарифмическая шкала";
-    if (axis.m_bFromZero)
-        out << ", авто от 0";
-    out << '\n';
 }
 
 // Parses a comma-separated list of report section names; false on an unknown name.
@@ -293,103 +267,11 @@ int CliInfo(const std::vector<std::string>& args, CCliIo& io) {
     CLoaded loaded;
     if (!Load(options.m_Positional[0], loaded))
         return kExitFile;
-    if (options.Has("--json")) {
-        WriteInfoJson(options.m_Positional[0], loaded, io.m_Out);
-        return kExitOk;
-    }
-    const CProject& project = loaded.m_Project;
-    const CModel& model = project.GetModel();
-    std::ostream& out = io.m_Out;
-    const std::uint16_t n = model.GetSize();
-
-    out << "Файл: " << options.m_Positional[0] << '\n';
-    out << "Студент: " << Utf8(project.m_strSurname) << ' ' << Utf8(project.m_strName) << ", группа "
-        << Utf8(project.m_strGroup) << ", дата " << Utf8(project.m_strDate) << '\n';
-    out << "Размеры: состояний " << n << ", элементов " << model.GetElementCount() << ", характеристик "
-        << project.m_nCharCount << ", графиков " << project.m_nGraphCount << ", шагов " << project.m_nSteps
-        << " (не более " << project.m_nMaxSteps << ")\n";
-    out << "Флаги: размер задан " << YesNo(model.m_bSizeSet) << ", число элементов задано "
-        << YesNo(model.m_bElementCountSet) << ", матрица введена " << YesNo(model.m_bMatrixEntered)
-        << ", вероятности рассчитаны " << YesNo(model.m_bSolved) << ",\n       число формул задано "
-        << YesNo(project.m_bCharCountSet) << ", формулы введены " << YesNo(project.m_bFormulasEntered)
-        << ", характеристики рассчитаны " << YesNo(project.m_bCharsComputed) << ",\n       варьирование задано "
-        << YesNo(project.m_bVarEntered) << ", варьирование принято " << YesNo(project.m_bVarDone)
-        << ", сбой характеристик при варьировании " << YesNo(project.m_bVarCharsFailed) << '\n';
-
-    out << "Элементы:\n";
-    for (std::uint16_t k = 0; k < model.GetElementCount(); ++k)
-        if (const CElement* element = model.GetElement(k))
-            out << "  " << Utf8(element->GetName()) << " = " << Number(element->GetValue(), "%6.4f", false) << '\n';
-
-    out << "Матрица интенсивностей (внедиагональные ячейки, кроме пустых; \"x\" - коэффициент):\n";
-    for (std::uint16_t i = 0; i < n; ++i) {
-        for (std::uint16_t j = 0; j < n; ++j) {
-            if (!IsListedCell(model, i, j))
-                continue;
-            const std::int32_t tie = model.GetCellElement(i, j);
-            const float rate = model.GetRate(i, j);
-            out << "  " << i << " -> " << j << ": ";
-            if (tie == -1)
-                out << Number(rate, "%.4f", false);
-            else if (model.GetElement(tie))
-                out << Utf8(model.GetCellElementName(i, j));
-            else
-                out << "элемент " << tie << " (нет в списке)";
-            const float coefficient = model.GetCoefficient(i, j);
-            if (coefficient != 1.0f)
-                out << " x " << Printf("%g", coefficient);
-            out << '\n';
-        }
-    }
-
-    if (const float* p = model.GetProbabilities()) {
-        out << "Вероятности:\n";
-        for (std::uint16_t k = 0; k < n && k < model.m_pProbabilities.size(); ++k)
-            out << "  p" << k << " = " << Number(p[k], "%6.4f", false) << '\n';
-    } else {
-        out << "Вероятности: не рассчитаны\n";
-    }
-
-    out << "Характеристики (формула, значение):\n";
-    for (unsigned k = 0; k < project.m_nCharCount; ++k)
-        if (const CCharacteristic* c = project.GetCharacteristic(k))
-            out << "  " << Utf8(c->GetName()) << " = " << Utf8(c->GetFormula()) << "  [" << Number(c->GetValue(), "%6.4f", false)
-                << "]\n";
-
-    if (project.m_pVarSettings) {
-        out << "Варьирование (начальное значение, шаг, собственное значение):\n";
-        for (std::size_t j = 0; j < project.m_pVarSettings->size(); ++j) {
-            const CVarSetting& s = (*project.m_pVarSettings)[j];
-            const CElement* element = model.GetElement(static_cast<std::int32_t>(j));
-            out << "  " << (element ? Utf8(element->GetName()) : "элемент " + std::to_string(j)) << ": "
-                << Number(s.m_fInitial, "%.4f", false) << ", " << Number(s.m_fStep, "%.4f", false) << ", "
-                << Number(s.m_fSaved, "%.4f", false) << '\n';
-        }
-    } else {
-        out << "Варьирование: не задано\n";
-    }
-    if (project.m_pVarResults)
-        out << "Результаты варьирования: " << project.m_pVarResults->m_nRows << " строк x "
-            << project.m_pVarResults->m_nSteps << " шагов\n";
+    const cli::CWorkSummary summary = cli::SummariseWork(options.m_Positional[0], loaded);
+    if (options.Has("--json"))
+        cli::WriteSummaryJson(summary, io.m_Out);
     else
-        out << "Результаты варьирования: нет\n";
-
-    out << "Графики:\n";
-    for (int k = 0; k < project.m_nGraphCount; ++k) {
-        const CGraph* g = project.GetGraph(k);
-        if (!g)
-            continue;
-        out << "  " << Utf8(g->GetDisplayName());
-        if (g->m_pCharacteristic)
-            out << " (характеристика " << project.IndexOfCharacteristic(g->m_pCharacteristic) << ')';
-        out << ": линия " << ColourText(g->m_crLine) << " тип " << unsigned(g->m_nLineStyle) << " толщина "
-            << g->m_nLineWidth + 1 << ", маркер " << ColourText(g->m_crMarker) << " тип " << g->m_nMarkerType
-            << " размер " << g->m_nMarkerSize << '\n';
-    }
-    out << "Оси графиков:\n";
-    PrintAxis(out, "Y", loaded.m_AxisY);
-    PrintAxis(out, "X", loaded.m_AxisX);
-    out << "  ширина подписей оси Y: " << Printf("%g", loaded.m_dYLabelWidth) << '\n';
+        cli::WriteSummaryText(summary, io.m_Out);
     return kExitOk;
 }
 
