@@ -431,34 +431,19 @@ int CliChars(const std::vector<std::string>& args, CCliIo& io) {
         return kExitComputation;
     const bool hex = options.Has("--hex");
     // In list order, each after the ones before it, stopping at the first failure.
-    std::vector<CWorkResults::CChar> shown;
-    for (unsigned k = 0; k < project.m_nCharCount && status == kExitOk; ++k) {
-        CCharacteristic* c = project.GetCharacteristic(k);
-        if (!c)
-            continue;
-        CWorkResults::CChar& outcome = shown.emplace_back(CWorkResults::CChar{c->GetName(), std::nullopt, {}});
-        try {
-            if (c->Evaluate()) {
-                outcome.m_Value = c->GetValue();
-                continue;
-            }
-            outcome.m_strFailure = texts::kValueError;
-        } catch (const CEvalError& error) {
-            outcome.m_strFailure = texts::EvalFailureText(error.m_nCode);
-            project.m_bCharsComputed = true;
-        }
-        io.m_Err << "quanvel-cli: характеристика " << Utf8(outcome.m_strName) << " не вычислена: " << outcome.m_strFailure
+    const evaluation::CEvaluation evaluated = evaluation::EvaluateAndMark(project);
+    const std::vector<evaluation::COutcome>& shown = evaluated.m_Outcomes;
+    if (const evaluation::COutcome* failure = evaluated.FirstFailure()) {
+        io.m_Err << "quanvel-cli: характеристика " << Utf8(failure->m_strName) << " не вычислена: " << failure->m_strFailure
                  << '\n';
         status = kExitComputation;
     }
     if (options.Has("--json"))
         WriteCharacteristicsJson(shown, hex, io.m_Out);
     else
-        for (const CWorkResults::CChar& c : shown)
+        for (const evaluation::COutcome& c : shown)
             io.m_Out << Utf8(c.m_strName) << " = " << (c.m_Value ? Number(*c.m_Value, "%6.4f", hex) : c.m_strFailure)
                      << '\n';
-    if (status == kExitOk)
-        project.m_bCharsComputed = true;
     return status;
 }
 

@@ -193,11 +193,11 @@ void WriteProbabilitiesJson(const CModel& model, bool hex, std::ostream& out) {
     json.Finish();
 }
 
-void WriteCharacteristicsJson(const std::vector<CWorkResults::CChar>& characteristics, bool hex,
+void WriteCharacteristicsJson(const std::vector<evaluation::COutcome>& characteristics, bool hex,
                               std::ostream& out) {
     CJsonWriter json(out);
     json.BeginObject().Key("characteristics").BeginArray();
-    for (const CWorkResults::CChar& c : characteristics) {
+    for (const evaluation::COutcome& c : characteristics) {
         json.BeginObject().Key("name").String(Utf8(c.m_strName)).Key("value");
         if (c.m_Value)
             json.Float(*c.m_Value, hex);

@@ -2,6 +2,7 @@
 
 #include "Characteristic.h"
 #include "CpLiteral.h"
+#include "Evaluation.h"
 #include "Limits.h"
 #include "NumberText.h"
 #include "Project.h"
@@ -453,14 +454,6 @@ std::string MakeTemplateWork(const CTemplate& templ, const std::vector<double>& 
         return {};
     // Computed in list order, each after the ones before it (a formula may use those). Any value an
     // extreme point cannot give (a throughput of zero in float) leaves the characteristics uncomputed.
-    bool computed = true;
-    for (auto& characteristic : project.m_Characteristics) {
-        try {
-            computed = characteristic->Evaluate() && computed;
-        } catch (const CEvalError&) {
-            computed = false;
-        }
-    }
-    project.m_bCharsComputed = computed;
+    project.m_bCharsComputed = evaluation::Evaluate(project, evaluation::EStop::Never).AllValued();
     return {};
 }

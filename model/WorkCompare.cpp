@@ -16,26 +16,11 @@ CWorkResults ComputeWorkResults(CProject& project) {
     results.m_nSolveCode = model.Solve();
     if (results.m_nSolveCode == SOLVE_OK)
         results.m_Probabilities.assign(model.GetProbabilities(), model.GetProbabilities() + model.GetSize());
-    for (unsigned k = 0; k < project.m_nCharCount; ++k) {
-        CCharacteristic* characteristic = project.GetCharacteristic(k);
-        if (!characteristic)
-            continue;
-        CWorkResults::CChar outcome{characteristic->GetName(), std::nullopt, {}};
-        if (results.m_nSolveCode != SOLVE_OK) {
-            // A failed solve may leave the file's old probabilities flagged as valid: evaluate nothing.
-            outcome.m_strFailure = std::string(SolveCodeText(results.m_nSolveCode));
-        } else {
-            try {
-                if (characteristic->Evaluate())
-                    outcome.m_Value = characteristic->GetValue();
-                else
-                    outcome.m_strFailure = std::string(texts::kValueError);
-            } catch (const CEvalError& error) {
-                outcome.m_strFailure = std::string(texts::EvalFailureText(error.m_nCode));
-            }
-        }
-        results.m_Characteristics.push_back(std::move(outcome));
-    }
+    // A failed solve may leave the file's old probabilities flagged as valid: evaluate nothing then.
+    results.m_Characteristics = (results.m_nSolveCode == SOLVE_OK
+                                     ? evaluation::Evaluate(project, evaluation::EStop::Never)
+                                     : evaluation::NotEvaluated(project, SolveCodeText(results.m_nSolveCode)))
+                                    .m_Outcomes;
     return results;
 }
 

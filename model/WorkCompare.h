@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Evaluation.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -12,11 +14,7 @@ class CProject;
 // What a work's results are once recomputed: the solve's code and probabilities, and each
 // characteristic's value or the text shown for its failure.
 struct CWorkResults {
-    struct CChar {
-        std::string m_strName;
-        std::optional<float> m_Value;
-        std::string m_strFailure; // "Error", "Division by zero", "Indefinite" or why it was not evaluated
-    };
+    using CChar = evaluation::COutcome;
     std::uint8_t m_nSolveCode = 0;
     std::vector<float> m_Probabilities; // empty when the solve failed
     std::vector<CChar> m_Characteristics;
