@@ -29,6 +29,7 @@
 #include "ScreenText.h"
 #include "ShellDialogs.h"
 #include "TemplateDlg.h"
+#include "Templates.h"
 #include "Texts.h"
 #include "Windows.h"
 #include "WorkWindows.h"
@@ -80,7 +81,6 @@ CMainFrame::CMainFrame(CProject& project) : m_Project(project), m_pView(new QFra
     UpdateCommandUI();
 
     // What is there when the frame opens counts as saved, and so does every work that replaces it.
-    connect(this, &CMainFrame::ProjectReplaced, this, &CMainFrame::MarkWorkSaved);
     MarkWorkSaved();
     UpdateRecentWorks();
 }
@@ -215,7 +215,8 @@ bool CMainFrame::OpenWorkFile(const QString& path) {
     setWindowState(windowState() & ~Qt::WindowMinimized);
     raise();
     activateWindow();
-    return MakeWayForOtherWork() && LoadAndShow(path);
+    return ReplaceWork({[path](CProject& project) { return LoadWorkFile(project, path); },
+                        CWorkBuild::EAxes::Built, true});
 }
 
 void CMainFrame::Dispatch(int id) {
@@ -241,7 +242,7 @@ void CMainFrame::Dispatch(int id) {
         SaveWork();
         return;
     case ID_FILE_TEMPLATE:
-        NewWorkFromTemplate(*this, m_Project);
+        OnTemplate();
         return;
     case ID_APP_EXIT:
         close();
@@ -329,20 +330,37 @@ bool CMainFrame::MakeWayForOtherWork() {
     return edits && CloseWorkWindows(*edits);
 }
 
-void CMainFrame::OnNewWork() {
-    if (!MakeWayForOtherWork())
-        return;
-    m_Project.Reset();
-    ResetGlobalAxes();
+bool CMainFrame::ReplaceWork(const CWorkBuild& build) {
+    if (!MakeWayForOtherWork() || !build.m_Build(m_Project))
+        return false;
+    if (build.m_eAxes == CWorkBuild::EAxes::NewProgram)
+        ResetGlobalAxes();
+    UpdateRecentWorks();
+    MarkWorkSaved();
     emit ProjectReplaced();
+    if (QWidget* graph = FindTopLevelWindow(Utf8(WindowCommandOf(ID_GRAPH).m_pszTitle))) {
+        if (build.m_bShowGraphs)
+            RestoreAndActivate(graph);
+        graph->update();
+    }
+    UpdateCommandUI();
+    return true;
+}
+
+void CMainFrame::OnNewWork() {
+    ReplaceWork({[](CProject& project) {
+        project.Reset();
+        return true;
+    }});
 }
 
 void CMainFrame::OnLoad() {
-    if (!MakeWayForOtherWork())
-        return;
-    const QString path = ChooseDataFile(this, false);
-    if (!path.isEmpty())
-        LoadAndShow(path);
+    // The file is chosen once the work has made way, so that the questions come first.
+    ReplaceWork({[this](CProject& project) {
+                     const QString path = ChooseDataFile(this, false);
+                     return !path.isEmpty() && LoadWorkFile(project, path);
+                 },
+                 CWorkBuild::EAxes::Built, true});
 }
 
 void CMainFrame::OnRecentWork(const QString& path) {
@@ -356,17 +374,27 @@ void CMainFrame::OnRecentWork(const QString& path) {
     OpenWorkFile(path);
 }
 
-bool CMainFrame::LoadAndShow(const QString& path) {
-    if (!LoadWorkFile(m_Project, path))
-        return false;
-    UpdateRecentWorks();
-    emit ProjectReplaced();
-    // The graph window repaints from the loaded graphs and axes.
-    if (QWidget* graph = FindTopLevelWindow(Utf8(WindowCommandOf(ID_GRAPH).m_pszTitle))) {
-        RestoreAndActivate(graph);
-        graph->update();
+// The template is chosen before the work makes way: cancelling the dialog asks nothing. The new work is
+// solved by its build; its probabilities are shown, or why the solve failed.
+void CMainFrame::OnTemplate() {
+    CTemplateDlg dialog(this);
+    if (dialog.exec() != QDialog::Accepted || !dialog.Chosen())
+        return;
+    std::uint8_t code = SOLVE_OK;
+    const bool bReplaced = ReplaceWork({[&](CProject& project) {
+        const std::string message = MakeTemplateWork(*dialog.Chosen(), dialog.Values(), project, code);
+        if (!message.empty())
+            MessageSink().Error(message);
+        return message.empty();
+    }});
+    if (!bReplaced)
+        return;
+    if (code != SOLVE_OK) {
+        MessageSink().Error(SolveFailureMessage(code));
+        return;
     }
-    return true;
+    CProbabilitiesDlg probabilities(m_Project, this);
+    probabilities.exec();
 }
 
 void CMainFrame::OnProbabilities() {

@@ -34,6 +34,21 @@ enum class EWindowEdits;
 // own OK would, then saves (a refused cell, or a cancelled or failed save, keeps the program running
 // with every window open), Нет leaves, Отмена keeps everything as it was. Once it is left, every window
 // goes with the frame and nothing can keep the program from ending.
+// How a new work comes into the project, for CMainFrame::ReplaceWork.
+struct CWorkBuild {
+    // Where the new work's axes come from.
+    enum class EAxes {
+        NewProgram, // those a new program starts with (new work, templates)
+        Built,      // set by m_Build (a loaded file carries its own)
+    };
+    // Builds the new work into the project once the old one has made way. False when there is none (the
+    // build was cancelled, or it has said why): the project is as it was.
+    std::function<bool(CProject&)> m_Build;
+    EAxes m_eAxes = EAxes::NewProgram;
+    // Whether an open graph window comes to the front to show the new work's graphs.
+    bool m_bShowGraphs = false;
+};
+
 // The longest time the commands' states may lag behind the project's flags.
 inline constexpr int kIdleUpdateMs = 100;
 
@@ -66,6 +81,11 @@ public:
     // saved. False, with nothing to be replaced, when the user keeps the current work (Отмена, a cell
     // refused, a save cancelled or failed, or a window kept open).
     bool MakeWayForOtherWork();
+    // Replaces the work as every command that brings other work does: makes way for it (the questions,
+    // the open work windows), builds it, sets the axes, announces it (ProjectReplaced), takes it as
+    // saved and refreshes the windows. False, with the work as it was, when the user keeps the current
+    // work or the build makes none.
+    bool ReplaceWork(const CWorkBuild& build);
     // Takes the work as it is now as the state last saved: leaving asks nothing until it changes.
     void MarkWorkSaved();
     // Whether the project differs from the state last started, loaded or saved.
@@ -96,7 +116,7 @@ private:
     bool SaveWork();
     void OnProbabilities();
     void OnRecentWork(const QString& path);
-    bool LoadAndShow(const QString& path);
+    void OnTemplate();
     // The question about unsaved work, counting the window edits of `scope`. Да confirms every open
     // window's edits, then saves. None when the user keeps the work (Отмена, a cell refused, a save
     // cancelled or failed); else where the windows' edits stand.

@@ -8,16 +8,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "Commands.h"
 #include "DialogButtons.h"
 #include "HelpTopics.h"
-#include "MainFrame.h"
 #include "MessageSink.h"
-#include "Project.h"
 #include "ScreenText.h"
-#include "ShellDialogs.h"
 #include "Templates.h"
-#include "Windows.h"
 
 CTemplateDlg::CTemplateDlg(QWidget* parent)
     : QDialog(parent), m_pList(new QListWidget(this)), m_pFormula(new QLabel(this)),
@@ -99,30 +94,4 @@ void CTemplateDlg::accept() {
     }
     m_pChosen = &templ;
     QDialog::accept();
-}
-
-void NewWorkFromTemplate(CMainFrame& frame, CProject& project) {
-    CTemplateDlg dialog(&frame);
-    if (dialog.exec() != QDialog::Accepted || !dialog.Chosen())
-        return;
-    if (!frame.MakeWayForOtherWork())
-        return;
-    std::uint8_t code = SOLVE_OK;
-    const std::string message = MakeTemplateWork(*dialog.Chosen(), dialog.Values(), project, code);
-    if (!message.empty()) {
-        MessageSink().Error(message);
-        return;
-    }
-    // The new work's file carries the axes of a new program, as the batch tool writes it.
-    ResetGlobalAxes();
-    emit frame.ProjectReplaced();
-    if (QWidget* graph = FindTopLevelWindow(QString::fromUtf8(WindowCommandOf(ID_GRAPH).m_pszTitle)))
-        graph->update();
-    frame.UpdateCommandUI();
-    if (code != SOLVE_OK) {
-        MessageSink().Error(SolveFailureMessage(code));
-        return;
-    }
-    CProbabilitiesDlg probabilities(project, &frame);
-    probabilities.exec();
 }

@@ -4,8 +4,6 @@
 
 #include <vector>
 
-class CMainFrame;
-class CProject;
 class QFormLayout;
 class QLabel;
 class QLineEdit;
@@ -15,7 +13,8 @@ struct CTemplate;
 // «Новая работа по шаблону»: the list of textbook models ("templates", each row the title and a one-line
 // description), the selected one's p_k in closed form ("formula") and its parameter fields with their
 // defaults ("param_<name>"), OK, Отмена and Справка. OK reads and checks the fields; a refusal shows the
-// message naming the bad parameter and keeps the dialog open.
+// message naming the bad parameter and keeps the dialog open. The dialog only asks: the caller builds
+// the work from Chosen() and Values().
 class CTemplateDlg final : public QDialog {
     Q_OBJECT
 public:
@@ -38,9 +37,3 @@ private:
     const CTemplate* m_pChosen = nullptr;
     std::vector<double> m_Values;
 };
-
-// «Файл → Новая работа по шаблону...»: runs the dialog; on OK makes way for other work (the unsaved
-// work's question, the open windows), replaces the work by the template's with the axes of a new
-// program, tells the windows (ProjectReplaced) and opens the probabilities view. Nothing changes when
-// the dialog is cancelled or the user keeps the current work.
-void NewWorkFromTemplate(CMainFrame& frame, CProject& project);
