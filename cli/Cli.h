@@ -7,6 +7,7 @@
 
 // quanvel-cli: batch work on .qvl files over the same core as the desktop program. Terminal text is
 // UTF-8; the core's messages go to the error stream.
+namespace cli {
 
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitFile = 1;        // a file cannot be read or written
@@ -33,6 +34,8 @@ struct CCliCommand {
 };
 
 const std::vector<CCliCommand>& CliCommands();
+// The command of that name, or null.
+const CCliCommand* FindCliCommand(std::string_view name);
 
 // Runs one command line (without the program name) and answers the exit status. The core's messages
 // are routed to io.m_Err while it runs.
@@ -53,3 +56,5 @@ int CliTemplate(const std::vector<std::string>& args, CCliIo& io);
 int CliCompare(const std::vector<std::string>& args, CCliIo& io);
 // Only in builds with the Qt platform layer.
 int CliPlot(const std::vector<std::string>& args, CCliIo& io);
+
+} // namespace cli

@@ -5,6 +5,8 @@
 #include "JsonWriter.h"
 #include "WorkSummary.h"
 
+namespace cli {
+
 namespace {
 
 void Colour(CJsonWriter& json, const char* key, std::uint32_t colour) {
@@ -33,8 +35,6 @@ void Axis(CJsonWriter& json, const char* key, const CAxisSettings& axis) {
 }
 
 } // namespace
-
-namespace cli {
 
 void WriteSummaryJson(const CWorkSummary& summary, std::ostream& out) {
     CJsonWriter json(out);
@@ -159,8 +159,6 @@ void WriteSummaryJson(const CWorkSummary& summary, std::ostream& out) {
     json.Finish();
 }
 
-} // namespace cli
-
 void WriteProbabilitiesJson(const CModel& model, bool hex, std::ostream& out) {
     CJsonWriter json(out);
     json.BeginObject().Key("probabilities").BeginArray();
@@ -186,3 +184,5 @@ void WriteCharacteristicsJson(const std::vector<evaluation::COutcome>& character
     json.EndArray().EndObject();
     json.Finish();
 }
+
+} // namespace cli

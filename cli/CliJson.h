@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace cli {
+
 // The --json forms of the commands' results: one UTF-8 document on the output stream. Model values are
 // exact JSON numbers, or with `hex` strings of their C99 hexadecimal text.
 
@@ -15,3 +17,5 @@ void WriteProbabilitiesJson(const CModel& model, bool hex, std::ostream& out);
 // chars: {"characteristics": [{"name", "value"} ...]}, a failed one with "value": null and its "error".
 void WriteCharacteristicsJson(const std::vector<evaluation::COutcome>& characteristics, bool hex,
                               std::ostream& out);
+
+} // namespace cli

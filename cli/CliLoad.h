@@ -12,7 +12,9 @@
 #include <string_view>
 #include <vector>
 
-// What the commands share: their option parsing, usage errors and loading.
+namespace cli {
+
+// What the commands share: their option parsing, usage errors, loading and solving.
 
 struct COptions {
     std::vector<std::string> m_Positional;
@@ -59,6 +61,14 @@ bool IsListedCell(const CModel& model, std::uint16_t i, std::uint16_t j);
 // Loads `file` with its axes; the load's own messages go to the sink.
 bool Load(const std::string& file, CLoaded& loaded);
 
+// A 32-bit model value as text: `format` (printf's, of the value widened to double), or with `hex` its
+// C99 hexadecimal text.
+std::string ModelValueText(float value, const char* format, bool hex);
+
+// Solves with the model's method; tells the method's note (TellSolveNote) and on failure the solver's
+// message through the sink. False when the solve failed.
+bool SolveAndTell(CProject& project, CCliIo& io);
+
 // Sets the model's stationary method from --method (auto, specified or accurate; auto when absent);
 // false with `status` set on another value.
 bool ApplySolveMethod(const COptions& options, CProject& project, std::string_view command, CCliIo& io,
@@ -68,3 +78,5 @@ bool ApplySolveMethod(const COptions& options, CProject& project, std::string_vi
 void TellSolveNote(const CModel& model, std::uint8_t code, CCliIo& io);
 // One line on the error stream when the accurate result replaced the Gauss elimination's on some steps.
 void TellSweepNote(const CVarResults& table, CCliIo& io);
+
+} // namespace cli

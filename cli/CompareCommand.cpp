@@ -11,6 +11,8 @@
 
 #include <memory>
 
+namespace cli {
+
 namespace {
 
 constexpr double kDefaultTolerance = 1e-4;
@@ -159,3 +161,5 @@ int CliCompare(const std::vector<std::string>& args, CCliIo& io) {
     }
     return unreadable ? kExitFile : differ ? kExitDiffer : kExitOk;
 }
+
+} // namespace cli

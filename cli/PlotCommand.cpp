@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <memory>
 
+namespace cli {
+
 namespace {
 
 // Text metrics and painting need a GUI application; the batch tool draws off-screen only.
@@ -80,3 +82,5 @@ int CliPlot(const std::vector<std::string>& args, CCliIo& io) {
                ? kExitOk
                : kExitFile;
 }
+
+} // namespace cli
