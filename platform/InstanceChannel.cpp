@@ -92,6 +92,9 @@ QString CInstanceChannel::ServerName() {
 }
 
 bool CInstanceChannel::Listen() {
+    // In a folder of this process alone no later start would find the socket.
+    if (!UserRuntime().m_bShared)
+        return false;
     QLocalServer::removeServer(ServerName());
     return m_pServer->listen(ServerName());
 }
@@ -137,6 +140,13 @@ void CInstanceChannel::OnReadyRead(QLocalSocket* socket) {
 }
 
 bool CInstanceChannel::SendWorkFile(const QString& absolutePath, int milliseconds) {
+    if (!UserRuntime().m_bShared)
+        return false;
+    return SendWorkFileTo(ServerName(), absolutePath, milliseconds);
+}
+
+bool CInstanceChannel::SendWorkFileTo(const QString& serverName, const QString& absolutePath,
+                                      int milliseconds) {
     const QByteArray bytes = absolutePath.toUtf8();
     if (bytes.isEmpty() || bytes.size() > kMaxPathBytes)
         return false;
@@ -146,13 +156,16 @@ bool CInstanceChannel::SendWorkFile(const QString& absolutePath, int millisecond
     QLocalSocket socket;
     // The running copy takes its lock before it opens the socket: a start in between finds no socket yet.
     for (;;) {
-        socket.connectToServer(ServerName());
+        socket.connectToServer(serverName);
         if (socket.waitForConnected(std::min(left(), 500)))
             break;
         if (left() == 0)
             return false;
         QThread::msleep(50);
     }
+    // The path goes only to a copy of this user: whoever else listens there gets nothing.
+    if (!PeerIsThisUser(socket))
+        return false;
     uchar header[kHeaderBytes];
     qToBigEndian<quint32>(quint32(bytes.size()), header);
     socket.write(reinterpret_cast<const char*>(header), kHeaderBytes);

@@ -27,7 +27,12 @@ public:
 
     // Sends `absolutePath` to the running copy; true once that copy has taken it. Waits at most
     // `milliseconds`, since the running copy may still be starting.
+    // Sends nothing unless the process listening is of this user. False at once where the runtime folder
+    // is one of this process alone.
     static bool SendWorkFile(const QString& absolutePath, int milliseconds = 3000);
+    // The same to the socket `serverName`.
+    static bool SendWorkFileTo(const QString& serverName, const QString& absolutePath,
+                               int milliseconds = 3000);
 
     // The socket's path.
     static QString ServerName();
