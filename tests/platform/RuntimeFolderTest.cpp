@@ -4,6 +4,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QStringList>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -11,8 +13,10 @@
 
 #include <cstring>
 #include <functional>
+#include <vector>
 
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -156,7 +160,85 @@ TEST(RuntimeFolder, TheHandoffSendsNothingToAnotherUsersListener) {
     waitpid(child, &status, 0);
 }
 
+namespace {
+
+// A client connection made by hand, without Qt's event loop (the channel runs on this thread).
+int ConnectTo(const QByteArray& path) {
+    const int client = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
+    if (client < 0)
+        return -1;
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+    if (::connect(client, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        close(client);
+        return -1;
+    }
+    return client;
+}
+
+void Pump(int milliseconds) {
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < milliseconds)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+} // namespace
+
+// A flood of connections that runs the process out of file descriptors neither ends the handoff for
+// good nor is read all at once: once the flood is gone, a path handed over arrives.
+TEST(RuntimeFolder, TheHandoffSurvivesAFloodOfConnections) {
+    ASSERT_TRUE(UserRuntime().m_bShared);
+    CInstanceChannel channel;
+    QStringList received;
+    QObject::connect(&channel, &CInstanceChannel::WorkFileReceived,
+                     [&received](const QString& path) { received << path; });
+    ASSERT_TRUE(channel.Listen());
+    const QByteArray name = QFile::encodeName(CInstanceChannel::ServerName());
+
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+    rlimit low = saved;
+    low.rlim_cur = 200;
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
+    std::vector<int> flood;
+    for (int k = 0; k < 1100; ++k) {
+        const int client = ConnectTo(name);
+        if (client >= 0)
+            flood.push_back(client);
+        if (k % 50 == 0)
+            Pump(5);
+    }
+    Pump(200);
+    for (const int client : flood)
+        close(client);
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &saved), 0);
+    EXPECT_GT(flood.size(), 100u);
+    Pump(2500);
+
+    const QByteArray path = "/home/student/work.qvl";
+    bool sent = false;
+    for (int attempt = 0; attempt < 30 && received.isEmpty(); ++attempt) {
+        const int client = ConnectTo(name);
+        if (client >= 0) {
+            const unsigned char header[4] = {0, 0, 0, static_cast<unsigned char>(path.size())};
+            sent = write(client, header, 4) == 4 &&
+                   write(client, path.constData(), size_t(path.size())) == path.size();
+            Pump(300);
+            close(client);
+        } else {
+            Pump(300);
+        }
+    }
+    EXPECT_TRUE(sent);
+    EXPECT_EQ(received, QStringList{QString::fromLatin1(path)});
+}
+
 int main(int argc, char** argv) {
+    // This process's runtime folder, resolved on first use: a private temporary one.
+    QTemporaryDir runtime;
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
     QCoreApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
