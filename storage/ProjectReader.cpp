@@ -3,6 +3,7 @@
 #include "ArchiveStream.h"
 #include "MessageSink.h"
 #include "ProjectFileDetail.h"
+#include "RegularFile.h"
 #include "Serialize.h"
 #include "StorageTexts.h"
 
@@ -311,23 +312,16 @@ bool DecodeAndBuild(CProject& project, const CAxes& axes, CArchiveStream& ar, st
 } // namespace
 
 bool LoadProject(CProject& project, const fs::path& path, const CAxes& axes) {
-    std::error_code ec;
-    if (fs::is_directory(path, ec)) {
-        ReportFile(texts::kOpenForReadFailed, path, EISDIR);
+    regularfile::COpened opened = regularfile::OpenForRead(path);
+    if (opened.m_bNotRegular) {
+        MessageSink().Show(EKind::Exclamation, std::string(texts::kCannotOpenFile));
         return false;
     }
-    errno = 0;
-    CFilePtr file(OpenFile(path, "rb"));
-    if (!file) {
-        ReportFile(texts::kOpenForReadFailed, path, errno != 0 ? errno : ENOENT);
+    if (!opened.m_File) {
+        ReportFile(texts::kOpenForReadFailed, path, opened.m_nError);
         return false;
     }
-    const std::uintmax_t size = fs::file_size(path, ec);
-    if (ec) {
-        ReportFile(texts::kOpenForReadFailed, path, ec.value());
-        return false;
-    }
-    CArchiveStream ar(file.get(), size);
+    CArchiveStream ar(opened.m_File.get(), opened.m_nSize);
     return DecodeAndBuild(project, axes, ar, PathText(path));
 }
 
