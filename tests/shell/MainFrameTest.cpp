@@ -7,6 +7,7 @@
 #include "RecordingSink.h"
 #include "ShellDialogs.h"
 #include "Texts.h"
+#include "Version.h"
 #include "Windows.h"
 
 #include "Cp1251.h"
@@ -15,6 +16,7 @@
 
 #include <QAction>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -681,13 +683,16 @@ TEST_F(MainFrameTest, HelpAboutF1AndExit) {
     EXPECT_EQ(CHelpViewer::Current()->Browser()->source(), HelpTopicUrl(nullptr));
     CHelpViewer::Current()->close();
 
-    QString about;
+    QString about, version;
     WhenModal([&](QWidget* modal) {
         about = modal->windowTitle();
+        if (auto* label = modal->findChild<QLabel*>(QStringLiteral("version")))
+            version = label->text();
         modal->close();
     });
     frame->RunCommand(ID_APP_ABOUT);
     EXPECT_EQ(about, Screen("О программе Quanvel"));
+    EXPECT_EQ(version, Screen("<b>Quanvel</b>, версия ") + QString::fromLatin1(kVersionText)); // the build's version
 
     // "Выход" with nothing changed since the start closes at once, asking nothing.
     int closed = 0;

@@ -33,6 +33,7 @@
 #include "TemplateDlg.h"
 #include "Templates.h"
 #include "Texts.h"
+#include "Version.h"
 #include "Windows.h"
 #include "WorkWindows.h"
 
@@ -484,7 +485,8 @@ void ShowAboutBox(QWidget* parent) {
     auto* picture = new QLabel(&box);
     if (QFile::exists(QStringLiteral(":/icons/graph.png")))
         picture->setPixmap(QPixmap(QStringLiteral(":/icons/graph.png")));
-    auto* title = new QLabel(QStringLiteral("<b>Quanvel</b>, версия 1.0"), &box);
+    auto* title = new QLabel(QStringLiteral("<b>Quanvel</b>, версия ") + QString::fromLatin1(kVersionText), &box);
+    title->setObjectName(QStringLiteral("version"));
     auto* about = new QLabel(QStringLiteral("Исследование систем массового обслуживания,\n"
                                             "заданных цепями Маркова с непрерывным временем:\n"
                                             "стационарные вероятности, характеристики,\n"
