@@ -59,7 +59,7 @@ bool IsListedCell(const CModel& model, std::uint16_t i, std::uint16_t j);
 // Loads `file` with its axes; the load's own messages go to the sink.
 bool Load(const std::string& file, CLoaded& loaded);
 
-// Sets the model's stationary method from --method (auto, specified or accurate; auto when absent);
+// Sets the model's stationary method from --method (auto, gauss or accurate; auto when absent);
 // false with `status` set on another value.
 bool ApplySolveMethod(const COptions& options, CProject& project, std::string_view command, CCliIo& io,
                       int& status);
