@@ -64,6 +64,11 @@ void BirthDeath(CModel& model, unsigned n, int up, int down, const std::function
 }
 
 // ---- formula texts ----
+//
+// The formulas are evaluated in float, so none of them subtracts nearly equal quantities: a throughput
+// is the service rate times the mean number of busy servers (never the arrival rate times one minus the
+// loss, which cancels at a heavy load), and a count of idle or working units is a sum over the states
+// of its own (never the total minus the busy ones). Every sum has positive terms only.
 
 // The sum over the states of weight(k) * pk, leaving out the zero weights.
 std::string WeightedSum(unsigned n, const std::function<unsigned(unsigned)>& weight) {
@@ -128,10 +133,10 @@ std::vector<CTemplateCharacteristic> BuildMm1k(CModel& model, const std::vector<
     return {{"Ploss", P(K)},
             {"L", WeightedSum(n, [](unsigned k) { return k; })},
             {"Lq", WeightedSum(n, [](unsigned k) { return Above(k, 1); })},
-            {"X", "la*(1-Ploss)"},
+            {"X", "mu*(" + WeightedSum(n, [](unsigned k) { return k > 0 ? 1u : 0u; }) + ')'},
             {"W", "L/X"},
             {"Wq", "Lq/X"},
-            {"U", "1-p0"}};
+            {"U", "X/mu"}};
 }
 
 constexpr auto kMmckSummary =
@@ -155,7 +160,7 @@ std::vector<CTemplateCharacteristic> BuildMmck(CModel& model, const std::vector<
             {"L", WeightedSum(n, [](unsigned k) { return k; })},
             {"Lq", WeightedSum(n, [c](unsigned k) { return Above(k, c); })},
             {"Busy", WeightedSum(n, [c](unsigned k) { return std::min(k, c); })},
-            {"X", "la*(1-Ploss)"},
+            {"X", "mu*Busy"},
             {"W", "L/X"},
             {"Wq", "Lq/X"},
             {"U", "Busy/" + Num(c)}};
@@ -175,7 +180,7 @@ std::vector<CTemplateCharacteristic> BuildMmcc(CModel& model, const std::vector<
         model, n, 0, 1, [](unsigned) { return 1.0; }, [](unsigned k) { return double(k); });
     return {{"Ploss", P(c)},
             {"L", WeightedSum(n, [](unsigned k) { return k; })},
-            {"X", "la*(1-Ploss)"},
+            {"X", "mu*L"},
             {"W", "L/X"},
             {"U", "L/" + Num(c)}};
 }
@@ -199,11 +204,12 @@ std::vector<CTemplateCharacteristic> BuildEngset(CModel& model, const std::vecto
     Elements(model, {{"la", v[2]}, {"mu", v[3]}});
     BirthDeath(
         model, n, 0, 1, [m](unsigned k) { return double(m - k); }, [](unsigned k) { return double(k); });
-    const std::string free = '(' + Num(m) + "-L)";
+    // The mean number of free sources, m - L, as a sum of its own.
+    const std::string free = '(' + WeightedSum(n, [m](unsigned k) { return m - k; }) + ')';
     return {{"E", P(c)},
             {"L", WeightedSum(n, [](unsigned k) { return k; })},
             {"Ploss", Num(m - c) + "*E/" + free},
-            {"X", "la*" + free + "*(1-Ploss)"},
+            {"X", "mu*L"},
             {"W", "L/X"},
             {"U", "L/" + Num(c)}};
 }
@@ -234,10 +240,10 @@ std::vector<CTemplateCharacteristic> BuildRepair(CModel& model, const std::vecto
         [r](unsigned k) { return double(std::min(k, r)); });
     return {{"Nb", WeightedSum(n, [](unsigned k) { return k; })},
             {"Nq", WeightedSum(n, [r](unsigned k) { return Above(k, r); })},
-            {"Nw", Num(m) + "-Nb"},
+            {"Nw", WeightedSum(n, [m](unsigned k) { return m - k; })},
             {"Busy", WeightedSum(n, [r](unsigned k) { return std::min(k, r); })},
             {"A", "Nw/" + Num(m)},
-            {"Rate", "la*Nw"},
+            {"Rate", "mu*Busy"},
             {"W", "Nb/Rate"},
             {"Wq", "Nq/Rate"},
             {"U", "Busy/" + Num(r)}};
@@ -271,10 +277,10 @@ std::vector<CTemplateCharacteristic> BuildBreakdown(CModel& model, const std::ve
     return {{"Ploss", P(K) + '+' + P(n - 1)},
             {"L", WeightedSum(n, customers)},
             {"Lq", WeightedSum(n, [down](unsigned s) { return s < down ? Above(s, 1) : s - down; })},
-            {"X", "la*(1-Ploss)"},
+            {"X", "mu*(" + WeightedSum(n, [down](unsigned s) { return s > 0 && s < down ? 1u : 0u; }) + ')'},
             {"W", "L/X"},
             {"Wq", "Lq/X"},
-            {"U", WeightedSum(n, [down](unsigned s) { return s > 0 && s < down ? 1u : 0u; })},
+            {"U", "X/mu"},
             {"A", WeightedSum(n, [down](unsigned s) { return s < down ? 1u : 0u; })}};
 }
 
