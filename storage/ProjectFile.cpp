@@ -3,6 +3,7 @@
 #include "ArchiveStream.h"
 #include "Cp1251.h"
 #include "MessageSink.h"
+#include "RuleTextBlock.h"
 #include "Serialize.h"
 #include "StorageTexts.h"
 
@@ -90,6 +91,7 @@ struct CFileRecord {
     double m_dYLabelWidth = 0.0;
     std::vector<CGraphRecord> m_Graphs;
     std::uint16_t m_nComputedSteps = kAllStepsComputed; // from the block after the graphs
+    std::string m_strRuleText;                          // from the block after that
 };
 
 void WriteAxis(CArchiveStream& ar, const CAxisSettings& axis) {
@@ -175,8 +177,11 @@ EWriteResult WriteProject(CArchiveStream& ar, const CProject& project, const CAx
     std::uint16_t computed = kAllStepsComputed;
     if (varDone && project.m_pVarResults->m_nComputedSteps < project.m_pVarResults->m_nSteps)
         computed = project.m_pVarResults->m_nComputedSteps;
-    if (HasAxisOptions(axes.m_Y, axes.m_X, computed))
+    const bool rules = !project.m_strRuleText.empty();
+    if (rules || HasAxisOptions(axes.m_Y, axes.m_X, computed))
         WriteAxisOptions(ar, axes.m_Y, axes.m_X, computed);
+    if (rules)
+        storage::WriteRuleText(ar, project.m_strRuleText);
     return EWriteResult::Ok;
 }
 
@@ -261,7 +266,8 @@ public:
         }
         // The axis options, when the file has a well-formed block of them; anything else after the
         // graphs is ignored, as it always was.
-        ReadAxisOptions(m_Ar, file.m_AxisY, file.m_AxisX, file.m_nComputedSteps);
+        if (ReadAxisOptions(m_Ar, file.m_AxisY, file.m_AxisX, file.m_nComputedSteps))
+            storage::ReadRuleText(m_Ar, file.m_strRuleText);
         return true;
     }
 
@@ -405,6 +411,7 @@ void Build(CProject& project, const CAxes& axes, CFileRecord& file) {
             graph->SetCharacteristic(project.GetCharacteristic(static_cast<unsigned>(record.m_nCharacteristic)));
         project.AddGraph(std::move(graph));
     }
+    project.m_strRuleText = std::move(file.m_strRuleText);
 }
 
 // Decodes the whole stream, then replaces the project by it; a stream of no bytes at all is the
@@ -422,6 +429,7 @@ bool DecodeAndBuild(CProject& project, const CAxes& axes, CArchiveStream& ar, st
     } catch (const std::bad_alloc&) {
         FailOutOfMemory();
     }
+    storage::CheckLoadedRuleText(project);
     return true;
 }
 
