@@ -32,23 +32,12 @@ unsigned Whole(double value) {
 
 // ---- the matrix ----
 
-// The elements, named and valued in list order.
 void Elements(CModel& model, std::initializer_list<std::pair<const char*, double>> elements) {
-    model.SetElementCount(static_cast<std::uint16_t>(elements.size()));
-    int k = 0;
-    for (const auto& [name, value] : elements) {
-        CElement* element = model.GetElement(k++);
-        element->SetName(name);
-        element->SetValue(static_cast<float>(value));
-    }
+    SetWorkElements(model, std::vector<std::pair<std::string, double>>(elements.begin(), elements.end()));
 }
 
-// Cell (i, j) tied to element `element` with the coefficient `coefficient`.
 void Tie(CModel& model, unsigned i, unsigned j, int element, double coefficient) {
-    const auto from = static_cast<std::uint16_t>(i), to = static_cast<std::uint16_t>(j);
-    model.SetRate(from, to, model.GetElement(element)->GetValue());
-    model.SetCellElement(from, to, element);
-    model.SetCoefficient(from, to, static_cast<float>(coefficient));
+    TieWorkCell(model, i, j, element, coefficient);
 }
 
 // A birth-death chain on states 0..n-1: from k to k+1 the element `up` with the coefficient up(k), from
@@ -445,9 +434,32 @@ std::string MakeTemplateWork(const CTemplate& templ, const std::vector<double>& 
     std::string message = CheckTemplateValues(templ, values);
     if (!message.empty())
         return message;
+    solveCode = MakeWork(project, [&](CModel& model) { return templ.m_pBuild(model, values); });
+    return {};
+}
+
+void SetWorkElements(CModel& model, const std::vector<std::pair<std::string, double>>& elements) {
+    model.SetElementCount(static_cast<std::uint16_t>(elements.size()));
+    int k = 0;
+    for (const auto& [name, value] : elements) {
+        CElement* element = model.GetElement(k++);
+        element->SetName(name);
+        element->SetValue(static_cast<float>(value));
+    }
+}
+
+void TieWorkCell(CModel& model, unsigned i, unsigned j, int element, double coefficient) {
+    const auto from = static_cast<std::uint16_t>(i), to = static_cast<std::uint16_t>(j);
+    model.SetRate(from, to, model.GetElement(element)->GetValue());
+    model.SetCellElement(from, to, element);
+    model.SetCoefficient(from, to, static_cast<float>(coefficient));
+}
+
+std::uint8_t MakeWork(CProject& project,
+                      const std::function<std::vector<CTemplateCharacteristic>(CModel&)>& build) {
     project.Reset();
-    const std::vector<CTemplateCharacteristic> characteristics = templ.m_pBuild(project.GetModel(), values);
-    solveCode = project.GetModel().Solve();
+    const std::vector<CTemplateCharacteristic> characteristics = build(project.GetModel());
+    const std::uint8_t solveCode = project.GetModel().Solve();
 
     project.SetCharCount(static_cast<std::uint16_t>(characteristics.size()));
     for (std::size_t q = 0; q < characteristics.size(); ++q) {
@@ -457,9 +469,9 @@ std::string MakeTemplateWork(const CTemplate& templ, const std::vector<double>& 
     }
     project.m_bFormulasEntered = true;
     if (solveCode != SOLVE_OK)
-        return {};
+        return solveCode;
     // Computed in list order, each after the ones before it (a formula may use those). Any value an
     // extreme point cannot give (a throughput of zero in float) leaves the characteristics uncomputed.
     project.m_bCharsComputed = evaluation::Evaluate(project, evaluation::EStop::Never).AllValued();
-    return {};
+    return solveCode;
 }

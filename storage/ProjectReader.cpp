@@ -4,6 +4,7 @@
 #include "MessageSink.h"
 #include "ProjectFileDetail.h"
 #include "RegularFile.h"
+#include "RuleTextBlock.h"
 #include "Serialize.h"
 #include "StorageTexts.h"
 
@@ -51,6 +52,7 @@ struct CFileRecord {
     double m_dYLabelWidth = 0.0;
     std::vector<CGraphRecord> m_Graphs;
     std::uint16_t m_nComputedSteps = kAllStepsComputed; // from the block after the graphs
+    std::string m_strRuleText;                          // from the block after that
 };
 
 void ReadAxis(CArchiveStream& ar, CAxisSettings& axis) {
@@ -144,7 +146,8 @@ public:
         }
         // The axis options, when the file has a well-formed block of them; anything else after the
         // graphs is ignored, as it always was.
-        ReadAxisOptions(m_Ar, file.m_AxisY, file.m_AxisX, file.m_nComputedSteps);
+        if (ReadAxisOptions(m_Ar, file.m_AxisY, file.m_AxisX, file.m_nComputedSteps))
+            storage::ReadRuleText(m_Ar, file.m_strRuleText);
         return true;
     }
 
@@ -289,6 +292,7 @@ void Build(CProject& project, const CAxes& axes, CFileRecord& file) {
                 project.GetCharacteristic(static_cast<unsigned>(record.m_nCharacteristic)));
         project.AddGraph(std::move(graph));
     }
+    project.m_strRuleText = std::move(file.m_strRuleText);
 }
 
 // Decodes the whole stream, then replaces the project by it; a stream of no bytes at all is the
@@ -306,6 +310,7 @@ bool DecodeAndBuild(CProject& project, const CAxes& axes, CArchiveStream& ar, st
     } catch (const std::bad_alloc&) {
         FailOutOfMemory();
     }
+    storage::CheckLoadedRuleText(project);
     return true;
 }
 
