@@ -39,6 +39,12 @@ std::vector<char> ReachesAbsorption(const CGenerator& q, const std::vector<std::
     return reaches;
 }
 
+// y += f x over `count` entries; the two never overlap (different rows).
+void Axpy(double* __restrict y, const double* __restrict x, double f, std::size_t count) {
+    for (std::size_t j = 0; j < count; ++j)
+        y[j] += f * x[j];
+}
+
 } // namespace
 
 SAbsorption Absorb(const CGenerator& q, unsigned threads, const std::atomic<bool>* cancel) {
@@ -108,8 +114,7 @@ SAbsorption Absorb(const CGenerator& q, unsigned threads, const std::atomic<bool
                 if (row[k] == 0.0)
                     continue;
                 const double f = row[k] / s;
-                for (std::size_t j = k + 1; j < end; ++j)
-                    row[j] += f * rowK[j];
+                Axpy(row + k + 1, rowK + k + 1, f, end - k - 1);
                 double* rhs = b.data() + r * width;
                 const double* rhsK = b.data() + k * width;
                 for (std::size_t c = 0; c < width; ++c)
