@@ -4,6 +4,7 @@
 #include "Graph.h"
 #include "Limits.h"
 #include "Model.h"
+#include "TransientSettings.h"
 #include "VarSetting.h"
 
 #include <atomic>
@@ -120,6 +121,7 @@ public:
     bool m_bVarDone = false;
     bool m_bVarCharsFailed = false;
     std::uint32_t m_nMaxSteps = kMaxCount;
+    transient::STransientSettings m_TransientSettings;
 };
 
 // Today's date as "dd.MM.yyyy".

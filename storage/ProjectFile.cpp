@@ -5,6 +5,8 @@
 #include "MessageSink.h"
 #include "Serialize.h"
 #include "StorageTexts.h"
+#include "TrailingBlocks.h"
+#include "TransientBlock.h"
 
 #include <algorithm>
 #include <atomic>
@@ -90,6 +92,7 @@ struct CFileRecord {
     double m_dYLabelWidth = 0.0;
     std::vector<CGraphRecord> m_Graphs;
     std::uint16_t m_nComputedSteps = kAllStepsComputed; // from the block after the graphs
+    transient::STransientSettings m_Transient;
 };
 
 void WriteAxis(CArchiveStream& ar, const CAxisSettings& axis) {
@@ -177,6 +180,8 @@ EWriteResult WriteProject(CArchiveStream& ar, const CProject& project, const CAx
         computed = project.m_pVarResults->m_nComputedSteps;
     if (HasAxisOptions(axes.m_Y, axes.m_X, computed))
         WriteAxisOptions(ar, axes.m_Y, axes.m_X, computed);
+    if (transient::HasTransientBlock(project.m_TransientSettings))
+        transient::WriteTransientBlock(ar, project.m_TransientSettings);
     return EWriteResult::Ok;
 }
 
@@ -261,7 +266,10 @@ public:
         }
         // The axis options, when the file has a well-formed block of them; anything else after the
         // graphs is ignored, as it always was.
-        ReadAxisOptions(m_Ar, file.m_AxisY, file.m_AxisX, file.m_nComputedSteps);
+        const std::string rest = trailing::ReadRest(m_Ar);
+        CArchiveStream blocks(rest);
+        ReadAxisOptions(blocks, file.m_AxisY, file.m_AxisX, file.m_nComputedSteps);
+        transient::ReadTransientBlock(rest, file.m_Transient);
         return true;
     }
 
@@ -391,6 +399,7 @@ void Build(CProject& project, const CAxes& axes, CFileRecord& file) {
     axes.m_Y = file.m_AxisY;
     axes.m_X = file.m_AxisX;
     axes.m_dYLabelWidth = file.m_dYLabelWidth;
+    project.m_TransientSettings = std::move(file.m_Transient);
 
     for (CGraphRecord& record : file.m_Graphs) {
         auto graph = std::make_unique<CGraph>();
