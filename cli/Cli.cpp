@@ -238,6 +238,12 @@ const std::vector<CCliCommand>& CliCommands() {
         {"compare", "STUDENT.qvl... REFERENCE.qvl [--tol 1e-4] [--csv | --json]",
          "сравнить работы студентов с эталоном: модель, затем вероятности и характеристики (код 4: различаются)",
          CliCompare},
+        {"diagram", "FILE.qvl -o OUT.(svg|png|pdf|dot) [--around STATE [--depth D]] [--shade]",
+         "граф состояний цепи (больше 100 состояний: окрестность состояния --around глубины --depth, по умолчанию 2; "
+         "--shade: раскрасить по вероятностям)",
+         CliDiagram},
+        {"equations", "FILE.qvl [--tex | --json]", "уравнения Колмогорова стационарного режима (--tex: LaTeX)",
+         CliEquations},
 #ifdef QUANVEL_HAVE_PLOT
         {"plot",
          "FILE.qvl -o OUT.(bmp|gif|jpg|png|tif|svg|pdf) [--size WxH] [--x-element NAME] [--x-title TEXT] "

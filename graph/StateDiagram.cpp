@@ -247,10 +247,14 @@ CDiagramPicture ComposeDiagram(CChainGraph graph, IDrawSurface& measure, const C
         const CVec base = tip - along * kHeadLength;
         const CVec side{along.y, -along.x};
         arrow.m_Head = {Round(tip), Round(base + side * kHeadHalfWidth), Round(base - side * kHeadHalfWidth)};
+        // Pieces of several pixels: a surface that leaves each line's end point unpainted would show a
+        // curve of one-pixel pieces as a dotted line.
         for (const CVec& p : points) {
             if (Length(p - points.front()) > Length(base - points.front()))
                 break;
-            arrow.m_Path.push_back(Round(p));
+            if (arrow.m_Path.empty() ||
+                Length(p - CVec{double(arrow.m_Path.back().x), double(arrow.m_Path.back().y)}) >= 8)
+                arrow.m_Path.push_back(Round(p));
         }
         arrow.m_Path.push_back(Round(base));
 
