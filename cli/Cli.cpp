@@ -192,6 +192,7 @@ bool ParseSections(const std::string& list, CReportSections& sections, std::stri
         {"matrix", &CReportSections::m_bMatrix},       {"chars", &CReportSections::m_bCharsAtPoint},
         {"probs", &CReportSections::m_bProbsAtPoint},  {"charsvar", &CReportSections::m_bCharsVaried},
         {"probsvar", &CReportSections::m_bProbsVaried}, {"graphs", &CReportSections::m_bGraphs},
+        {"diagram", &CReportSections::m_bDiagram},     {"equations", &CReportSections::m_bEquations},
     };
     std::size_t start = 0;
     while (start <= list.size()) {
@@ -228,7 +229,8 @@ const std::vector<CCliCommand>& CliCommands() {
         {"accuracy", "FILE.qvl", "вероятности методом Гаусса и точным методом рядом, с наибольшей разницей вначале",
          CliAccuracy},
         {"report",
-         "FILE.qvl -o OUT.html [--sections matrix,chars,probs,charsvar,probsvar,graphs] [--graphs DIR] [--embed]",
+         "FILE.qvl -o OUT.html [--sections matrix,chars,probs,charsvar,probsvar,graphs,diagram,equations] [--graphs DIR] "
+         "[--embed]",
          "написать отчет HTML (без --sections: разделы, которые предложил бы диалог отчета; --embed: картинки "
          "внутри страницы)",
          CliReport},

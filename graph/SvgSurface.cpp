@@ -134,8 +134,11 @@ CTextMetrics CSvgSurface::GetTextMetrics() {
 }
 
 int CSvgSurface::TextWidth(const std::string& text) {
-    // Digits and most letters of a sans face are about 0.55 em wide.
-    return int(std::lround(text.size() * EmPixels() * 0.56));
+    // Digits and most letters of a sans face are about 0.56 em wide, a space half that.
+    double ems = 0;
+    for (char c : text)
+        ems += c == ' ' ? 0.28 : 0.56;
+    return int(std::lround(ems * EmPixels()));
 }
 
 std::string CSvgSurface::Svg(int width, int height) {

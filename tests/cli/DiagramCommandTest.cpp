@@ -2,6 +2,8 @@
 #include "DiagramWorks.h"
 #include "TinyJson.h"
 
+#include "Cp1251.h"
+
 #include <fstream>
 #include <iterator>
 
@@ -96,6 +98,21 @@ TEST(EquationsCommand, TextLatexAndJson) {
     EXPECT_EQ(middle["in"][1]["from"].Number(), 2);
     EXPECT_EQ(middle["in"][1]["cell"].Text(), "mu");
     EXPECT_EQ(middle["in"][1]["value"].Number(), 2.0);
+}
+
+} // namespace
+
+namespace {
+
+TEST(ReportCommand, DiagramAndEquationsSections) {
+    CTempDir dir;
+    const std::string work = SaveMm1k(dir, 2);
+    const std::string out = (dir / "r.html").string();
+    ASSERT_EQ(RunArgs({"report", work, "-o", out, "--sections", "matrix,diagram,equations"}).m_nStatus,
+              kExitOk);
+    const std::string page = Read(out);
+    EXPECT_NE(page.find("<svg"), std::string::npos);
+    EXPECT_NE(page.find(Utf8ToCp1251("(la + mu)·p1 = la·p0 + mu·p2<br>")), std::string::npos);
 }
 
 } // namespace
