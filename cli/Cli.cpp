@@ -52,7 +52,8 @@ const std::vector<CCliCommand>& CliCommands() {
         {"accuracy", "FILE.qvl", "вероятности методом Гаусса и точным методом рядом, с наибольшей разницей вначале",
          CliAccuracy},
         {"report",
-         "FILE.qvl -o OUT.html [--sections matrix,chars,probs,charsvar,probsvar,graphs] [--graphs DIR] [--embed]",
+         "FILE.qvl -o OUT.html [--sections matrix,chars,probs,charsvar,probsvar,graphs,diagram,equations] [--graphs DIR] "
+         "[--embed]",
          "написать отчет HTML (без --sections: разделы, которые предложил бы диалог отчета; --embed: картинки "
          "внутри страницы)",
          CliReport},
@@ -62,6 +63,12 @@ const std::vector<CCliCommand>& CliCommands() {
         {"compare", "STUDENT.qvl... REFERENCE.qvl [--tol 1e-4] [--csv | --json]",
          "сравнить работы студентов с эталоном: модель, затем вероятности и характеристики (код 4: различаются)",
          CliCompare},
+        {"diagram", "FILE.qvl -o OUT.(svg|png|pdf|dot) [--around STATE [--depth D]] [--shade]",
+         "граф состояний цепи (больше 100 состояний: окрестность состояния --around глубины --depth, по умолчанию 2; "
+         "--shade: раскрасить по вероятностям)",
+         CliDiagram},
+        {"equations", "FILE.qvl [--tex | --json]", "уравнения Колмогорова стационарного режима (--tex: LaTeX)",
+         CliEquations},
 #ifdef QUANVEL_HAVE_PLOT
         {"plot",
          "FILE.qvl -o OUT.(bmp|gif|jpg|png|tif|svg|pdf) [--size WxH] [--x-element NAME] [--x-title TEXT] "
