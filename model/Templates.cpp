@@ -11,6 +11,8 @@
 #include <cmath>
 #include <functional>
 
+namespace templates {
+
 namespace {
 
 // The largest rate a template accepts; far beyond any textbook exercise, well inside a float.
@@ -457,3 +459,5 @@ std::string MakeTemplateWork(const CTemplate& templ, const std::vector<double>& 
     project.m_bCharsComputed = evaluation::Evaluate(project, evaluation::EStop::Never).AllValued();
     return {};
 }
+
+} // namespace templates

@@ -8,6 +8,8 @@
 class CModel;
 class CProject;
 
+namespace templates {
+
 // Textbook queueing models ready to study: each template builds a complete piece of work through the
 // model's own operations (elements with the textbook names, the rate matrix with its cells tied to the
 // elements and weighted by coefficients, the standard characteristics as formulas), solves it and
@@ -78,3 +80,5 @@ std::string ReadTemplateValues(const CTemplate& templ, const std::vector<std::st
 // solve's code (SOLVE_OK unless the chain defeats the solver; the work is then built but unsolved).
 std::string MakeTemplateWork(const CTemplate& templ, const std::vector<double>& values, CProject& project,
                              std::uint8_t& solveCode);
+
+} // namespace templates
