@@ -80,19 +80,15 @@ bool ParseFileCommand(const std::vector<std::string>& args, std::string_view com
     return true;
 }
 
-namespace {
-
-std::string Printf(const char* format, double value) {
+std::string FormattedText(const char* format, double value) {
     char text[64];
     std::snprintf(text, sizeof text, format, value);
     return text;
 }
 
-} // namespace
-
 // A 32-bit model value as text: `format`, or C99 hexadecimal of the value widened to double.
 std::string ModelValueText(float value, const char* format, bool hex) {
-    return Printf(hex ? "%a" : format, static_cast<double>(value));
+    return FormattedText(hex ? "%a" : format, static_cast<double>(value));
 }
 
 namespace {

@@ -62,6 +62,9 @@ bool IsListedCell(const CModel& model, std::uint16_t i, std::uint16_t j);
 // Loads `file` with its axes; the load's own messages go to the sink.
 bool Load(const std::string& file, CLoaded& loaded);
 
+// `value` as printf's `format` writes it ("%g", "%6.4f").
+std::string FormattedText(const char* format, double value);
+
 // A 32-bit model value as text: `format` (printf's, of the value widened to double), or with `hex` its
 // C99 hexadecimal text.
 std::string ModelValueText(float value, const char* format, bool hex);
