@@ -43,10 +43,10 @@ const CCliCommand* FindCliCommand(std::string_view name) {
 namespace {
 
 // The options that every command solving a chain shares.
-const CCliOption kMethodOption{"--method auto|specified|accurate",
+const CCliOption kMethodOption{"--method auto|gauss|accurate",
                                "метод расчета вероятностей: auto (по умолчанию) - метод Гаусса с проверкой точным\n"
                                "методом, как в программе (когда взят точный результат, в stderr одна строка);\n"
-                               "specified - только метод Гаусса, со всеми его отказами; accurate - только точный метод"};
+                               "gauss - только метод Гаусса, со всеми его отказами; accurate - только точный метод"};
 const CCliOption kHexOption{"--hex", "значения - точные биты 32-битных чисел (шестнадцатеричная запись C99, 0x1.8p-1)"};
 
 const char* const kExitCodes = "коды завершения: 0 успех, 1 ошибка чтения или записи файла, 2 ошибка в командной "
@@ -62,16 +62,16 @@ const std::vector<CCliCommand>& CliCommands() {
          "значениями, варьирование, графики, оси",
          CliInfo,
          {{"--json", "один документ JSON в UTF-8 с теми же сведениями"}}},
-        {"solve", "FILE.qvl [--hex] [--json] [--method auto|specified|accurate]",
+        {"solve", "FILE.qvl [--hex] [--json] [--method auto|gauss|accurate]",
          "рассчитать стационарные вероятности и напечатать p<k> = значение", CliSolve,
          {kHexOption, {"--json", "один документ JSON: {\"probabilities\": [p0, p1, ...]}"}, kMethodOption}},
-        {"chars", "FILE.qvl [--solve] [--hex] [--json] [--method auto|specified|accurate]",
+        {"chars", "FILE.qvl [--solve] [--hex] [--json] [--method auto|gauss|accurate]",
          "вычислить характеристики в точке по порядку списка (ошибка в формуле завершает список)", CliChars,
          {{"--solve", "сначала пересчитать вероятности"},
           kHexOption,
           {"--json", "один документ JSON: {\"characteristics\": [{\"name\", \"value\"}, ...]}"},
           kMethodOption}},
-        {"sweep", "FILE.qvl [--hex] [--csv] [-o OUT.qvl] [--method auto|specified|accurate]",
+        {"sweep", "FILE.qvl [--hex] [--csv] [-o OUT.qvl] [--method auto|gauss|accurate]",
          "выполнить варьирование: строка на вероятность и характеристику, столбец на шаг", CliSweep,
          {kHexOption,
           {"--csv", "таблица CSV для электронной таблицы"},

@@ -78,7 +78,7 @@ std::string ProbabilityText(float value);
 // message through the sink. False when the solve failed.
 bool SolveAndTell(CProject& project, CCliIo& io);
 
-// Sets the model's stationary method from --method (auto, specified or accurate; auto when absent);
+// Sets the model's stationary method from --method (auto, gauss or accurate; auto when absent);
 // false with `status` set on another value.
 bool ApplySolveMethod(const COptions& options, CProject& project, std::string_view command, CCliIo& io,
                       int& status);

@@ -276,21 +276,18 @@ std::string CGridCtrl::GetSelectionText() const {
     const QItemSelection selection = selectionModel()->selection();
     if (selection.isEmpty()) {
         const CGridCell focus = GetGridFocusCell();
-        return GetCellText(focus.row, focus.col);
+        return IsHeaderCell(focus.row, focus.col) ? std::string() : GetCellText(focus.row, focus.col);
     }
     int top = INT_MAX, left = INT_MAX, bottom = -1, right = -1;
-    bool bWholeColumns = true, bWholeRows = true;
     for (const QItemSelectionRange& range : selection) {
         top = std::min(top, range.top());
         left = std::min(left, range.left());
         bottom = std::max(bottom, range.bottom());
         right = std::max(right, range.right());
-        bWholeColumns = bWholeColumns && range.top() == 0 && range.bottom() == m_pModel->rowCount() - 1;
-        bWholeRows = bWholeRows && range.left() == 0 && range.right() == m_pModel->columnCount() - 1;
     }
-    // Grid rows and columns to write: the view's header ones first when they belong, then the range.
-    const int firstRow = bWholeColumns ? 0 : top + HeadRowsInView();
-    const int firstCol = bWholeRows ? 0 : left + HeadColsInView();
+    // Body cells only: a header pasted back would land in the cells as values.
+    const int firstRow = std::max(top + HeadRowsInView(), FirstBodyRow());
+    const int firstCol = std::max(left + HeadColsInView(), FirstBodyCol());
     const int lastRow = bottom + HeadRowsInView();
     const int lastCol = right + HeadColsInView();
     std::string text;
@@ -300,9 +297,8 @@ std::string CGridCtrl::GetSelectionText() const {
         for (int col = firstCol; col <= lastCol; ++col) {
             if (col > firstCol)
                 text += '\t';
-            const bool bViewHeader = row < HeadRowsInView() || col < HeadColsInView();
-            const bool bBlank = !bViewHeader && m_CopiedBlank && m_CopiedBlank(row, col);
-            if (bViewHeader || (!bBlank && selection.contains(ToModel(row, col))))
+            const bool bBlank = m_CopiedBlank && m_CopiedBlank(row, col);
+            if (!bBlank && selection.contains(ToModel(row, col)))
                 text += m_Cells.GetText(row, col);
         }
     }
@@ -360,6 +356,9 @@ bool CGridCtrl::IsOnColumnBorder(int x) const {
 }
 
 bool CGridCtrl::eventFilter(QObject* pWatched, QEvent* pEvent) {
+    if (pEvent->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(pEvent)->matches(QKeySequence::Paste) &&
+        state() == EditingState && pWatched == indexWidget(currentIndex()))
+        return PasteBlockFromEditor(static_cast<QWidget*>(pWatched));
     if (pEvent->type() != QEvent::MouseButtonPress && pEvent->type() != QEvent::MouseButtonDblClick)
         return QTableView::eventFilter(pWatched, pEvent);
     auto* pMouse = static_cast<QMouseEvent*>(pEvent);
@@ -428,6 +427,39 @@ void CGridCtrl::mouseReleaseEvent(QMouseEvent* pEvent) {
     if (bPressOnFocus && pEvent->button() == Qt::LeftButton && index.isValid() && index == currentIndex() &&
         state() != EditingState && (index.flags() & Qt::ItemIsEditable))
         edit(index);
+}
+
+bool CGridCtrl::edit(const QModelIndex& index, EditTrigger trigger, QEvent* pEvent) {
+    if (!QTableView::edit(index, trigger, pEvent))
+        return false;
+    if (QWidget* pEditor = indexWidget(index))
+        pEditor->installEventFilter(this);
+    return true;
+}
+
+namespace {
+
+// Whether a clipboard text is a block of cells rather than one cell's text: it has a tab, or a line
+// break with more text after it (a single cell copied from a spreadsheet ends with a break).
+bool IsCellBlock(const QString& text) {
+    qsizetype end = text.size();
+    while (end > 0 && (text[end - 1] == u'\n' || text[end - 1] == u'\r'))
+        --end;
+    const QStringView body = QStringView(text).left(end);
+    return body.contains(u'\t') || body.contains(u'\n') || body.contains(u'\r');
+}
+
+} // namespace
+
+bool CGridCtrl::PasteBlockFromEditor(QWidget* pEditor) {
+    const QString text = QApplication::clipboard()->text();
+    if (!IsCellBlock(text))
+        return false; // the editor's own paste
+    const CGridCell focus = GetGridFocusCell();
+    QTableView::closeEditor(pEditor, QAbstractItemDelegate::RevertModelCache);
+    setFocus(Qt::OtherFocusReason);
+    emit GridPaste(focus.row, focus.col, ModelCellText(text));
+    return true;
 }
 
 // Tab ends the edit and moves to the next cell without opening another editor.

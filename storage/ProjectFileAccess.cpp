@@ -6,6 +6,12 @@
 #include "StorageTexts.h"
 
 #include <cerrno>
+#include <clocale>
+#include <cstring>
+
+#if defined(__GLIBC__)
+#include <locale.h>
+#endif
 
 namespace fs = std::filesystem;
 
@@ -45,6 +51,35 @@ void ReportFile(std::string_view pattern, const fs::path& path, int code) {
 
 } // namespace projectfile
 
+namespace {
+
+// The system's own text for `code` in the user's language, when the system has one in that language;
+// empty otherwise (the caller then has a Russian text of its own).
+std::string TranslatedSystemText(int code) {
+#if defined(__GLIBC__)
+    const locale_t user = newlocale(LC_MESSAGES_MASK, "", static_cast<locale_t>(nullptr));
+    const locale_t plain = newlocale(LC_MESSAGES_MASK, "C", static_cast<locale_t>(nullptr));
+    std::string text, untranslated;
+    if (user != nullptr && plain != nullptr && strerrorname_np(code) != nullptr) {
+        text = strerror_l(code, user);
+        untranslated = strerror_l(code, plain);
+    }
+    if (user != nullptr)
+        freelocale(user);
+    if (plain != nullptr)
+        freelocale(plain);
+    if (text.empty() || text == untranslated)
+        return {};
+    // The system's texts are UTF-8 in a UTF-8 locale; the messages are cp1251.
+    return Utf8ToCp1251(text);
+#else
+    (void)code;
+    return {};
+#endif
+}
+
+} // namespace
+
 std::string SystemCause(int code) {
     switch (code) {
     case ENOENT:
@@ -67,7 +102,31 @@ std::string SystemCause(int code) {
         return std::string(texts::kSysNotDirectory);
     case EIO:
         return std::string(texts::kSysIo);
-    default:
-        return std::string(texts::kSysOtherPrefix) + std::to_string(code);
+    case EOPNOTSUPP:
+        return std::string(texts::kSysNotSupported);
+    case ELOOP:
+        return std::string(texts::kSysLinkLoop);
+    case ENXIO:
+    case ENODEV:
+        return std::string(texts::kSysNoDevice);
+    case EINVAL:
+        return std::string(texts::kSysInvalid);
+    case EEXIST:
+        return std::string(texts::kSysExists);
+    case EBUSY:
+    case ETXTBSY:
+        return std::string(texts::kSysBusy);
+    case EFBIG:
+        return std::string(texts::kSysTooLarge);
+    case EXDEV:
+        return std::string(texts::kSysCrossDevice);
+    case EDQUOT:
+        return std::string(texts::kSysQuota);
+    case ENOMEM:
+        return std::string(texts::kSysNoMemory);
+    default: {
+        std::string text = TranslatedSystemText(code);
+        return text.empty() ? std::string(texts::kSysUnknown) : text;
+    }
     }
 }

@@ -3,6 +3,7 @@
 #include "ArchiveStream.h"
 #include "AxisSettings.h"
 #include "Project.h"
+#include "RegularFile.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -24,10 +25,7 @@ std::string PathText(const std::filesystem::path& path);
 // fopen over the platform's path type.
 std::FILE* OpenFile(const std::filesystem::path& path, const char* mode);
 
-struct CFileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using CFilePtr = std::unique_ptr<std::FILE, CFileCloser>;
+using regularfile::CFilePtr;
 
 // Shows the file system report `pattern` for `path` with the cause of errno `code`.
 void ReportFile(std::string_view pattern, const std::filesystem::path& path, int code);

@@ -3,6 +3,8 @@
 #include "ArchiveStream.h"
 #include "MessageSink.h"
 #include "ProjectFileDetail.h"
+#include "RegularFile.h"
+#include "RuleTextBlock.h"
 #include "Serialize.h"
 #include "StorageTexts.h"
 
@@ -50,6 +52,7 @@ struct CFileRecord {
     double m_dYLabelWidth = 0.0;
     std::vector<CGraphRecord> m_Graphs;
     std::uint16_t m_nComputedSteps = kAllStepsComputed; // from the block after the graphs
+    std::string m_strRuleText;                          // from the block after that
 };
 
 void ReadAxis(CArchiveStream& ar, CAxisSettings& axis) {
@@ -143,7 +146,8 @@ public:
         }
         // The axis options, when the file has a well-formed block of them; anything else after the
         // graphs is ignored, as it always was.
-        ReadAxisOptions(m_Ar, file.m_AxisY, file.m_AxisX, file.m_nComputedSteps);
+        if (ReadAxisOptions(m_Ar, file.m_AxisY, file.m_AxisX, file.m_nComputedSteps))
+            storage::ReadRuleText(m_Ar, file.m_strRuleText);
         return true;
     }
 
@@ -288,6 +292,7 @@ void Build(CProject& project, const CAxes& axes, CFileRecord& file) {
                 project.GetCharacteristic(static_cast<unsigned>(record.m_nCharacteristic)));
         project.AddGraph(std::move(graph));
     }
+    project.m_strRuleText = std::move(file.m_strRuleText);
 }
 
 // Decodes the whole stream, then replaces the project by it; a stream of no bytes at all is the
@@ -305,29 +310,23 @@ bool DecodeAndBuild(CProject& project, const CAxes& axes, CArchiveStream& ar, st
     } catch (const std::bad_alloc&) {
         FailOutOfMemory();
     }
+    storage::CheckLoadedRuleText(project);
     return true;
 }
 
 } // namespace
 
 bool LoadProject(CProject& project, const fs::path& path, const CAxes& axes) {
-    std::error_code ec;
-    if (fs::is_directory(path, ec)) {
-        ReportFile(texts::kOpenForReadFailed, path, EISDIR);
+    regularfile::COpened opened = regularfile::OpenForRead(path);
+    if (opened.m_bNotRegular) {
+        MessageSink().Show(EKind::Exclamation, std::string(texts::kCannotOpenFile));
         return false;
     }
-    errno = 0;
-    CFilePtr file(OpenFile(path, "rb"));
-    if (!file) {
-        ReportFile(texts::kOpenForReadFailed, path, errno != 0 ? errno : ENOENT);
+    if (!opened.m_File) {
+        ReportFile(texts::kOpenForReadFailed, path, opened.m_nError);
         return false;
     }
-    const std::uintmax_t size = fs::file_size(path, ec);
-    if (ec) {
-        ReportFile(texts::kOpenForReadFailed, path, ec.value());
-        return false;
-    }
-    CArchiveStream ar(file.get(), size);
+    CArchiveStream ar(opened.m_File.get(), opened.m_nSize);
     return DecodeAndBuild(project, axes, ar, PathText(path));
 }
 

@@ -3,6 +3,7 @@
 #include "ArchiveStream.h"
 #include "MessageSink.h"
 #include "ProjectFileDetail.h"
+#include "RuleTextBlock.h"
 #include "Serialize.h"
 #include "StorageTexts.h"
 
@@ -85,8 +86,11 @@ EWriteResult WriteProject(CArchiveStream& ar, const CProject& project, const CAx
     std::uint16_t computed = kAllStepsComputed;
     if (varDone && project.m_pVarResults->m_nComputedSteps < project.m_pVarResults->m_nSteps)
         computed = project.m_pVarResults->m_nComputedSteps;
-    if (HasAxisOptions(axes.m_Y, axes.m_X, computed))
+    const bool rules = !project.m_strRuleText.empty();
+    if (rules || HasAxisOptions(axes.m_Y, axes.m_X, computed))
         WriteAxisOptions(ar, axes.m_Y, axes.m_X, computed);
+    if (rules)
+        storage::WriteRuleText(ar, project.m_strRuleText);
     return EWriteResult::Ok;
 }
 

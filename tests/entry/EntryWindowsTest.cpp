@@ -152,3 +152,43 @@ TEST_F(EntryWindowsTest, ElementsAndFormulasTakeAPastedBlock) {
     EXPECT_EQ(project.GetCharacteristic(1)->GetName(), "M");
     EXPECT_EQ(project.GetCharacteristic(1)->GetFormula(), "p1+p0");
 }
+
+// Every entry grid: all its cells copied and pasted back at the first cell leave every cell as it was;
+// no header text lands in a cell.
+TEST_F(EntryWindowsTest, CopyAndPasteAtTheSamePlaceGiveTheCellsBack) {
+    project.SetCharCount(2);
+    project.GetCharacteristic(0)->SetName("L");
+    project.GetCharacteristic(0)->SetFormula("p0*2");
+    const std::function<CGridBarWnd*()> openers[] = {
+        [this] { return static_cast<CGridBarWnd*>(OpenItems()); },
+        [this] { return static_cast<CGridBarWnd*>(OpenFormulas()); },
+    };
+    const auto roundTrip = [&](CGridCtrl* grid) {
+        std::vector<std::string> before;
+        for (int r = 0; r < grid->GetGridRowCount(); ++r)
+            for (int c = 0; c < grid->GetGridColumnCount(); ++c)
+                before.push_back(grid->GetCellText(r, c));
+        ClickCell(grid, grid->GetHeaderRowCount(), grid->GetHeaderColumnCount());
+        grid->selectAll();
+        QApplication::clipboard()->clear();
+        QTest::keyClick(grid, Qt::Key_C, Qt::ControlModifier);
+        ClickCell(grid, grid->GetHeaderRowCount(), grid->GetHeaderColumnCount());
+        QTest::keyClick(grid, Qt::Key_V, Qt::ControlModifier);
+        std::size_t k = 0;
+        for (int r = 0; r < grid->GetGridRowCount(); ++r)
+            for (int c = 0; c < grid->GetGridColumnCount(); ++c)
+                EXPECT_EQ(grid->GetCellText(r, c), before[k++]) << r << "," << c;
+    };
+    for (const auto& open : openers) {
+        CGridBarWnd* window = open();
+        ASSERT_NE(window, nullptr);
+        roundTrip(window->Grid());
+        QPointer<QWidget> alive(window);
+        QTest::mouseClick(BarButton(window, ID_BAR_CANCEL), Qt::LeftButton);
+        ASSERT_TRUE(Destroyed(alive));
+    }
+    CEnterMatrixWnd* matrix = OpenMatrix();
+    ASSERT_NE(matrix, nullptr);
+    roundTrip(matrix->Grid());
+    EXPECT_TRUE(sink.m_Messages.empty());
+}

@@ -39,6 +39,14 @@ constexpr CCommandInfo kCommands[] = {
      nullptr},
 };
 
+// The keyboard shortcuts, in the portable form QKeySequence reads, ';' between two of one command.
+constexpr CCommandKeys kKeys[] = {
+    {ID_FILE_NEW, "Ctrl+N"},
+    {ID_FILE_LOAD, "Ctrl+O"},
+    {ID_FILE_SAVE, "Ctrl+S;Ctrl+Shift+S"}, // the one save asks for the name each time
+    {ID_APP_EXIT, "Ctrl+Q"},
+};
+
 constexpr int kToolbar[] = {
     ID_FILE_NEW,      ID_FILE_LOAD,
     ID_FILE_SAVE,     0,
@@ -63,9 +71,9 @@ constexpr int kHelpMenu[] = {ID_HELP_CONTENTS, 0, ID_APP_ABOUT};
 const CMenuInfo kMenus[] = {
     {"&Файл", kFileMenu},
     {"&Данные", kDataMenu},
-    {"Формулы", kFormulaMenu},
-    {"Расчет", kComputeMenu},
-    {"Графики", kGraphMenu},
+    {"Фор&мулы", kFormulaMenu},
+    {"&Расчет", kComputeMenu},
+    {"&Графики", kGraphMenu},
     {"&Вид", kViewMenu},
     {"&Справка", kHelpMenu},
 };
@@ -82,6 +90,10 @@ const CCommandInfo* FindCommand(int id) {
             return &command;
     }
     return nullptr;
+}
+
+std::span<const CCommandKeys> CommandKeys() {
+    return kKeys;
 }
 
 std::span<const int> ToolbarLayout() {

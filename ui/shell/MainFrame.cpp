@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenuBar>
@@ -17,6 +18,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include "AxisSettings.h"
 #include "Commands.h"
@@ -31,6 +33,7 @@
 #include "TemplateDlg.h"
 #include "Templates.h"
 #include "Texts.h"
+#include "Version.h"
 #include "Windows.h"
 #include "WorkWindows.h"
 
@@ -52,7 +55,7 @@ QString Utf8(const char* text) {
 
 CMainFrame::CMainFrame(CProject& project) : m_Project(project), m_pView(new QFrame(this)) {
     g_bEntryWindowsClosed = true;
-    setWindowTitle(kMainWindowTitle);
+    MarkMainWindow(this);
     if (QFile::exists(QStringLiteral(":/icons/graph.png")))
         setWindowIcon(QIcon(QStringLiteral(":/icons/graph.png")));
 
@@ -82,10 +85,36 @@ CMainFrame::CMainFrame(CProject& project) : m_Project(project), m_pView(new QFra
 
     // What is there when the frame opens counts as saved, and so does every work that replaces it.
     MarkWorkSaved();
+    UpdateTitle();
     UpdateRecentWorks();
+    // F1 reaches the frame wherever the focus is, modal dialogs included.
+    qApp->installEventFilter(this);
+    // The changes mark follows the work whenever a window is left: the fingerprint costs a pass over the
+    // work, too much for every idle moment at 2000 states.
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, &CMainFrame::UpdateTitle);
 }
 
-CMainFrame::~CMainFrame() = default;
+CMainFrame::~CMainFrame() {
+    qApp->removeEventFilter(this);
+}
+
+bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_F1 && key->modifiers() == Qt::NoModifier && watched->isWidgetType()) {
+            ShowHelpOnActiveWindow();
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void CMainFrame::UpdateTitle() {
+    const QString name = m_WorkPath.isEmpty() ? QString() : QFileInfo(m_WorkPath).fileName();
+    setWindowTitle(name.isEmpty() ? kMainWindowTitle + QStringLiteral("[*]")
+                                  : name + QStringLiteral("[*] \u2014 ") + kMainWindowTitle);
+    setWindowModified(WorkChanged());
+}
 
 void CMainFrame::CreateActions() {
     for (const CCommandInfo& command : CommandTable()) {
@@ -108,6 +137,12 @@ void CMainFrame::CreateActions() {
         const int id = command.m_nId;
         connect(action, &QAction::triggered, this, [this, id] { RunCommand(id); });
         m_Actions[id] = action;
+    }
+    for (const CCommandKeys& keys : CommandKeys()) {
+        QList<QKeySequence> sequences;
+        for (const QString& text : Utf8(keys.m_pszKeys).split(QLatin1Char(';')))
+            sequences << QKeySequence(text, QKeySequence::PortableText);
+        Action(keys.m_nId)->setShortcuts(sequences);
     }
     Action(ID_VIEW_TOOLBAR)->setCheckable(true);
     Action(ID_VIEW_STATUS_BAR)->setCheckable(true);
@@ -207,6 +242,7 @@ void CMainFrame::UpdateCommandUI() {
 void CMainFrame::RunCommand(int id) {
     Dispatch(id);
     UpdateCommandUI();
+    UpdateTitle();
 }
 
 bool CMainFrame::OpenWorkFile(const QString& path) {
@@ -215,7 +251,10 @@ bool CMainFrame::OpenWorkFile(const QString& path) {
     setWindowState(windowState() & ~Qt::WindowMinimized);
     raise();
     activateWindow();
-    return ReplaceWork({[path](CProject& project) { return LoadWorkFile(project, path); },
+    return ReplaceWork({[path](CProject& project, QString& file) {
+                            file = path;
+                            return LoadWorkFile(project, path);
+                        },
                         CWorkBuild::EAxes::Built, true});
 }
 
@@ -296,12 +335,16 @@ bool CMainFrame::WorkChanged() const {
 
 void CMainFrame::MarkWorkSaved() {
     m_SavedWork.Remember(m_Project, GlobalAxes());
+    setWindowModified(false);
 }
 
 bool CMainFrame::SaveWork() {
-    if (!SaveCommand(m_Project, this))
+    const QString path = SaveCommand(m_Project, this);
+    if (path.isEmpty())
         return false;
+    m_WorkPath = path;
     MarkWorkSaved();
+    UpdateTitle();
     UpdateRecentWorks();
     return true;
 }
@@ -331,12 +374,15 @@ bool CMainFrame::MakeWayForOtherWork() {
 }
 
 bool CMainFrame::ReplaceWork(const CWorkBuild& build) {
-    if (!MakeWayForOtherWork() || !build.m_Build(m_Project))
+    QString file;
+    if (!MakeWayForOtherWork() || !build.m_Build(m_Project, file))
         return false;
+    m_WorkPath = file;
     if (build.m_eAxes == CWorkBuild::EAxes::NewProgram)
         ResetGlobalAxes();
     UpdateRecentWorks();
     MarkWorkSaved();
+    UpdateTitle();
     emit ProjectReplaced();
     if (QWidget* graph = FindTopLevelWindow(Utf8(WindowCommandOf(ID_GRAPH).m_pszTitle))) {
         if (build.m_bShowGraphs)
@@ -348,7 +394,7 @@ bool CMainFrame::ReplaceWork(const CWorkBuild& build) {
 }
 
 void CMainFrame::OnNewWork() {
-    ReplaceWork({[](CProject& project) {
+    ReplaceWork({[](CProject& project, QString&) {
         project.Reset();
         return true;
     }});
@@ -356,9 +402,9 @@ void CMainFrame::OnNewWork() {
 
 void CMainFrame::OnLoad() {
     // The file is chosen once the work has made way, so that the questions come first.
-    ReplaceWork({[this](CProject& project) {
-                     const QString path = ChooseDataFile(this, false);
-                     return !path.isEmpty() && LoadWorkFile(project, path);
+    ReplaceWork({[this](CProject& project, QString& file) {
+                     file = ChooseDataFile(this, false);
+                     return !file.isEmpty() && LoadWorkFile(project, file);
                  },
                  CWorkBuild::EAxes::Built, true});
 }
@@ -381,7 +427,7 @@ void CMainFrame::OnTemplate() {
     if (dialog.exec() != QDialog::Accepted || !dialog.Chosen())
         return;
     std::uint8_t code = SOLVE_OK;
-    const bool bReplaced = ReplaceWork({[&](CProject& project) {
+    const bool bReplaced = ReplaceWork({[&](CProject& project, QString&) {
         const std::string message = templates::MakeTemplateWork(*dialog.Chosen(), dialog.Values(), project, code);
         if (!message.empty())
             MessageSink().Error(message);
@@ -439,7 +485,8 @@ void ShowAboutBox(QWidget* parent) {
     auto* picture = new QLabel(&box);
     if (QFile::exists(QStringLiteral(":/icons/graph.png")))
         picture->setPixmap(QPixmap(QStringLiteral(":/icons/graph.png")));
-    auto* title = new QLabel(QStringLiteral("<b>Quanvel</b>, версия 1.0"), &box);
+    auto* title = new QLabel(QStringLiteral("<b>Quanvel</b>, версия ") + QString::fromLatin1(kVersionText), &box);
+    title->setObjectName(QStringLiteral("version"));
     auto* about = new QLabel(QStringLiteral("Исследование систем массового обслуживания,\n"
                                             "заданных цепями Маркова с непрерывным временем:\n"
                                             "стационарные вероятности, характеристики,\n"

@@ -41,9 +41,10 @@ struct CWorkBuild {
         NewProgram, // those a new program starts with (new work, templates)
         Built,      // set by m_Build (a loaded file carries its own)
     };
-    // Builds the new work into the project once the old one has made way. False when there is none (the
-    // build was cancelled, or it has said why): the project is as it was.
-    std::function<bool(CProject&)> m_Build;
+    // Builds the new work into the project once the old one has made way, and names the file it came
+    // from (left empty for a work that has none yet). False when there is none (the build was
+    // cancelled, or it has said why): the project is as it was.
+    std::function<bool(CProject&, QString& file)> m_Build;
     EAxes m_eAxes = EAxes::NewProgram;
     // Whether an open graph window comes to the front to show the new work's graphs.
     bool m_bShowGraphs = false;
@@ -90,6 +91,8 @@ public:
     void MarkWorkSaved();
     // Whether the project differs from the state last started, loaded or saved.
     bool WorkChanged() const;
+    // The file the work was last loaded from or saved to; empty for a new work.
+    const QString& WorkPath() const { return m_WorkPath; }
     // The «Файл» menu, where the recent works are listed above "Выход".
     QMenu* FileMenu() const { return m_pFileMenu; }
 
@@ -103,6 +106,7 @@ signals:
 
 protected:
     void focusInEvent(QFocusEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -122,6 +126,8 @@ private:
     // cancelled or failed); else where the windows' edits stand.
     std::optional<EWindowEdits> AskToSaveWork(EEditScope scope);
     void UpdateRecentWorks();
+    // The title: the work's file name and a mark while it has changes, «mm1k.qvl* — Quanvel».
+    void UpdateTitle();
 
     CProject& m_Project;
     QFrame* m_pView;
@@ -130,6 +136,7 @@ private:
     QAction* m_pRecentEnd = nullptr; // the separator below the recent works
     std::vector<QAction*> m_RecentActions;
     CSavedWork m_SavedWork;
+    QString m_WorkPath; // the file the work was last loaded from or saved to; empty for a new work
     bool m_bLeaving = false;
     std::map<int, QAction*> m_Actions;
     std::map<int, std::function<void()>> m_Handlers;
