@@ -24,13 +24,20 @@ struct CCliIo {
 // The arguments after the command name.
 using CliHandler = int (*)(const std::vector<std::string>& args, CCliIo& io);
 
-// One subcommand. The table (CliCommands) decides the usage text and the dispatch, so a new command is
-// one more row there.
+// One option of a command as its help lists it.
+struct CCliOption {
+    std::string_view m_Form; // as typed, with its value's placeholder: "--tol T"
+    std::string_view m_Text; // what it does
+};
+
+// One subcommand. The table (CliCommands) decides the usage text, each command's help and the
+// dispatch, so a new command is one more row there.
 struct CCliCommand {
     std::string_view m_Name;
     std::string_view m_Arguments; // as shown in the usage text, after the name
     std::string_view m_Summary;
     CliHandler m_pHandler;
+    std::vector<CCliOption> m_Options = {}; // every option that m_Arguments shows, in its order
 };
 
 const std::vector<CCliCommand>& CliCommands();
@@ -43,6 +50,13 @@ int RunCli(const std::vector<std::string>& args, CCliIo& io);
 
 // The usage text of all commands.
 std::string CliUsage();
+
+// The help of one command: its usage line, what it does and each of its options
+// (quanvel-cli COMMAND --help, quanvel-cli help COMMAND).
+std::string CommandHelp(const CCliCommand& command);
+
+// What quanvel-cli --version prints.
+std::string VersionText();
 
 // The commands, callable on their own (arguments after the command name).
 int CliNew(const std::vector<std::string>& args, CCliIo& io);

@@ -6,6 +6,7 @@
 #include "ProjectFile.h"
 #include "Texts.h"
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 
@@ -79,19 +80,28 @@ bool ParseFileCommand(const std::vector<std::string>& args, std::string_view com
     return true;
 }
 
-namespace {
-
-std::string Printf(const char* format, double value) {
+std::string FormattedText(const char* format, double value) {
     char text[64];
     std::snprintf(text, sizeof text, format, value);
     return text;
 }
 
-} // namespace
-
 // A 32-bit model value as text: `format`, or C99 hexadecimal of the value widened to double.
 std::string ModelValueText(float value, const char* format, bool hex) {
-    return Printf(hex ? "%a" : format, static_cast<double>(value));
+    return FormattedText(hex ? "%a" : format, static_cast<double>(value));
+}
+
+namespace {
+
+// The smallest magnitude printed with six decimals.
+constexpr float kSmallestFixed = 1e-4f;
+
+} // namespace
+
+std::string ProbabilityText(float value) {
+    if (value == 0.0f)
+        return ModelValueText(0.0f, "%f", false);
+    return ModelValueText(value, std::fabs(value) >= kSmallestFixed ? "%f" : "%.5e", false);
 }
 
 bool IsListedCell(const CModel& model, std::uint16_t i, std::uint16_t j) {

@@ -25,7 +25,8 @@ int CliSolve(const std::vector<std::string>& args, CCliIo& io) {
     }
     const float* p = model.GetProbabilities();
     for (std::uint16_t k = 0; k < model.GetSize(); ++k)
-        io.m_Out << 'p' << k << " = " << ModelValueText(p[k], "%f", options.Has("--hex")) << '\n';
+        io.m_Out << 'p' << k << " = "
+                 << (options.Has("--hex") ? ModelValueText(p[k], "%a", true) : ProbabilityText(p[k])) << '\n';
     return kExitOk;
 }
 

@@ -10,6 +10,8 @@
 
 namespace cli {
 
+using namespace templates;
+
 namespace {
 
 std::string RangeText(const CTemplateParam& param) {

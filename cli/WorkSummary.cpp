@@ -89,12 +89,6 @@ CWorkSummary SummariseWork(const std::string& file, const CLoaded& loaded) {
 
 namespace {
 
-std::string Printf(const char* format, double value) {
-    char text[64];
-    std::snprintf(text, sizeof text, format, value);
-    return text;
-}
-
 std::string ColourText(std::uint32_t colour) {
     char text[16];
     std::snprintf(text, sizeof text, "#%02X%02X%02X", RedOf(colour), GreenOf(colour), BlueOf(colour));
@@ -107,8 +101,8 @@ const char* YesNo(bool value) {
 
 void WriteAxis(std::ostream& out, const char* name, const CAxisSettings& axis) {
     out << "  " << name << ": " << (axis.m_bManual ? "вручную" : "авто") << ", от "
-        << Printf("%g", axis.m_dMin) << " до " << Printf("%g", axis.m_dMax) << ", шаг "
-        << Printf("%g", axis.m_dStep) << ", сетка " << YesNo(axis.m_bGrid) << ", шрифт "
+        << FormattedText("%g", axis.m_dMin) << " до " << FormattedText("%g", axis.m_dMax) << ", шаг "
+        << FormattedText("%g", axis.m_dStep) << ", сетка " << YesNo(axis.m_bGrid) << ", шрифт "
         << (axis.m_bAutoFont ? std::string("авто") : std::to_string(axis.m_nFontSize));
     // The options beyond the classic picture, where set.
     if (!axis.m_strTitle.empty())
@@ -125,8 +119,8 @@ void WriteAxis(std::ostream& out, const char* name, const CAxisSettings& axis) {
 } // namespace
 
 void WriteSummaryText(const CWorkSummary& summary, std::ostream& out) {
-    const auto value = [](float v) { return Printf("%6.4f", v); };
-    const auto rate = [](float v) { return Printf("%.4f", v); };
+    const auto value = [](float v) { return FormattedText("%6.4f", v); };
+    const auto rate = [](float v) { return FormattedText("%.4f", v); };
     out << "Файл: " << summary.m_strFile << '\n';
     out << "Студент: " << summary.m_strSurname << ' ' << summary.m_strName << ", группа "
         << summary.m_strGroup << ", дата " << summary.m_strDate << '\n';
@@ -156,7 +150,7 @@ void WriteSummaryText(const CWorkSummary& summary, std::ostream& out) {
         else
             out << "элемент " << cell.m_nElementIndex << " (нет в списке)";
         if (cell.m_fCoefficient != 1.0f)
-            out << " x " << Printf("%g", cell.m_fCoefficient);
+            out << " x " << FormattedText("%g", cell.m_fCoefficient);
         out << '\n';
     }
 
@@ -198,7 +192,7 @@ void WriteSummaryText(const CWorkSummary& summary, std::ostream& out) {
     out << "Оси графиков:\n";
     WriteAxis(out, "Y", summary.m_AxisY);
     WriteAxis(out, "X", summary.m_AxisX);
-    out << "  ширина подписей оси Y: " << Printf("%g", summary.m_dYLabelWidth) << '\n';
+    out << "  ширина подписей оси Y: " << FormattedText("%g", summary.m_dYLabelWidth) << '\n';
 }
 
 } // namespace cli

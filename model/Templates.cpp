@@ -11,6 +11,8 @@
 #include <cmath>
 #include <functional>
 
+namespace templates {
+
 namespace {
 
 // The largest rate a template accepts; far beyond any textbook exercise, well inside a float.
@@ -475,3 +477,5 @@ std::uint8_t MakeWork(CProject& project,
     project.m_bCharsComputed = evaluation::Evaluate(project, evaluation::EStop::Never).AllValued();
     return solveCode;
 }
+
+} // namespace templates

@@ -9,6 +9,8 @@
 
 class CProject;
 
+namespace compare {
+
 // A teacher's check of a student's work against a reference work: the model first, then the results.
 
 // What a work's results are once recomputed: the solve's code and probabilities, and each
@@ -52,3 +54,5 @@ std::vector<CWorkDifference> CompareWorks(const CProject& student, const CWorkRe
 
 // The verdict line: "совпадает", or "различается: " with the first `shown` differences and their count.
 std::string CompareVerdict(const std::vector<CWorkDifference>& differences, std::size_t shown = 10);
+
+} // namespace compare

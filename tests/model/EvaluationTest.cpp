@@ -1,6 +1,7 @@
 #include "Evaluation.h"
 
 #include "Project.h"
+#include "SolvedCharacteristics.h"
 
 #include <gtest/gtest.h>
 
@@ -11,23 +12,6 @@ namespace {
 
 using evaluation::EFailure;
 using evaluation::EStop;
-
-// A solved two-state chain (p0 = 0.75, p1 = 0.25) with characteristics of the given formulas, each
-// holding -7 before it is evaluated.
-void Define(CProject& project, const std::vector<std::pair<const char*, const char*>>& formulas) {
-    CModel& model = project.GetModel();
-    model.SetSize(2);
-    model.SetRate(0, 1, 1.0f);
-    model.SetRate(1, 0, 3.0f);
-    ASSERT_EQ(model.Solve(), SOLVE_OK);
-    ASSERT_TRUE(project.SetCharCount(static_cast<std::uint16_t>(formulas.size())));
-    for (std::size_t i = 0; i < formulas.size(); ++i) {
-        CCharacteristic& c = *project.GetCharacteristic(static_cast<unsigned>(i));
-        ASSERT_TRUE(c.SetName(formulas[i].first));
-        c.SetFormula(formulas[i].second);
-        c.SetValue(-7.0f);
-    }
-}
 
 // An outcome as "name=value" or "name:failure".
 std::vector<std::string> Texts(const evaluation::CEvaluation& evaluation) {
@@ -57,7 +41,7 @@ TEST(Evaluation, StopRules) {
     };
     for (const auto& c : cases) {
         CProject project;
-        Define(project, kFormulas);
+        DefineSolvedCharacteristics(project, kFormulas);
         const evaluation::CEvaluation evaluated = evaluation::Evaluate(project, c.m_eStop);
         EXPECT_EQ(Texts(evaluated), c.m_Expected);
         EXPECT_EQ(evaluated.AllValued(), c.m_bAllValued);
@@ -69,7 +53,7 @@ TEST(Evaluation, StopRules) {
 
 TEST(Evaluation, AFormulaErrorDoesNotCountAsComputed) {
     CProject project;
-    Define(project, {{"X", "p0"}, {"E", "p0+"}, {"Y", "1/0"}});
+    DefineSolvedCharacteristics(project, {{"X", "p0"}, {"E", "p0+"}, {"Y", "1/0"}});
     project.m_bCharsComputed = false;
     const evaluation::CEvaluation evaluated = evaluation::EvaluateAndMark(project);
     EXPECT_EQ(Texts(evaluated), (std::vector<std::string>{"X=0.750000", "E:Error"}));
@@ -84,8 +68,8 @@ TEST(Evaluation, OverGivenProbabilitiesAsIfSolvedToThem) {
     const std::vector<float> given = {0.5f, 0.25f};
     for (const EStop stop : {EStop::AtFirstFailure, EStop::Never}) {
         CProject over, inPlace;
-        Define(over, kFormulas);
-        Define(inPlace, kFormulas);
+        DefineSolvedCharacteristics(over, kFormulas);
+        DefineSolvedCharacteristics(inPlace, kFormulas);
         inPlace.GetModel().m_pProbabilities = given;
         const evaluation::CEvaluation expected = evaluation::Evaluate(inPlace, stop);
         const evaluation::CEvaluation evaluated = evaluation::EvaluateOver(over, given, stop);
@@ -98,7 +82,7 @@ TEST(Evaluation, OverGivenProbabilitiesAsIfSolvedToThem) {
 
 TEST(Evaluation, OverFewerProbabilitiesThanStates) {
     CProject project;
-    Define(project, {{"X", "p0"}, {"Y", "p1"}});
+    DefineSolvedCharacteristics(project, {{"X", "p0"}, {"Y", "p1"}});
     const std::vector<float> given = {0.5f};
     EXPECT_EQ(Texts(evaluation::EvaluateOver(project, given, EStop::Never)),
               (std::vector<std::string>{"X=0.500000", "Y:Error"}));
@@ -106,7 +90,7 @@ TEST(Evaluation, OverFewerProbabilitiesThanStates) {
 
 TEST(Evaluation, NotEvaluatedCarriesTheReason) {
     CProject project;
-    Define(project, {{"X", "p0"}, {"Y", "p1"}});
+    DefineSolvedCharacteristics(project, {{"X", "p0"}, {"Y", "p1"}});
     const evaluation::CEvaluation evaluated = evaluation::NotEvaluated(project, "why");
     EXPECT_EQ(Texts(evaluated), (std::vector<std::string>{"X:why", "Y:why"}));
     EXPECT_EQ(evaluated.FirstFailure()->m_eFailure, EFailure::NotEvaluated);

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+using namespace templates;
+
 namespace {
 
 using Real = long double;

@@ -9,6 +9,8 @@
 #include <cmath>
 #include <set>
 
+using namespace templates;
+
 namespace {
 
 // The model computes in 32-bit floats: 2e-5 relative is their accuracy over a solve and a formula;

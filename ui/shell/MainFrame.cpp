@@ -351,7 +351,7 @@ bool CMainFrame::SaveWork() {
 
 std::optional<EWindowEdits> CMainFrame::AskToSaveWork(EEditScope scope) {
     // The windows first: ending their open edits is what makes an edit typed a moment ago count.
-    if (!WorkWindowsHoldEdits(scope) && !WorkChanged())
+    if (!CommitCellEditsAndFindEdited(scope) && !WorkChanged())
         return EWindowEdits::Unconfirmed;
     switch (MessageSink().AskYesNoCancel(std::string(kSaveChangesQuestion.View()))) {
     case IMessageSink::EAnswer::Yes:
@@ -428,7 +428,7 @@ void CMainFrame::OnTemplate() {
         return;
     std::uint8_t code = SOLVE_OK;
     const bool bReplaced = ReplaceWork({[&](CProject& project, QString&) {
-        const std::string message = MakeTemplateWork(*dialog.Chosen(), dialog.Values(), project, code);
+        const std::string message = templates::MakeTemplateWork(*dialog.Chosen(), dialog.Values(), project, code);
         if (!message.empty())
             MessageSink().Error(message);
         return message.empty();

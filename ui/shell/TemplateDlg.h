@@ -8,7 +8,9 @@ class QFormLayout;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+namespace templates {
 struct CTemplate;
+}
 
 // «Новая работа по шаблону»: the list of textbook models ("templates", each row the title and a one-line
 // description), the selected one's p_k in closed form ("formula") and its parameter fields with their
@@ -22,7 +24,7 @@ public:
     void accept() override;
 
     // After OK: the chosen template and its values.
-    const CTemplate* Chosen() const { return m_pChosen; }
+    const templates::CTemplate* Chosen() const { return m_pChosen; }
     const std::vector<double>& Values() const { return m_Values; }
 
     QListWidget* List() const { return m_pList; }
@@ -34,6 +36,6 @@ private:
     QLabel* m_pFormula;
     QFormLayout* m_pFields;
     std::vector<QLineEdit*> m_Edits;
-    const CTemplate* m_pChosen = nullptr;
+    const templates::CTemplate* m_pChosen = nullptr;
     std::vector<double> m_Values;
 };
