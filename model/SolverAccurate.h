@@ -49,7 +49,7 @@ EAccurateOutcome SolveAccurate(const SAccurateOptions& options, const float* rat
 inline constexpr float kCompareFrom = 1e-30f;
 // The Gauss elimination's result is kept where it is within this relative difference of the accurate
 // one in every compared probability.
-inline constexpr double kKeepWithin = 1e-4;
+inline constexpr double kKeepWithin = 1e-5;
 
 // |gauss - accurate| / accurate, infinite where the accurate value is zero or either is not a number.
 double RelativeDifference(float gauss, float accurate);
