@@ -164,7 +164,7 @@ bool Solve(CProject& project, CCliIo& io) {
     if (code == SOLVE_OK)
         return true;
     if (!SolveCodeText(code).empty())
-        MessageSink().Error(SolveFailureMessage(code));
+        MessageSink().Error(SolveFailureMessage(code, project.GetModel().m_SolveNote));
     return false;
 }
 
