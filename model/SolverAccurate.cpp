@@ -542,8 +542,13 @@ std::string ReplacedNoteText(const SSolveNote& note) {
         return text + std::string(kShown);
     }
     const std::string state = "p" + std::to_string(d.m_nState);
-    text = std::string(CP("Метод Гаусса дал ")) + state + " = " + SignificantText(d.m_fGauss, 3) +
-           std::string(CP(" вместо ")) + SignificantText(d.m_fAccurate, 3);
+    // As many significant digits as tell the two values apart, at least three (nine tell any two floats).
+    std::string gauss, accurate;
+    for (int digits = 3; digits <= 9 && gauss == accurate; ++digits) {
+        gauss = SignificantText(d.m_fGauss, digits);
+        accurate = SignificantText(d.m_fAccurate, digits);
+    }
+    text = std::string(CP("Метод Гаусса дал ")) + state + " = " + gauss + std::string(CP(" вместо ")) + accurate;
     const double s = d.m_fGauss, a = d.m_fAccurate;
     if (s > 0.0 && a > 0.0 && std::isfinite(s)) {
         if (s >= 2.0 * a)

@@ -158,3 +158,22 @@ TEST(SolverClasses, AnAbsorbingStateIsNamedUnderTheMessage) {
     }
 }
 
+
+TEST(SolverNote, TheReplacedNoteTellsBothValuesApart) {
+    struct SCase {
+        float m_fGauss, m_fAccurate;
+        const char* m_pValues; // "gauss вместо accurate"
+    };
+    const std::vector<SCase> cases = {
+        {2.57e-9f, 9.0e-11f, "2.57e-09 вместо 9e-11"},
+        {1.04e-6f, 1.04013e-6f, "1.04e-06 вместо 1.0401e-06"},
+        {0.25f, 0.2500001f, "0.25 вместо 0.2500001"},
+    };
+    for (const SCase& c : cases) {
+        solver::SSolveNote note;
+        note.m_bReplaced = true;
+        note.m_Difference = {std::fabs(c.m_fGauss - c.m_fAccurate) / c.m_fAccurate, 1000, c.m_fGauss, c.m_fAccurate};
+        const std::string text = Cp1251ToUtf8(solver::ReplacedNoteText(note));
+        EXPECT_NE(text.find(std::string("p1000 = ") + c.m_pValues), std::string::npos) << text;
+    }
+}
