@@ -34,9 +34,9 @@ bool ApplySolveMethod(const COptions& options, CProject& project, std::string_vi
 }
 
 void TellSolveNote(const CModel& model, std::uint8_t code, CCliIo& io) {
+    const solver::SSolveNote& note = model.m_SolveNote;
     if (code == solver::kSolveRefused)
-        io.m_Err << "quanvel-cli: "
-                 << Cp1251ToUtf8(solver::AccurateRefusalText(model.m_SolveNote.m_eAccurate))
+        io.m_Err << "quanvel-cli: " << Cp1251ToUtf8(solver::AccurateRefusalText(note.m_eAccurate, note.m_Classes))
                  << '\n';
     else if (code == SOLVE_OK && model.m_SolveNote.m_bReplaced)
         io.m_Err << "quanvel-cli: " << Cp1251ToUtf8(solver::ReplacedNoteText(model.m_SolveNote)) << '\n';
@@ -66,18 +66,26 @@ int CliAccuracy(const std::vector<std::string>& args, CCliIo& io) {
     std::vector<float> byGauss(n), accurate(n);
     solver::SKernelOptions gauss;
     gauss.m_eMethod = solver::EMethod::Gauss;
-    const std::uint8_t code =
-        solver::SolveFormed(gauss, model.m_pRates.data(), model.m_pCoefficients.data(), n, byGauss.data());
+    solver::SSolveNote note;
+    const std::uint8_t code = solver::SolveFormed(gauss, model.m_pRates.data(), model.m_pCoefficients.data(), n,
+                                                  byGauss.data(), &note);
     std::ostream& out = io.m_Out;
     out << "Метод Гаусса: "
         << (code == SOLVE_OK ? std::string("решено") : Cp1251ToUtf8(SolveCodeText(code)))
         << '\n';
-    if (code == SOLVE_ZERO_DIAGONAL)
+    if (code == SOLVE_ZERO_DIAGONAL) {
+        out << Cp1251ToUtf8(solver::SolveFailureDetail(code, note)) << '\n';
         return kExitComputation;
-    const solver::EAccurateOutcome outcome =
-        solver::SolveAccurate({}, model.m_pRates.data(), model.m_pCoefficients.data(), n, accurate.data());
+    }
+    const float* rates = model.m_pRates.data();
+    const float* coefficients = model.m_pCoefficients.data();
+    const solver::EAccurateOutcome outcome = solver::SolveAccurate({}, rates, coefficients, n, accurate.data());
     if (outcome != solver::EAccurateOutcome::Solved) {
-        out << "Точный метод: " << Cp1251ToUtf8(solver::AccurateRefusalText(outcome)) << '\n';
+        const solver::SClosedClasses classes =
+            outcome == solver::EAccurateOutcome::Reducible
+                ? solver::DescribeClosedClasses(solver::ClosedClasses(rates, coefficients, n))
+                : solver::SClosedClasses{};
+        out << "Точный метод: " << Cp1251ToUtf8(solver::AccurateRefusalText(outcome, classes)) << '\n';
         return kExitComputation;
     }
     out << "Точный метод: решено\n";

@@ -118,7 +118,7 @@ bool SolveAndTell(CProject& project, CCliIo& io) {
     if (code == SOLVE_OK)
         return true;
     if (!SolveCodeText(code).empty())
-        MessageSink().Error(SolveFailureMessage(code));
+        MessageSink().Error(SolveFailureMessage(code, project.GetModel().m_SolveNote));
     return false;
 }
 

@@ -130,7 +130,8 @@ int CliCompare(const std::vector<std::string>& args, CCliIo& io) {
         return kExitFile;
     const CWorkResults referenceResults = ComputeWorkResults(reference->m_Project);
     if (referenceResults.m_nSolveCode != SOLVE_OK) {
-        MessageSink().Error(SolveFailureMessage(referenceResults.m_nSolveCode));
+        MessageSink().Error(
+            SolveFailureMessage(referenceResults.m_nSolveCode, reference->m_Project.GetModel().m_SolveNote));
         io.m_Err << "quanvel-cli: эталон " << referenceFile << " не рассчитывается\n";
         return kExitComputation;
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SolverClasses.h"
+
 #include <atomic>
 #include <cstdint>
 #include <string>
@@ -22,7 +24,7 @@ enum class EAccurateOutcome : std::uint8_t {
     Solved,
     NotRun,       // the solve stopped before it (or the method was Gauss)
     NegativeRate, // an off-diagonal rate times its coefficient is below zero
-    Reducible,    // a state has no outflow left to the states not yet reduced: no unique answer
+    Reducible,    // several closed classes: no unique answer (one closed class is solved on it)
     NonFinite,    // an off-diagonal rate times its coefficient is infinite or not a number
     Cancelled,
 };
@@ -49,7 +51,7 @@ EAccurateOutcome SolveAccurate(const SAccurateOptions& options, const float* rat
 inline constexpr float kCompareFrom = 1e-30f;
 // The Gauss elimination's result is kept where it is within this relative difference of the accurate
 // one in every compared probability.
-inline constexpr double kKeepWithin = 1e-4;
+inline constexpr double kKeepWithin = 1e-5;
 
 // |gauss - accurate| / accurate, infinite where the accurate value is zero or either is not a number.
 double RelativeDifference(float gauss, float accurate);
@@ -70,10 +72,17 @@ struct SSolveNote {
     EAccurateOutcome m_eAccurate = EAccurateOutcome::NotRun;
     bool m_bReplaced = false; // Auto: the accurate result stands in for the Gauss elimination's
     SDifference m_Difference; // between the two results, when both were computed
+    std::uint16_t m_nAbsorbingState = 0; // the lowest state without transitions, for SOLVE_ZERO_DIAGONAL
+    SClosedClasses m_Classes;            // when the accurate solver found the chain reducible
 };
 
-// The cp1251 text of a refusal of the accurate solver; empty for Solved and NotRun.
-std::string_view AccurateRefusalText(EAccurateOutcome outcome);
+// The cp1251 text of a refusal of the accurate solver; empty for Solved and NotRun. A reducible chain's
+// names its closed classes.
+std::string AccurateRefusalText(EAccurateOutcome outcome, const SClosedClasses& classes = {});
+
+// The line under a failed solve's message that says why (cp1251): the absorbing state for
+// SOLVE_ZERO_DIAGONAL, the closed classes where the accurate solver found several; empty otherwise.
+std::string SolveFailureDetail(std::uint8_t code, const SSolveNote& note);
 
 // The one line that tells the user the accurate result replaced the Gauss elimination's, naming the
 // largest difference and its state (cp1251); empty when nothing was replaced.

@@ -131,12 +131,18 @@ TEST(CliAccurate, MethodOptionAndAccuracyCommand) {
     ASSERT_TRUE(SaveProject(split, dir / "split.qvl", axes.Axes()));
     const CResult splitAccurate = RunArgs({"solve", (dir / "split.qvl").string(), "--method", "accurate"});
     EXPECT_EQ(splitAccurate.m_nStatus, kExitComputation);
-    EXPECT_NE(splitAccurate.m_Err.find("цепь приводима"), std::string::npos) << splitAccurate.m_Err;
+    const std::string classes = "Цепь приводима: у нее несколько замкнутых классов состояний ({0, 1} и {2, 3}), "
+                                "стационарное распределение не единственно\n";
+    EXPECT_EQ(splitAccurate.m_Err, "quanvel-cli: " + classes);
+    // The automatic method keeps the Gauss elimination's refusal and names the classes under it.
     const CResult splitAuto = RunArgs({"solve", (dir / "split.qvl").string()});
     const CResult splitGauss = RunArgs({"solve", (dir / "split.qvl").string(), "--method", "gauss"});
     EXPECT_EQ(splitAuto.m_nStatus, splitGauss.m_nStatus);
     EXPECT_EQ(splitAuto.m_Out, splitGauss.m_Out);
-    EXPECT_EQ(splitAuto.m_Err, splitGauss.m_Err);
+    EXPECT_EQ(splitAuto.m_Err, splitGauss.m_Err + classes);
+    const CResult splitTable = RunArgs({"accuracy", (dir / "split.qvl").string()});
+    EXPECT_EQ(splitTable.m_nStatus, kExitComputation);
+    EXPECT_NE(splitTable.m_Out.find("Точный метод: " + classes), std::string::npos) << splitTable.m_Out;
 
     // accuracy: the largest difference first, p10 of M/M/1/10 at load 0.1.
     const CResult table = RunArgs({"accuracy", SaveChain(dir, MM1K(0.1, 1.0, 11), "tail.qvl")});

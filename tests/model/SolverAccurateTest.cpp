@@ -367,6 +367,31 @@ TEST(SolverAuto, TakesTheAccurateResultWhereTheGaussEliminationIsWrongOrRefuses)
     EXPECT_GT(both.m_Note.m_Difference.m_dLargest, 10.0);
 }
 
+// M/M/1/12 with la = 1, mu = 1.17, held to 1e-5 absolute in every probability, L and W: the Gauss
+// elimination's result is 1.3e-5 relative off in p12 and about 1e-5 off in L and W, so it is not kept.
+TEST(SolverAuto, MM1KNearFullLoadIsRightToOneInOneHundredThousand) {
+    const double la = 1.0, mu = 1.17;
+    const int K = 12;
+    CModel model;
+    Fill(model, MM1K(la, mu, K + 1));
+    const SBothMethods both = SolveBoth(model);
+    ASSERT_EQ(both.m_nAuto, SOLVE_OK);
+    const double rho = la / mu;
+    const double p0 = (1.0 - rho) / (1.0 - std::pow(rho, K + 1));
+    double L = 0.0, exactL = 0.0;
+    for (int k = 0; k <= K; ++k) {
+        const double exact = p0 * std::pow(rho, k);
+        EXPECT_NEAR(both.m_Auto[k], exact, 1e-5) << "p" << k;
+        L += k * static_cast<double>(both.m_Auto[k]);
+        exactL += k * exact;
+    }
+    const double exactW = exactL / (la * (1.0 - p0 * std::pow(rho, K)));
+    EXPECT_NEAR(L, exactL, 1e-5);
+    EXPECT_NEAR(L / (la * (1.0 - both.m_Auto[K])), exactW, 1e-5);
+    EXPECT_GT(both.m_Note.m_Difference.m_dLargest, 1e-5);
+    EXPECT_TRUE(both.m_Note.m_bReplaced);
+}
+
 TEST(SolverAuto, WhereTheAccurateSolverRefusesTheGaussEliminationStandsExactly) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
@@ -391,11 +416,6 @@ TEST(SolverAuto, WhereTheAccurateSolverRefusesTheGaussEliminationStandsExactly) 
         {"two closed classes",
          4,
          {{0, 1, 1.0f}, {1, 0, 2.0f}, {2, 3, 1.0f}, {3, 2, 1.0f}},
-         {},
-         EAccurateOutcome::Reducible},
-        {"closed pair and a transient state",
-         3,
-         {{0, 1, 1.0f}, {1, 0, 1.0f}, {2, 0, 1.0f}},
          {},
          EAccurateOutcome::Reducible},
         {"not a number",

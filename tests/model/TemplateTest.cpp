@@ -20,9 +20,9 @@ void ExpectClose(double actual, double expected, const std::string& what) {
 }
 
 // A probability, down to 1e-30: the solve keeps the Gauss elimination's result where it agrees with the
-// accurate one to 1e-4 relative, so that is the bound (the accurate one is far closer).
+// accurate one to 1e-5 relative, so that is the bound (the accurate one is far closer).
 void ExpectCloseProbability(double actual, double expected, const std::string& what) {
-    EXPECT_NEAR(actual, expected, 1.01e-4 * expected + 1e-30) << what;
+    EXPECT_NEAR(actual, expected, 1.01e-5 * expected + 1e-30) << what;
 }
 
 const CTemplate& Template(const std::string& name) {
