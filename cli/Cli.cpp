@@ -80,10 +80,11 @@ const std::vector<CCliCommand>& CliCommands() {
         {"accuracy", "FILE.qvl", "вероятности методом Гаусса и точным методом рядом, с наибольшей разницей вначале",
          CliAccuracy},
         {"report",
-         "FILE.qvl -o OUT.html [--sections matrix,chars,probs,charsvar,probsvar,graphs] [--graphs DIR] [--embed]",
+         "FILE.qvl -o OUT.html [--sections matrix,chars,probs,charsvar,probsvar,graphs,diagram,equations] [--graphs DIR] "
+         "[--embed]",
          "написать отчет HTML", CliReport,
          {{"-o OUT.html", "файл отчета"},
-          {"--sections matrix,chars,probs,charsvar,probsvar,graphs",
+          {"--sections matrix,chars,probs,charsvar,probsvar,graphs,diagram,equations",
            "разделы отчета через запятую; без него - те, что предложил бы диалог отчета"},
           {"--graphs DIR", "папка с картинками графиков (нужна разделу graphs, записывается полным путем)"},
           {"--embed", "встроить картинки в страницу"}}},
@@ -99,6 +100,14 @@ const std::vector<CCliCommand>& CliCommands() {
          {{"--tol 1e-4", "относительный допуск сравнения чисел, от 0 до 1 (по умолчанию 1e-4)"},
           {"--csv", "таблица CSV: файл, итог, число различий, первые различия"},
           {"--json", "один документ JSON со всеми различиями"}}},
+        {"diagram", "FILE.qvl -o OUT.(svg|png|pdf|dot) [--around STATE [--depth D]] [--shade]",
+         "граф состояний цепи", CliDiagram,
+         {{"-o OUT.(svg|png|pdf|dot)", "файл рисунка; тип - по расширению"},
+          {"--around STATE", "только окрестность состояния (обязательно у цепи больше 100 состояний)"},
+          {"--depth D", "глубина окрестности --around (по умолчанию 2)"},
+          {"--shade", "раскрасить состояния по вероятностям"}}},
+        {"equations", "FILE.qvl [--tex | --json]", "уравнения Колмогорова стационарного режима", CliEquations,
+         {{"--tex", "в записи LaTeX"}, {"--json", "один документ JSON"}}},
 #ifdef QUANVEL_HAVE_PLOT
         {"plot",
          "FILE.qvl -o OUT.(bmp|gif|jpg|png|tif|svg|pdf) [--size WxH] [--x-element NAME] [--x-title TEXT] "

@@ -22,6 +22,7 @@ bool ParseSections(const std::string& list, CReportSections& sections, std::stri
         {"matrix", &CReportSections::m_bMatrix},        {"chars", &CReportSections::m_bCharsAtPoint},
         {"probs", &CReportSections::m_bProbsAtPoint},   {"charsvar", &CReportSections::m_bCharsVaried},
         {"probsvar", &CReportSections::m_bProbsVaried}, {"graphs", &CReportSections::m_bGraphs},
+        {"diagram", &CReportSections::m_bDiagram},     {"equations", &CReportSections::m_bEquations},
     };
     std::size_t start = 0;
     while (start <= list.size()) {

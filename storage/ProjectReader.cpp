@@ -7,6 +7,8 @@
 #include "RuleTextBlock.h"
 #include "Serialize.h"
 #include "StorageTexts.h"
+#include "TrailingBlocks.h"
+#include "TransientBlock.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -53,6 +55,7 @@ struct CFileRecord {
     std::vector<CGraphRecord> m_Graphs;
     std::uint16_t m_nComputedSteps = kAllStepsComputed; // from the block after the graphs
     std::string m_strRuleText;                          // from the block after that
+    transient::STransientSettings m_Transient;
 };
 
 void ReadAxis(CArchiveStream& ar, CAxisSettings& axis) {
@@ -146,8 +149,11 @@ public:
         }
         // The axis options, when the file has a well-formed block of them; anything else after the
         // graphs is ignored, as it always was.
-        if (ReadAxisOptions(m_Ar, file.m_AxisY, file.m_AxisX, file.m_nComputedSteps))
-            storage::ReadRuleText(m_Ar, file.m_strRuleText);
+        const std::string rest = trailing::ReadRest(m_Ar);
+        CArchiveStream blocks(rest);
+        if (ReadAxisOptions(blocks, file.m_AxisY, file.m_AxisX, file.m_nComputedSteps))
+            storage::ReadRuleText(blocks, file.m_strRuleText);
+        transient::ReadTransientBlock(rest, file.m_Transient);
         return true;
     }
 
@@ -277,6 +283,7 @@ void Build(CProject& project, const CAxes& axes, CFileRecord& file) {
     axes.m_Y = file.m_AxisY;
     axes.m_X = file.m_AxisX;
     axes.m_dYLabelWidth = file.m_dYLabelWidth;
+    project.m_TransientSettings = std::move(file.m_Transient);
 
     for (CGraphRecord& record : file.m_Graphs) {
         auto graph = std::make_unique<CGraph>();

@@ -6,6 +6,7 @@
 #include "RuleTextBlock.h"
 #include "Serialize.h"
 #include "StorageTexts.h"
+#include "TransientBlock.h"
 
 // The data file's writer: the project and the axes as the file holds them.
 
@@ -91,6 +92,8 @@ EWriteResult WriteProject(CArchiveStream& ar, const CProject& project, const CAx
         WriteAxisOptions(ar, axes.m_Y, axes.m_X, computed);
     if (rules)
         storage::WriteRuleText(ar, project.m_strRuleText);
+    if (transient::HasTransientBlock(project.m_TransientSettings))
+        transient::WriteTransientBlock(ar, project.m_TransientSettings);
     return EWriteResult::Ok;
 }
 

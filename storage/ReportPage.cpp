@@ -2,6 +2,7 @@
 
 #include "CpLiteral.h"
 #include "NumberText.h"
+#include "ReportDiagram.h"
 #include "VarSetting.h"
 
 #include <algorithm>
@@ -382,6 +383,10 @@ std::string BuildReportPage(const CProject& project, const CReportSections& sect
         AppendElementList(out, model);
         AppendMatrix(out, model);
     }
+    if (sections.m_bDiagram)
+        reportdiagram::AppendDiagramSection(out, project);
+    if (sections.m_bEquations)
+        reportdiagram::AppendEquationsSection(out, project);
     if (sections.m_bCharsAtPoint) {
         if (!sections.m_bMatrix)
             AppendElementList(out, model);
