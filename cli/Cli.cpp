@@ -80,8 +80,7 @@ const std::vector<CCliCommand>& CliCommands() {
         {"accuracy", "FILE.qvl", "вероятности методом Гаусса и точным методом рядом, с наибольшей разницей вначале",
          CliAccuracy},
         {"report",
-         "FILE.qvl -o OUT.html [--sections matrix,chars,probs,charsvar,probsvar,graphs,diagram,equations] [--graphs DIR] "
-         "[--embed]",
+         "FILE.qvl -o OUT.html [--sections matrix,chars,probs,charsvar,probsvar,graphs,diagram,equations] [--graphs DIR] [--embed]",
          "написать отчет HTML", CliReport,
          {{"-o OUT.html", "файл отчета"},
           {"--sections matrix,chars,probs,charsvar,probsvar,graphs,diagram,equations",
@@ -102,12 +101,12 @@ const std::vector<CCliCommand>& CliCommands() {
           {"--json", "один документ JSON со всеми различиями"}}},
         {"diagram", "FILE.qvl -o OUT.(svg|png|pdf|dot) [--around STATE [--depth D]] [--shade]",
          "граф состояний цепи", CliDiagram,
-         {{"-o OUT.(svg|png|pdf|dot)", "файл рисунка; тип - по расширению"},
-          {"--around STATE", "только окрестность состояния (обязательно у цепи больше 100 состояний)"},
-          {"--depth D", "глубина окрестности --around (по умолчанию 2)"},
+         {{"-o OUT.(svg|png|pdf|dot)", "файл рисунка; DOT: ребро на каждую ненулевую клетку вне диагонали"},
+          {"--around STATE", "окрестность состояния (нужна цепи больше 100 состояний)"},
+          {"--depth D", "глубина окрестности в переходах, по умолчанию 2"},
           {"--shade", "раскрасить состояния по вероятностям"}}},
         {"equations", "FILE.qvl [--tex | --json]", "уравнения Колмогорова стационарного режима", CliEquations,
-         {{"--tex", "в записи LaTeX"}, {"--json", "один документ JSON"}}},
+         {{"--tex", "в виде LaTeX"}, {"--json", "в виде JSON: приток и отток каждого состояния"}}},
 #ifdef QUANVEL_HAVE_PLOT
         {"plot",
          "FILE.qvl -o OUT.(bmp|gif|jpg|png|tif|svg|pdf) [--size WxH] [--x-element NAME] [--x-title TEXT] "
