@@ -9,8 +9,6 @@
 
 #include <cmath>
 
-using namespace templates;
-
 namespace {
 
 // M/M/2/4 from its template: la = 1, mu = 2, the service cells weighted by the busy servers.
