@@ -238,6 +238,12 @@ const std::vector<CCliCommand>& CliCommands() {
         {"compare", "STUDENT.qvl... REFERENCE.qvl [--tol 1e-4] [--csv | --json]",
          "сравнить работы студентов с эталоном: модель, затем вероятности и характеристики (код 4: различаются)",
          CliCompare},
+        {"build", "RULES.txt -o OUT.qvl [--set ИМЯ=ЗНАЧЕНИЕ ...] | RULES.txt --vary ИМЯ=ОТ:ДО:ШАГ [--set ...] [--csv | --json]",
+         "построить работу по описанию цепи правилами (код 3: ошибки в тексте, каждая как ФАЙЛ:СТРОКА:СТОЛБЕЦ); "
+         "--vary: построить и рассчитать для каждого значения константы",
+         CliBuild},
+        {"rules", "FILE.qvl", "напечатать описание цепи правилами, по которому построена работа (код 3: его нет)",
+         CliRules},
 #ifdef QUANVEL_HAVE_PLOT
         {"plot",
          "FILE.qvl -o OUT.(bmp|gif|jpg|png|tif|svg|pdf) [--size WxH] [--x-element NAME] [--x-title TEXT] "
@@ -406,13 +412,20 @@ int CliSolve(const std::vector<std::string>& args, CCliIo& io) {
     CModel& model = loaded.m_Project.GetModel();
     if (!Solve(loaded.m_Project, io))
         return kExitComputation;
+    // A work built from rules names its states after the value.
+    const std::vector<std::string>& labels = loaded.m_Project.m_StateLabels;
+    const bool labelled = labels.size() == model.GetSize();
     if (options.Has("--json")) {
-        WriteProbabilitiesJson(model, options.Has("--hex"), io.m_Out);
+        WriteProbabilitiesJson(model, options.Has("--hex"), io.m_Out, labelled ? labels : std::vector<std::string>());
         return kExitOk;
     }
     const float* p = model.GetProbabilities();
-    for (std::uint16_t k = 0; k < model.GetSize(); ++k)
-        io.m_Out << 'p' << k << " = " << Number(p[k], "%f", options.Has("--hex")) << '\n';
+    for (std::uint16_t k = 0; k < model.GetSize(); ++k) {
+        io.m_Out << 'p' << k << " = " << Number(p[k], "%f", options.Has("--hex"));
+        if (labelled)
+            io.m_Out << "  (" << Utf8(labels[k]) << ')';
+        io.m_Out << '\n';
+    }
     return kExitOk;
 }
 
