@@ -93,6 +93,13 @@ public:
             if (m_Grid.m_Cells.HasBackground(row, col))
                 return QBrush(ToQColor(m_Grid.m_Cells.GetBackground(row, col)));
             return {};
+        case Qt::ToolTipRole:
+            if (m_Grid.m_HeaderToolTips) {
+                const QString tip = m_Grid.m_HeaderToolTips(row, col);
+                if (!tip.isEmpty())
+                    return tip;
+            }
+            return {};
         default:
             return {};
         }

@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr std::array<CCommandInfo, 21> kCommands = {{
+constexpr std::array<CCommandInfo, 23> kCommands = {{
     {ID_FILE_NEW, "&Новая работа", "Начинает новую работу с пустыми данными", "Новая работа", "new"},
     {ID_FILE_TEMPLATE, "Новая работа по &шаблону...", "Создает новую работу по шаблону учебной модели СМО",
      "Шаблон", nullptr},
@@ -19,6 +19,10 @@ constexpr std::array<CCommandInfo, 21> kCommands = {{
     {ID_ELEMENTS, "&Ввод элементов...", "Ввод возможных элементов матрицы интенсивности переходов",
      "Элементы", "elements"},
     {ID_MATRIX, "&Ввод матрицы...", "Заполнение матрицы интенсивностей переходов", "Матрица", "matrix"},
+    {ID_RULES, "&Описание цепи...", "Описание цепи правилами: переменные состояния и переходы; матрица строится сама",
+     "Описание цепи", "rules"},
+    {ID_RULES_REBUILD, "Пере&создать по правилам", "Строит работу заново по ее описанию цепи правилами",
+     "Пересоздать по правилам", nullptr},
     {ID_VARIED_ELEMENTS, "&Варьируемые элементы...", "Выбор элементов для варьирования",
      "Варьируемые элементы", "varied"},
     {ID_FORMULA_COUNT, "&Количество формул...", "Задание числа формул для вычисления характеристик СМО",
@@ -39,12 +43,12 @@ constexpr std::array<CCommandInfo, 21> kCommands = {{
      nullptr},
 }};
 
-constexpr std::array<int, 18> kToolbar = {
+constexpr std::array<int, 19> kToolbar = {
     ID_FILE_NEW,      ID_FILE_LOAD,
     ID_FILE_SAVE,     0,
     ID_USER_INFO,     0,
     ID_DATA,          ID_ELEMENTS,
-    ID_MATRIX,        ID_VARIED_ELEMENTS,
+    ID_MATRIX,        ID_RULES,         ID_VARIED_ELEMENTS,
     ID_PROBABILITIES, ID_CHARACTERISTICS,
     ID_VARIATION,     ID_FORMULA_COUNT,
     ID_FORMULAS,      0,
@@ -53,7 +57,8 @@ constexpr std::array<int, 18> kToolbar = {
 
 constexpr std::array<int, 7> kFileMenu = {
     ID_FILE_NEW, ID_FILE_TEMPLATE, ID_FILE_LOAD, ID_FILE_SAVE, ID_REPORT, 0, ID_APP_EXIT};
-constexpr std::array<int, 5> kDataMenu = {ID_DATA, ID_USER_INFO, ID_ELEMENTS, ID_MATRIX, ID_VARIED_ELEMENTS};
+constexpr std::array<int, 8> kDataMenu = {ID_DATA,  ID_USER_INFO, ID_ELEMENTS,      ID_MATRIX,
+                                          ID_RULES, ID_RULES_REBUILD, 0, ID_VARIED_ELEMENTS};
 constexpr std::array<int, 2> kFormulaMenu = {ID_FORMULA_COUNT, ID_FORMULAS};
 constexpr std::array<int, 3> kComputeMenu = {ID_PROBABILITIES, ID_CHARACTERISTICS, ID_VARIATION};
 constexpr std::array<int, 1> kGraphMenu = {ID_GRAPH};
@@ -112,6 +117,8 @@ bool IsCommandEnabled(int id, const CProject& project, bool entryWindowsClosed) 
         return project.m_bFormulasEntered && model.m_bSolved;
     case ID_VARIATION:
         return project.m_bVarEntered && model.m_bSolved;
+    case ID_RULES_REBUILD:
+        return !project.m_strRuleText.empty();
     default:
         return true;
     }

@@ -28,6 +28,7 @@
 #include "RecentFiles.h"
 #include "ScreenText.h"
 #include "ShellDialogs.h"
+#include "RuleWorkCommands.h"
 #include "TemplateDlg.h"
 #include "Texts.h"
 #include "Windows.h"
@@ -242,6 +243,12 @@ void CMainFrame::Dispatch(int id) {
         return;
     case ID_FILE_TEMPLATE:
         NewWorkFromTemplate(*this, m_Project);
+        return;
+    case ID_RULES:
+        NewWorkFromRules(*this, m_Project);
+        return;
+    case ID_RULES_REBUILD:
+        RebuildWorkFromRules(*this, m_Project);
         return;
     case ID_APP_EXIT:
         close();
