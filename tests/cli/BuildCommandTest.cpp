@@ -4,9 +4,13 @@
 #include "ProjectFile.h"
 #include "StorageTestUtil.h"
 #include "TemplateClosedForms.h"
+#include "RecordingSink.h"
+
+#include "Cp1251.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 
 namespace {
@@ -159,6 +163,63 @@ TEST(BuildCommand, RulesOfAWorkWithoutRules) {
     EXPECT_FALSE(r.m_Err.empty());
     // Nor does its solve name any state.
     EXPECT_EQ(RunArgs({"solve", work}).m_Out.find('('), std::string::npos);
+}
+
+} // namespace
+
+namespace {
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// Loads an example built from rules: silently, with its text, and answers its probabilities.
+std::vector<float> LoadRuleExample(const std::string& name) {
+    const std::string base = (std::filesystem::path(QUANVEL_EXAMPLES) / "rules" / name).string();
+    CProject project;
+    CTestAxes axes;
+    CRecordingSink sink;
+    EXPECT_TRUE(LoadProject(project, base + ".qvl", axes.Axes()));
+    EXPECT_TRUE(sink.m_Messages.empty()) << name;
+    EXPECT_EQ(project.m_strRuleText, Utf8ToCp1251(ReadFile(base + ".txt"))) << name;
+    EXPECT_EQ(project.m_StateLabels.size(), project.GetModel().GetSize());
+    const float* p = project.GetModel().GetProbabilities();
+    return p ? std::vector<float>(p, p + project.GetModel().GetSize()) : std::vector<float>();
+}
+
+void ExpectProbabilities(const std::vector<float>& actual, const std::vector<double>& expected) {
+    ASSERT_EQ(actual.size(), expected.size());
+    for (std::size_t k = 0; k < expected.size(); ++k)
+        EXPECT_NEAR(actual[k], expected[k], 1.01e-4 * expected[k] + 1e-12) << k;
+}
+
+TEST(RuleExamples, ImpatientCustomersMatchTheirBirthDeathClosedForm) {
+    // la = 4, mu = 1, c = 3, K = 10, b = 0.5: n customers leave at min(n, 3) + 0.5 max(n - 3, 0).
+    std::vector<double> logs(11, 0.0);
+    for (int k = 1; k <= 10; ++k)
+        logs[k] = logs[k - 1] + std::log(4.0 / (std::min(k, 3) + 0.5 * std::max(k - 3, 0)));
+    ExpectProbabilities(LoadRuleExample("impatient"), closedform::FromLogs(logs));
+}
+
+TEST(RuleExamples, TandemMatchesItsGenerator) {
+    const unsigned K1 = 4, K2 = 3, n = (K1 + 1) * (K2 + 1);
+    std::vector<std::vector<double>> q(n, std::vector<double>(n, 0.0));
+    const auto at = [&](unsigned a, unsigned b) { return a * (K2 + 1) + b; };
+    for (unsigned a = 0; a <= K1; ++a)
+        for (unsigned b = 0; b <= K2; ++b) {
+            if (a < K1)
+                q[at(a, b)][at(a + 1, b)] = 1.0;
+            if (a > 0 && b < K2)
+                q[at(a, b)][at(a - 1, b + 1)] = 1.5;
+            if (b > 0)
+                q[at(a, b)][at(a, b - 1)] = 1.2;
+        }
+    ExpectProbabilities(LoadRuleExample("tandem"), closedform::StationaryGth(q));
+}
+
+TEST(RuleExamples, UnreliableServerMatchesItsGenerator) {
+    ExpectProbabilities(LoadRuleExample("unreliable"), closedform::Breakdown(8, 1, 1.5, 0.1, 0.5));
 }
 
 } // namespace

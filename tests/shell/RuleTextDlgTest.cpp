@@ -145,3 +145,23 @@ TEST_F(RuleTextDlgTest, RebuildTakesTheCurrentElementValuesWhenAsked) {
 }
 
 } // namespace
+
+namespace {
+
+// The templates dialog offers each template as a rule text to start from.
+TEST_F(RuleTextDlgTest, ATemplateStartsTheRuleTextWindow) {
+    QString started;
+    WhenModal([&](QWidget* templates) {
+        WhenModal([&](QWidget* modal) {
+            if (auto* dialog = qobject_cast<CRuleTextDlg*>(modal))
+                started = dialog->Editor()->toPlainText();
+            modal->close();
+        });
+        QTest::mouseClick(templates->findChild<QPushButton*>(QStringLiteral("rules")), Qt::LeftButton);
+    });
+    frame->RunCommand(ID_FILE_TEMPLATE);
+    EXPECT_TRUE(started.contains(QStringLiteral("elem la = 1, mu = 1.5\nconst K = 5\n"))) << started.toStdString();
+    EXPECT_EQ(replaced, 0);
+}
+
+} // namespace

@@ -52,6 +52,10 @@ void NewWorkFromRules(CMainFrame& frame, CProject& project) {
                    false);
 }
 
+void NewWorkFromRuleText(CMainFrame& frame, CProject& project, const std::string& text) {
+    EditAndReplace(frame, project, text, false);
+}
+
 void RebuildWorkFromRules(CMainFrame& frame, CProject& project) {
     if (project.m_strRuleText.empty())
         return;

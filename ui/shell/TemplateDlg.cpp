@@ -14,10 +14,12 @@
 #include "MainFrame.h"
 #include "MessageSink.h"
 #include "Project.h"
+#include "RuleWorkCommands.h"
 #include "ScreenText.h"
 #include "ShellDialogs.h"
 #include "Templates.h"
 #include "Windows.h"
+#include "rules/TemplateRules.h"
 
 CTemplateDlg::CTemplateDlg(QWidget* parent)
     : QDialog(parent), m_pList(new QListWidget(this)), m_pFormula(new QLabel(this)),
@@ -40,7 +42,17 @@ CTemplateDlg::CTemplateDlg(QWidget* parent)
     m_pFormula->setFont(mono);
 
     const CDialogButtons buttons = MakeDialogButtons(this, helptopic::kTemplateDlg);
+    auto* asRules = new QPushButton(QStringLiteral("Описание цепи..."), this);
+    asRules->setObjectName(QStringLiteral("rules"));
+    asRules->setAutoDefault(false);
+    connect(asRules, &QPushButton::clicked, this, [this] {
+        m_bAsRuleText = true;
+        accept();
+        if (result() != QDialog::Accepted)
+            m_bAsRuleText = false;
+    });
     auto* buttonRow = new QHBoxLayout;
+    buttonRow->addWidget(asRules);
     buttonRow->addStretch();
     buttonRow->addWidget(buttons.m_pOk);
     buttonRow->addWidget(buttons.m_pCancel);
@@ -105,6 +117,10 @@ void NewWorkFromTemplate(CMainFrame& frame, CProject& project) {
     CTemplateDlg dialog(&frame);
     if (dialog.exec() != QDialog::Accepted || !dialog.Chosen())
         return;
+    if (dialog.AsRuleText()) {
+        NewWorkFromRuleText(frame, project, rules::TemplateRuleText(*dialog.Chosen(), dialog.Values()));
+        return;
+    }
     if (!frame.MakeWayForOtherWork())
         return;
     std::uint8_t code = SOLVE_OK;

@@ -24,6 +24,9 @@ public:
 
     // After OK: the chosen template and its values.
     const CTemplate* Chosen() const { return m_pChosen; }
+    // Whether the dialog was left by "Описание цепи..." (the values read as OK reads them): the user
+    // starts from the template's rule text rather than its work.
+    bool AsRuleText() const { return m_bAsRuleText; }
     const std::vector<double>& Values() const { return m_Values; }
 
     QListWidget* List() const { return m_pList; }
@@ -37,6 +40,7 @@ private:
     std::vector<QLineEdit*> m_Edits;
     const CTemplate* m_pChosen = nullptr;
     std::vector<double> m_Values;
+    bool m_bAsRuleText = false;
 };
 
 // «Файл → Новая работа по шаблону...»: runs the dialog; on OK makes way for other work (the unsaved
