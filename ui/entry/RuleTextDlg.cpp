@@ -118,6 +118,9 @@ CRuleTextDlg::CRuleTextDlg(const std::string& text, QWidget* parent)
     m_pEdit->setObjectName(QStringLiteral("text"));
     m_pEdit->setPlainText(ScreenText(text));
     m_pMessages->setObjectName(QStringLiteral("messages"));
+    // A message is read whole: long ones wrap rather than run off to the right.
+    m_pMessages->setWordWrap(true);
+    m_pMessages->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_pStates->setObjectName(QStringLiteral("states"));
     m_pStates->setWordWrap(true);
 
