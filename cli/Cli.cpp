@@ -238,6 +238,11 @@ const std::vector<CCliCommand>& CliCommands() {
         {"compare", "STUDENT.qvl... REFERENCE.qvl [--tol 1e-4] [--csv | --json]",
          "сравнить работы студентов с эталоном: модель, затем вероятности и характеристики (код 4: различаются)",
          CliCompare},
+        {"transient", "FILE.qvl --from STATE --t FROM:TO:STEP [--csv | --json]",
+         "вероятности состояний и характеристики во времени от начального состояния (переходный режим)",
+         CliTransient},
+        {"absorb", "FILE.qvl [--json]",
+         "среднее время до поглощения и вероятности поглощения для цепи с поглощающими состояниями", CliAbsorb},
 #ifdef QUANVEL_HAVE_PLOT
         {"plot",
          "FILE.qvl -o OUT.(bmp|gif|jpg|png|tif|svg|pdf) [--size WxH] [--x-element NAME] [--x-title TEXT] "

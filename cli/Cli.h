@@ -51,5 +51,7 @@ int CliReport(const std::vector<std::string>& args, CCliIo& io);
 int CliAccuracy(const std::vector<std::string>& args, CCliIo& io);
 int CliTemplate(const std::vector<std::string>& args, CCliIo& io);
 int CliCompare(const std::vector<std::string>& args, CCliIo& io);
+int CliTransient(const std::vector<std::string>& args, CCliIo& io);
+int CliAbsorb(const std::vector<std::string>& args, CCliIo& io);
 // Only in builds with the Qt platform layer.
 int CliPlot(const std::vector<std::string>& args, CCliIo& io);
