@@ -142,7 +142,8 @@ TEST_F(MainFrameTest, EnablingFollowsTheFlags) {
              p.GetModel().SetRate(0, 1, 1.0f);
              p.SetCharCount(2);
          },
-         {ID_ELEMENTS, ID_MATRIX, ID_VARIED_ELEMENTS, ID_FORMULA_COUNT, ID_FORMULAS, ID_PROBABILITIES}},
+         {ID_ELEMENTS, ID_MATRIX, ID_VARIED_ELEMENTS, ID_FORMULA_COUNT, ID_FORMULAS, ID_PROBABILITIES, ID_TRANSIENT,
+          ID_ABSORPTION}},
         {"formulas entered, not solved",
          [](CProject& p) { p.m_bFormulasEntered = p.m_bVarEntered = true; },
          {}},
@@ -541,7 +542,7 @@ TEST_F(MainFrameTest, MenusCarryEveryCommandInOrder) {
                   Screen("&Данные: &Ввод данных... &Пользователь... &Ввод элементов... &Ввод матрицы... "
                          "&Варьируемые элементы..."),
                   Screen("Формулы: &Количество формул... &Ввод формул..."),
-                  Screen("Расчет: &Вероятности... &Формулы... &Варьирование..."),
+                  Screen("Расчет: &Вероятности... &Формулы... &Варьирование... - &Переходный режим... Время до &поглощения"),
                   Screen("Графики: &График"),
                   Screen("&Вид: &Панель инструментов &Строка состояния"),
                   Screen("&Справка: &Справка - &О программе..."),

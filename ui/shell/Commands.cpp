@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr std::array<CCommandInfo, 21> kCommands = {{
+constexpr std::array<CCommandInfo, 23> kCommands = {{
     {ID_FILE_NEW, "&Новая работа", "Начинает новую работу с пустыми данными", "Новая работа", "new"},
     {ID_FILE_TEMPLATE, "Новая работа по &шаблону...", "Создает новую работу по шаблону учебной модели СМО",
      "Шаблон", nullptr},
@@ -29,6 +29,11 @@ constexpr std::array<CCommandInfo, 21> kCommands = {{
     {ID_CHARACTERISTICS, "&Формулы...", "Расчет характеристик СМО по заданным формулам",
      "Расчет характеристик", "characteristics"},
     {ID_VARIATION, "&Варьирование...", "Варьирование выбранных элементов", "Варьирование", "variation"},
+    {ID_TRANSIENT, "&Переходный режим...",
+     "Вероятности состояний и характеристики во времени от начального состояния", "Переходный режим",
+     nullptr},
+    {ID_ABSORPTION, "Время до &поглощения", "Среднее время до поглощения и вероятности поглощения",
+     "Время до поглощения", nullptr},
     {ID_GRAPH, "&График", "Построить график", "График", "graph"},
     {ID_VIEW_TOOLBAR, "&Панель инструментов", "Показать/спрятать панель инструментов", "Toggle ToolBar",
      nullptr},
@@ -55,7 +60,8 @@ constexpr std::array<int, 7> kFileMenu = {
     ID_FILE_NEW, ID_FILE_TEMPLATE, ID_FILE_LOAD, ID_FILE_SAVE, ID_REPORT, 0, ID_APP_EXIT};
 constexpr std::array<int, 5> kDataMenu = {ID_DATA, ID_USER_INFO, ID_ELEMENTS, ID_MATRIX, ID_VARIED_ELEMENTS};
 constexpr std::array<int, 2> kFormulaMenu = {ID_FORMULA_COUNT, ID_FORMULAS};
-constexpr std::array<int, 3> kComputeMenu = {ID_PROBABILITIES, ID_CHARACTERISTICS, ID_VARIATION};
+constexpr std::array<int, 6> kComputeMenu = {ID_PROBABILITIES, ID_CHARACTERISTICS, ID_VARIATION, 0,
+                                             ID_TRANSIENT,     ID_ABSORPTION};
 constexpr std::array<int, 1> kGraphMenu = {ID_GRAPH};
 constexpr std::array<int, 2> kViewMenu = {ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR};
 constexpr std::array<int, 3> kHelpMenu = {ID_HELP_CONTENTS, 0, ID_APP_ABOUT};
@@ -112,6 +118,9 @@ bool IsCommandEnabled(int id, const CProject& project, bool entryWindowsClosed) 
         return project.m_bFormulasEntered && model.m_bSolved;
     case ID_VARIATION:
         return project.m_bVarEntered && model.m_bSolved;
+    case ID_TRANSIENT:
+    case ID_ABSORPTION:
+        return model.m_bSizeSet && model.m_bMatrixEntered;
     default:
         return true;
     }
