@@ -2,12 +2,16 @@
 
 #include "Plot.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace transient {
 
 namespace {
 
 constexpr unsigned kDashed = 1;
 constexpr unsigned kNoMarker = 4;
+constexpr double kLabelledTicks = 10.0;
 
 } // namespace
 
@@ -37,6 +41,13 @@ void DrawTransientPlot(IDrawSurface& surface, const CRect& rect, const std::vect
     labels.m_Values.assign(times.begin(), times.end());
     labels.m_strTitle = axes.m_X.m_strTitle.empty() ? std::string("t") : axes.m_X.m_strTitle;
     const unsigned points = static_cast<unsigned>(times.size());
+    // Positions 1..K; a tick every so many of them that about ten carry a label.
+    if (!axes.m_X.m_bManual) {
+        axes.m_X.m_bManual = true;
+        axes.m_X.m_dMin = 1.0;
+        axes.m_X.m_dMax = std::max(2.0, static_cast<double>(points));
+        axes.m_X.m_dStep = std::max(1.0, std::round((axes.m_X.m_dMax - 1.0) / kLabelledTicks));
+    }
     DrawAxes(surface, rect, all.data(), all.size(), points, axes, labels);
     const CTitleRooms rooms = TitleRooms(axes, labels.m_strTitle);
     for (std::size_t i = 0; i < curves.size(); ++i) {

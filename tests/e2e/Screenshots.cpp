@@ -18,6 +18,7 @@
 #include "ProjectFile.h"
 #include "ReportDlg.h"
 #include "ShellDialogs.h"
+#include "TransientWnd.h"
 #include "VarWindows.h"
 
 #include <QApplication>
@@ -193,6 +194,22 @@ int main(int argc, char** argv) {
     report->Box(1038)->click();
     report->FolderEdit()->setText(QStringLiteral("/home/student/graphs"));
     ShootDialog(report, "report");
+
+    // The queue from empty to t = 10 with its queue length and waiting time.
+    project.m_TransientSettings.m_dTo = 10.0;
+    project.m_TransientSettings.m_dStep = 0.1;
+    project.m_TransientSettings.m_States = {0, 1, 5};
+    project.m_TransientSettings.m_Characteristics = {"L"};
+    frame.RunCommand(ID_TRANSIENT);
+    if (auto* transient = Find<CTransientWnd>()) {
+        transient->move(0, 0);
+        transient->resize(960, 720);
+        transient->ComputeAndWait();
+        Shoot(transient, "transient");
+        Close(transient);
+    } else {
+        Shoot(nullptr, "transient");
+    }
 
     SetMessageSink(nullptr);
     return g_nFailures == 0 ? 0 : 1;

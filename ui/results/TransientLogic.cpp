@@ -26,8 +26,10 @@ bool ParseNumber(const std::string& text, double& value) {
     return std::isfinite(value);
 }
 
-std::string Number(double value) {
-    return std::isfinite(value) ? SignificantText(value, 10) : std::string();
+std::string Number(double value, bool exact = false) {
+    if (!std::isfinite(value))
+        return {};
+    return exact ? ShortestText(value) : SignificantText(value, 7);
 }
 
 } // namespace
@@ -93,7 +95,7 @@ std::vector<std::string> ColumnTitles(const SComputed& computed, std::size_t n) 
     return titles;
 }
 
-std::string CellText(const SComputed& computed, std::size_t n, std::size_t row, std::size_t column) {
+std::string CellText(const SComputed& computed, std::size_t n, std::size_t row, std::size_t column, bool exact) {
     const transient::STransientResult& r = computed.m_Result;
     if (row >= r.m_Times.size())
         return {};
@@ -122,7 +124,7 @@ std::string TableText(const SComputed& computed, std::size_t n, bool csv) {
         for (std::size_t c = 0; c < titles.size(); ++c) {
             if (c)
                 text += separator;
-            text += CellText(computed, n, row, c);
+            text += CellText(computed, n, row, c, true);
         }
         text += end;
     }

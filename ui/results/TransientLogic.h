@@ -44,10 +44,12 @@ void Finish(CProject& project, SComputed& computed);
 
 // The column headings of the result table: "t", "p0", ..., the characteristics' names (UTF-8).
 std::vector<std::string> ColumnTitles(const SComputed& computed, std::size_t n);
-// The text of cell (row, column) of the result table; "" for a characteristic not evaluated.
-std::string CellText(const SComputed& computed, std::size_t n, std::size_t row, std::size_t column);
-// The whole table as CSV (comma-separated, points, a header row, CRLF) or, for the clipboard, as
-// tab-separated lines.
+// The text of cell (row, column) of the result table: 7 significant digits to show, or with `exact` the
+// shortest text that reads back to the double; "" for a characteristic not evaluated.
+std::string CellText(const SComputed& computed, std::size_t n, std::size_t row, std::size_t column,
+                     bool exact = false);
+// The whole table, every value exact, as CSV (comma-separated, points, a header row, CRLF) or, for the
+// clipboard, as tab-separated lines.
 std::string TableText(const SComputed& computed, std::size_t n, bool csv);
 
 // The absorption table: a row per transient state with its state, mean time and probabilities.

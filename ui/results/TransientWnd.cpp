@@ -152,7 +152,7 @@ CTransientWnd::CTransientWnd(CProject& project, QWidget* parent) : QDialog(paren
     m_pTable = new QTableView(this);
     m_pModel = new CTransientTableModel(this);
     m_pTable->setModel(m_pModel);
-    m_pTable->horizontalHeader()->setDefaultSectionSize(96);
+    m_pTable->horizontalHeader()->setDefaultSectionSize(100);
     m_pTable->verticalHeader()->setDefaultSectionSize(20);
     m_pCurves = new QListWidget(this);
     m_pCurves->setMaximumWidth(160);
