@@ -17,15 +17,6 @@
 
 namespace {
 
-// A number as typed (a decimal comma read as the point), all of it; false for anything else.
-bool ParseNumber(const std::string& text, double& value) {
-    const std::string typed = WithDecimalPoint(text);
-    if (typed.empty() || DecimalPrefixLength(typed) != typed.size() || typed.front() == ' ')
-        return false;
-    value = DecimalToDouble(typed);
-    return std::isfinite(value);
-}
-
 // A state number: digits only.
 bool ParseState(const std::string& text, std::size_t& state) {
     if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos)
@@ -62,9 +53,9 @@ int CliTransient(const std::vector<std::string>& args, CCliIo& io) {
                       colon2 = colon1 == std::string::npos ? colon1 : t.find(':', colon1 + 1);
     double bounds[3];
     if (colon2 == std::string::npos || t.find(':', colon2 + 1) != std::string::npos ||
-        !ParseNumber(t.substr(0, colon1), bounds[0]) ||
-        !ParseNumber(t.substr(colon1 + 1, colon2 - colon1 - 1), bounds[1]) ||
-        !ParseNumber(t.substr(colon2 + 1), bounds[2]))
+        !transient::ParseTypedNumber(t.substr(0, colon1), bounds[0]) ||
+        !transient::ParseTypedNumber(t.substr(colon1 + 1, colon2 - colon1 - 1), bounds[1]) ||
+        !transient::ParseTypedNumber(t.substr(colon2 + 1), bounds[2]))
         return UsageError(io, "transient", "моменты времени задаются как ОТ:ДО:ШАГ, а не " + t);
     std::vector<double> times;
     const transient::ETimesOutcome made = transient::MakeTimes(bounds[0], bounds[1], bounds[2], times);

@@ -14,15 +14,7 @@ constexpr std::size_t kThreadedUpdate = 1 << 16;
 // The states from which an absorbing state can be reached: a walk back from the absorbing ones.
 std::vector<char> ReachesAbsorption(const CGenerator& q, const std::vector<std::size_t>& absorbing) {
     const std::size_t n = q.Size();
-    std::vector<std::size_t> start(n + 1, 0), from(q.NonZeros());
-    for (std::uint32_t to : q.m_To)
-        ++start[to + 1];
-    for (std::size_t j = 0; j < n; ++j)
-        start[j + 1] += start[j];
-    std::vector<std::size_t> fill(start.begin(), start.end() - 1);
-    for (std::size_t i = 0; i < n; ++i)
-        for (std::size_t e = q.m_RowStart[i]; e < q.m_RowStart[i + 1]; ++e)
-            from[fill[q.m_To[e]]++] = i;
+    const SIncoming in = Incoming(q);
     std::vector<char> reaches(n, 0);
     std::vector<std::size_t> queue(absorbing.begin(), absorbing.end());
     for (std::size_t a : absorbing)
@@ -30,10 +22,10 @@ std::vector<char> ReachesAbsorption(const CGenerator& q, const std::vector<std::
     while (!queue.empty()) {
         const std::size_t j = queue.back();
         queue.pop_back();
-        for (std::size_t e = start[j]; e < start[j + 1]; ++e)
-            if (!reaches[from[e]]) {
-                reaches[from[e]] = 1;
-                queue.push_back(from[e]);
+        for (std::size_t e = in.m_Start[j]; e < in.m_Start[j + 1]; ++e)
+            if (!reaches[in.m_From[e]]) {
+                reaches[in.m_From[e]] = 1;
+                queue.push_back(in.m_From[e]);
             }
     }
     return reaches;

@@ -14,18 +14,6 @@ namespace transientui {
 
 namespace {
 
-bool ParseNumber(const std::string& text, double& value) {
-    std::string typed = WithDecimalPoint(text);
-    while (!typed.empty() && typed.back() == ' ')
-        typed.pop_back();
-    while (!typed.empty() && typed.front() == ' ')
-        typed.erase(typed.begin());
-    if (typed.empty() || DecimalPrefixLength(typed) != typed.size())
-        return false;
-    value = DecimalToDouble(typed);
-    return std::isfinite(value);
-}
-
 std::string Number(double value, bool exact = false) {
     if (!std::isfinite(value))
         return {};
@@ -38,14 +26,15 @@ SParsedInput ParseInput(const std::string& state, const std::string& from, const
                         const std::string& step, std::size_t n, const transient::STransientSettings& base) {
     SParsedInput out;
     double start = 0;
-    if (!ParseNumber(state, start) || start < 0 || start != std::floor(start) ||
+    if (!transient::ParseTypedNumber(state, start) || start < 0 || start != std::floor(start) ||
         start >= static_cast<double>(n)) {
         out.m_strError =
             Cp1251ToUtf8(transient::texts::kStateOutOfRange) + " (0.." + std::to_string(n - 1) + ")";
         return out;
     }
     double bounds[3];
-    if (!ParseNumber(from, bounds[0]) || !ParseNumber(to, bounds[1]) || !ParseNumber(step, bounds[2])) {
+    if (!transient::ParseTypedNumber(from, bounds[0]) || !transient::ParseTypedNumber(to, bounds[1]) ||
+        !transient::ParseTypedNumber(step, bounds[2])) {
         out.m_strError = Cp1251ToUtf8(transient::texts::kTimesNotFinite);
         return out;
     }
@@ -95,7 +84,8 @@ std::vector<std::string> ColumnTitles(const SComputed& computed, std::size_t n) 
     return titles;
 }
 
-std::string CellText(const SComputed& computed, std::size_t n, std::size_t row, std::size_t column, bool exact) {
+std::string CellText(const SComputed& computed, std::size_t n, std::size_t row, std::size_t column,
+                     bool exact) {
     const transient::STransientResult& r = computed.m_Result;
     if (row >= r.m_Times.size())
         return {};
