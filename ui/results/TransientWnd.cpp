@@ -217,6 +217,12 @@ void CTransientWnd::Open(CProject& project, QWidget* parent) {
     window->activateWindow();
 }
 
+void CTransientWnd::CloseOpen() {
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* open = qobject_cast<CTransientWnd*>(widget))
+            open->close();
+}
+
 void CTransientWnd::Stop() {
     if (m_pWorker) {
         m_bCancel = true;
@@ -284,15 +290,16 @@ void CTransientWnd::FinishRun() {
     m_pProgress->setValue(1000);
     m_Computed = {};
     m_Computed.m_Result = std::move(m_WorkerResult);
+    m_nComputedStates = m_Generator.Size();
     transientui::Finish(m_Project, m_Computed);
     // The settings go with the work; the chosen curves are kept as they were unless there were none.
     m_Project.m_TransientSettings = m_Pending;
-    m_pModel->Reset(&m_Computed, m_Project.GetModel().GetSize());
+    m_pModel->Reset(&m_Computed, m_nComputedStates);
     FillCurves();
 }
 
 void CTransientWnd::FillCurves() {
-    const std::size_t n = m_Project.GetModel().GetSize();
+    const std::size_t n = m_nComputedStates;
     transient::STransientSettings& s = m_Project.m_TransientSettings;
     if (s.m_States.empty() && s.m_Characteristics.empty()) {
         for (std::size_t j = 0; j < std::min(n, kFirstStates); ++j)
@@ -320,7 +327,7 @@ void CTransientWnd::FillCurves() {
 }
 
 void CTransientWnd::OnCurvesChanged() {
-    const std::size_t n = m_Project.GetModel().GetSize();
+    const std::size_t n = m_nComputedStates;
     transient::STransientSettings& s = m_Project.m_TransientSettings;
     s.m_States.clear();
     s.m_Characteristics.clear();
@@ -364,15 +371,14 @@ void CTransientWnd::ExportCsv() {
     if (path.isEmpty())
         return;
     QFile file(path);
-    const std::string text = transientui::TableText(m_Computed, m_Project.GetModel().GetSize(), true);
+    const std::string text = transientui::TableText(m_Computed, m_nComputedStates, true);
     if (!file.open(QIODevice::WriteOnly) ||
         file.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size()))
         QMessageBox::warning(this, U("Ошибка"), U("Не удалось записать файл ") + path);
 }
 
 void CTransientWnd::CopyTable() {
-    QApplication::clipboard()->setText(
-        U(transientui::TableText(m_Computed, m_Project.GetModel().GetSize(), false)));
+    QApplication::clipboard()->setText(U(transientui::TableText(m_Computed, m_nComputedStates, false)));
 }
 
 void CTransientWnd::SavePicture() {

@@ -30,6 +30,8 @@ public:
 
     // Opens the window, or brings the open one to the front.
     static void Open(CProject& project, QWidget* parent);
+    // Closes the open window (its run cancelled): the work it shows is being replaced.
+    static void CloseOpen();
 
     // For tests: starts a computation as "Рассчитать" does and waits for it to end.
     bool ComputeAndWait();
@@ -61,6 +63,7 @@ private:
     transient::STransientSettings m_Pending;
     std::vector<double> m_PendingTimes;
     transientui::SComputed m_Computed;
+    std::size_t m_nComputedStates = 0; // the states of the chain m_Computed was computed for
     std::unique_ptr<std::thread> m_pWorker;
     std::atomic<bool> m_bCancel{false}, m_bDone{false};
     std::atomic<double> m_dProgress{0.0};

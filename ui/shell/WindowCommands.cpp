@@ -41,6 +41,7 @@ void BindWindowCommands(CMainFrame& frame, CProject& project) {
     // Transient probabilities and the time to absorption.
     frame.SetCommandHandler(ID_TRANSIENT, [&frame, &project] { CTransientWnd::Open(project, &frame); });
     frame.SetCommandHandler(ID_ABSORPTION, [&frame, &project] { OpenAbsorptionWindow(project, &frame); });
+    QObject::connect(&frame, &CMainFrame::ProjectReplaced, &frame, [] { CTransientWnd::CloseOpen(); });
 
 
     // Graph window.
