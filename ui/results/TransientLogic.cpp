@@ -29,18 +29,18 @@ SParsedInput ParseInput(const std::string& state, const std::string& from, const
     if (!transient::ParseTypedNumber(state, start) || start < 0 || start != std::floor(start) ||
         start >= static_cast<double>(n)) {
         out.m_strError =
-            Cp1251ToUtf8(transient::texts::kStateOutOfRange) + " (0.." + std::to_string(n - 1) + ")";
+            std::string(transient::texts::kStateOutOfRange.View()) + " (0.." + std::to_string(n - 1) + ")";
         return out;
     }
     double bounds[3];
     if (!transient::ParseTypedNumber(from, bounds[0]) || !transient::ParseTypedNumber(to, bounds[1]) ||
         !transient::ParseTypedNumber(step, bounds[2])) {
-        out.m_strError = Cp1251ToUtf8(transient::texts::kTimesNotFinite);
+        out.m_strError = std::string(transient::texts::kTimesNotFinite.View());
         return out;
     }
     const transient::ETimesOutcome made = transient::MakeTimes(bounds[0], bounds[1], bounds[2], out.m_Times);
     if (made != transient::ETimesOutcome::Made) {
-        out.m_strError = Cp1251ToUtf8(transient::texts::TimesText(made));
+        out.m_strError = std::string(transient::texts::TimesText(made));
         return out;
     }
     transient::STransientSettings settings = base;

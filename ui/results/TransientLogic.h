@@ -20,7 +20,7 @@ namespace transientui {
 struct SParsedInput {
     std::optional<transient::STransientSettings> m_Settings;
     std::vector<double> m_Times;
-    std::string m_strError; // UTF-8
+    std::string m_strError; // cp1251
 };
 SParsedInput ParseInput(const std::string& state, const std::string& from, const std::string& to,
                         const std::string& step, std::size_t n, const transient::STransientSettings& base);
@@ -32,10 +32,9 @@ struct SComputed {
     std::vector<transient::SCharacteristicSeries> m_Characteristics;
     std::vector<float> m_Stationary; // n values, empty without a unique stationary distribution
     std::vector<float> m_StationaryCharacteristics; // one per characteristic, NaN where not evaluated
-    std::string m_strError;                         // UTF-8; set when nothing was computed
 };
 
-// The generator of the project's work; the message (UTF-8) when it cannot be formed.
+// The generator of the project's work; empty, or the message (cp1251) when it cannot be formed.
 std::string FormChain(CProject& project, transient::CGenerator& q);
 
 // After p(t) has been computed into `computed.m_Result` (on any thread, from FormChain's generator):

@@ -4,6 +4,7 @@
 #include "Help.h"
 #include "HelpTopics.h"
 #include "ImageEncoders.h"
+#include "MessageSink.h"
 #include "NumberText.h"
 #include "Project.h"
 #include "QtDrawSurface.h"
@@ -23,7 +24,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMessageBox>
 #include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
@@ -239,12 +239,12 @@ void CTransientWnd::OnCompute() {
         m_pState->text().toStdString(), m_pFrom->text().toStdString(), m_pTo->text().toStdString(),
         m_pStep->text().toStdString(), n, m_Project.m_TransientSettings);
     if (!input.m_Settings) {
-        QMessageBox::warning(this, U("Ошибка"), U(input.m_strError));
+        MessageSink().Error(input.m_strError);
         return;
     }
     const std::string error = transientui::FormChain(m_Project, m_Generator);
     if (!error.empty()) {
-        QMessageBox::warning(this, U("Ошибка"), U(error));
+        MessageSink().Error(error);
         return;
     }
     m_Pending = *input.m_Settings;
@@ -374,7 +374,7 @@ void CTransientWnd::ExportCsv() {
     const std::string text = transientui::TableText(m_Computed, m_nComputedStates, true);
     if (!file.open(QIODevice::WriteOnly) ||
         file.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size()))
-        QMessageBox::warning(this, U("Ошибка"), U("Не удалось записать файл ") + path);
+        MessageSink().Error(std::string(transient::texts::kTableNotWritten.View()) + ModelText(path));
 }
 
 void CTransientWnd::CopyTable() {
@@ -410,12 +410,12 @@ void OpenAbsorptionWindow(CProject& project, QWidget* parent) {
     transient::CGenerator q;
     const std::string error = transientui::FormChain(project, q);
     if (!error.empty()) {
-        QMessageBox::warning(parent, U("Ошибка"), U(error));
+        MessageSink().Error(error);
         return;
     }
     const transient::SAbsorption result = transient::Absorb(q);
     if (result.m_eOutcome != transient::EAbsorptionOutcome::Solved) {
-        QMessageBox::warning(parent, U("Ошибка"), ScreenText(transient::texts::AbsorptionText(result)));
+        MessageSink().Error(transient::texts::AbsorptionText(result));
         return;
     }
     auto* dialog = new QDialog(parent);
