@@ -116,6 +116,16 @@ const std::vector<CCliCommand>& CliCommands() {
           {"--json", "с --vary: один документ JSON"}}},
         {"rules", "FILE.qvl", "напечатать описание цепи правилами, по которому построена работа (код 3: его нет)",
          CliRules},
+        {"transient", "FILE.qvl --from STATE --t FROM:TO:STEP [--csv | --json]",
+         "вероятности состояний и характеристики во времени от начального состояния (переходный режим)",
+         CliTransient,
+         {{"--from STATE", "начальное состояние: номер или, для работы по правилам, метка"},
+          {"--t FROM:TO:STEP", "моменты времени: от, до и шаг (не больше 100000 моментов)"},
+          {"--csv", "таблица CSV: время, вероятности, характеристики"},
+          {"--json", "один документ JSON"}}},
+        {"absorb", "FILE.qvl [--json]",
+         "среднее время до поглощения и вероятности поглощения для цепи с поглощающими состояниями", CliAbsorb,
+         {{"--json", "один документ JSON"}}},
 #ifdef QUANVEL_HAVE_PLOT
         {"plot",
          "FILE.qvl -o OUT.(bmp|gif|jpg|png|tif|svg|pdf) [--size WxH] [--x-element NAME] [--x-title TEXT] "

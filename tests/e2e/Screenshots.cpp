@@ -20,6 +20,7 @@
 #include "ReportDlg.h"
 #include "RuleTextDlg.h"
 #include "ShellDialogs.h"
+#include "TransientWnd.h"
 #include "VarWindows.h"
 
 #include <QApplication>
@@ -206,6 +207,22 @@ int main(int argc, char** argv) {
         rules->resize(760, 560);
         rules->Build();
         ShootDialog(rules, "rules");
+    }
+
+    // The queue from empty to t = 10 with its queue length and waiting time.
+    project.m_TransientSettings.m_dTo = 10.0;
+    project.m_TransientSettings.m_dStep = 0.1;
+    project.m_TransientSettings.m_States = {0, 1, 5};
+    project.m_TransientSettings.m_Characteristics = {"L"};
+    frame.RunCommand(ID_TRANSIENT);
+    if (auto* transient = Find<CTransientWnd>()) {
+        transient->move(0, 0);
+        transient->resize(960, 720);
+        transient->ComputeAndWait();
+        Shoot(transient, "transient");
+        Close(transient);
+    } else {
+        Shoot(nullptr, "transient");
     }
 
     SetMessageSink(nullptr);

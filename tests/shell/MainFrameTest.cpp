@@ -145,7 +145,8 @@ TEST_F(MainFrameTest, EnablingFollowsTheFlags) {
              p.GetModel().SetRate(0, 1, 1.0f);
              p.SetCharCount(2);
          },
-         {ID_ELEMENTS, ID_MATRIX, ID_VARIED_ELEMENTS, ID_FORMULA_COUNT, ID_FORMULAS, ID_PROBABILITIES}},
+         {ID_ELEMENTS, ID_MATRIX, ID_VARIED_ELEMENTS, ID_FORMULA_COUNT, ID_FORMULAS, ID_PROBABILITIES, ID_TRANSIENT,
+          ID_ABSORPTION}},
         {"formulas entered, not solved",
          [](CProject& p) { p.m_bFormulasEntered = p.m_bVarEntered = true; },
          {}},
@@ -544,7 +545,7 @@ TEST_F(MainFrameTest, MenusCarryEveryCommandInOrder) {
                   Screen("&Данные: &Ввод данных... &Пользователь... &Ввод элементов... &Ввод матрицы... "
                          "&Описание цепи... Пере&создать по правилам - &Варьируемые элементы..."),
                   Screen("Фор&мулы: &Количество формул... &Ввод формул..."),
-                  Screen("&Расчет: &Вероятности... &Формулы... &Варьирование..."),
+                  Screen("&Расчет: &Вероятности... &Формулы... &Варьирование... - &Переходный режим... Время до &поглощения"),
                   Screen("&Графики: &График"),
                   Screen("&Вид: &Панель инструментов &Строка состояния"),
                   Screen("&Справка: &Справка - &О программе..."),

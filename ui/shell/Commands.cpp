@@ -33,6 +33,11 @@ constexpr CCommandInfo kCommands[] = {
     {ID_CHARACTERISTICS, "&Формулы...", "Расчет характеристик СМО по заданным формулам",
      "Расчет характеристик", "characteristics"},
     {ID_VARIATION, "&Варьирование...", "Варьирование выбранных элементов", "Варьирование", "variation"},
+    {ID_TRANSIENT, "&Переходный режим...",
+     "Вероятности состояний и характеристики во времени от начального состояния", "Переходный режим",
+     nullptr},
+    {ID_ABSORPTION, "Время до &поглощения", "Среднее время до поглощения и вероятности поглощения",
+     "Время до поглощения", nullptr},
     {ID_GRAPH, "&График", "Построить график", "График", "graph"},
     {ID_VIEW_TOOLBAR, "&Панель инструментов", "Показать/спрятать панель инструментов", "Toggle ToolBar",
      nullptr},
@@ -67,7 +72,7 @@ constexpr int kFileMenu[] = {
     ID_FILE_NEW, ID_FILE_TEMPLATE, ID_FILE_LOAD, ID_FILE_SAVE, ID_REPORT, 0, ID_APP_EXIT};
 constexpr int kDataMenu[] = {ID_DATA,  ID_USER_INFO, ID_ELEMENTS, ID_MATRIX, ID_RULES, ID_RULES_REBUILD, 0, ID_VARIED_ELEMENTS};
 constexpr int kFormulaMenu[] = {ID_FORMULA_COUNT, ID_FORMULAS};
-constexpr int kComputeMenu[] = {ID_PROBABILITIES, ID_CHARACTERISTICS, ID_VARIATION};
+constexpr int kComputeMenu[] = {ID_PROBABILITIES, ID_CHARACTERISTICS, ID_VARIATION, 0, ID_TRANSIENT, ID_ABSORPTION};
 constexpr int kGraphMenu[] = {ID_GRAPH};
 constexpr int kViewMenu[] = {ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR};
 constexpr int kHelpMenu[] = {ID_HELP_CONTENTS, 0, ID_APP_ABOUT};
@@ -130,6 +135,9 @@ bool IsCommandEnabled(int id, const CProject& project, bool entryWindowsClosed) 
         return project.m_bVarEntered && model.m_bSolved;
     case ID_RULES_REBUILD:
         return !project.m_strRuleText.empty();
+    case ID_TRANSIENT:
+    case ID_ABSORPTION:
+        return model.m_bSizeSet && model.m_bMatrixEntered;
     default:
         return true;
     }
