@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr std::array<CCommandInfo, 21> kCommands = {{
+constexpr std::array<CCommandInfo, 23> kCommands = {{
     {ID_FILE_NEW, "&Новая работа", "Начинает новую работу с пустыми данными", "Новая работа", "new"},
     {ID_FILE_TEMPLATE, "Новая работа по &шаблону...", "Создает новую работу по шаблону учебной модели СМО",
      "Шаблон", nullptr},
@@ -30,6 +30,9 @@ constexpr std::array<CCommandInfo, 21> kCommands = {{
      "Расчет характеристик", "characteristics"},
     {ID_VARIATION, "&Варьирование...", "Варьирование выбранных элементов", "Варьирование", "variation"},
     {ID_GRAPH, "&График", "Построить график", "График", "graph"},
+    {ID_STATE_DIAGRAM, "&Граф состояний", "Показать граф состояний цепи", "Граф состояний", "diagram"},
+    {ID_EQUATIONS, "&Уравнения Колмогорова", "Показать уравнения Колмогорова стационарного режима",
+     "Уравнения Колмогорова", nullptr},
     {ID_VIEW_TOOLBAR, "&Панель инструментов", "Показать/спрятать панель инструментов", "Toggle ToolBar",
      nullptr},
     {ID_VIEW_STATUS_BAR, "&Строка состояния", "Показать/спрятать строку состояния", "Toggle StatusBar",
@@ -39,7 +42,7 @@ constexpr std::array<CCommandInfo, 21> kCommands = {{
      nullptr},
 }};
 
-constexpr std::array<int, 18> kToolbar = {
+constexpr std::array<int, 19> kToolbar = {
     ID_FILE_NEW,      ID_FILE_LOAD,
     ID_FILE_SAVE,     0,
     ID_USER_INFO,     0,
@@ -48,7 +51,8 @@ constexpr std::array<int, 18> kToolbar = {
     ID_PROBABILITIES, ID_CHARACTERISTICS,
     ID_VARIATION,     ID_FORMULA_COUNT,
     ID_FORMULAS,      0,
-    ID_GRAPH,         ID_HELP_CONTENTS,
+    ID_GRAPH,         ID_STATE_DIAGRAM,
+    ID_HELP_CONTENTS,
 };
 
 constexpr std::array<int, 7> kFileMenu = {
@@ -57,7 +61,7 @@ constexpr std::array<int, 5> kDataMenu = {ID_DATA, ID_USER_INFO, ID_ELEMENTS, ID
 constexpr std::array<int, 2> kFormulaMenu = {ID_FORMULA_COUNT, ID_FORMULAS};
 constexpr std::array<int, 3> kComputeMenu = {ID_PROBABILITIES, ID_CHARACTERISTICS, ID_VARIATION};
 constexpr std::array<int, 1> kGraphMenu = {ID_GRAPH};
-constexpr std::array<int, 2> kViewMenu = {ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR};
+constexpr std::array<int, 5> kViewMenu = {ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR, 0, ID_STATE_DIAGRAM, ID_EQUATIONS};
 constexpr std::array<int, 3> kHelpMenu = {ID_HELP_CONTENTS, 0, ID_APP_ABOUT};
 
 const std::array<CMenuInfo, 7> kMenus = {{
@@ -112,6 +116,9 @@ bool IsCommandEnabled(int id, const CProject& project, bool entryWindowsClosed) 
         return project.m_bFormulasEntered && model.m_bSolved;
     case ID_VARIATION:
         return project.m_bVarEntered && model.m_bSolved;
+    case ID_STATE_DIAGRAM:
+    case ID_EQUATIONS:
+        return model.m_bMatrixEntered;
     default:
         return true;
     }
@@ -131,6 +138,10 @@ CWindowCommand WindowCommandOf(int id) {
         return {EWindowRule::AlwaysNew, "Результаты варьирования"};
     case ID_GRAPH:
         return {EWindowRule::BringForward, "Графики характеристик"};
+    case ID_STATE_DIAGRAM:
+        return {EWindowRule::BringForward, "Граф состояний"};
+    case ID_EQUATIONS:
+        return {EWindowRule::BringForward, "Уравнения Колмогорова"};
     default:
         return {EWindowRule::None, nullptr};
     }

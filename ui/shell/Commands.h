@@ -23,6 +23,8 @@ enum ECommand : int {
     ID_MATRIX = 32786,
     ID_REPORT = 32801,
     ID_FILE_TEMPLATE = 32802,
+    ID_STATE_DIAGRAM = 32803,
+    ID_EQUATIONS = 32804,
     ID_FILE_NEW = 57600,
     ID_APP_ABOUT = 57664,
     ID_APP_EXIT = 57665,
@@ -60,7 +62,7 @@ std::span<const CMenuInfo> MenuLayout();
 
 // Whether command `id` is available now; evaluated afresh on every interface update. Commands without
 // a rule (new work, template, load, save, report, exit, user, graph, help, about, the view toggles) are
-// always available.
+// always available; the state diagram and the equations need the matrix entered.
 bool IsCommandEnabled(int id, const CProject& project, bool entryWindowsClosed);
 
 // How a window command treats a window already open with the command's title.
