@@ -18,10 +18,13 @@ inline constexpr const char* kRemoveGraphDlg = "windows.htm#removegraphdlg";
 inline constexpr const char* kAxisDlg = "windows.htm#axisdlg";
 inline constexpr const char* kAxisOptions = "windows.htm#axisoptions";
 inline constexpr const char* kTemplateDlg = "windows.htm#templatedlg";
+inline constexpr const char* kDiagramWnd = "windows.htm#diagramwnd";
+inline constexpr const char* kEquationsWnd = "windows.htm#equationswnd";
 
 inline constexpr const char* kAll[] = {
-    kDataDlg, kUserDlg,  kFormulaCountDlg, kItemsWnd,  kMatrixWnd,      kFormulasWnd, kCharValues,
-    kVarWnd,  kVarResultsWnd, kGraphWnd,   kAddGraphDlg, kRemoveGraphDlg, kAxisDlg, kAxisOptions, kTemplateDlg,
+    kDataDlg,    kUserDlg,     kFormulaCountDlg, kItemsWnd,   kMatrixWnd,    kFormulasWnd,
+    kCharValues, kVarWnd,      kVarResultsWnd,   kGraphWnd,   kAddGraphDlg,  kRemoveGraphDlg,
+    kAxisDlg,    kAxisOptions, kTemplateDlg,     kDiagramWnd, kEquationsWnd,
 };
 
 // The page shown for the default topic (the main frame's "Справка").

@@ -21,6 +21,7 @@ inline constexpr auto kSaveAs = CP("Сохранить как...");
 inline constexpr auto kCopy = CP("Копировать");
 inline constexpr auto kCopyText = CP("Копировать как текст");
 inline constexpr auto kCopyLatex = CP("Копировать как LaTeX");
+inline constexpr auto kHelp = CP("Справка");
 inline constexpr auto kStateLabel = CP("Состояние:");
 inline constexpr auto kDepthLabel = CP("Глубина:");
 inline constexpr auto kNoMatrix = CP("Матрица интенсивностей переходов не введена.");

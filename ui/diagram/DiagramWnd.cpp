@@ -4,6 +4,8 @@
 #include "DiagramLogic.h"
 
 #include "MessageSink.h"
+#include "Help.h"
+#include "HelpTopics.h"
 #include "Project.h"
 #include "RecentFiles.h"
 #include "ScreenText.h"
@@ -32,6 +34,7 @@ constexpr double kZoomStep = 1.25;
 constexpr double kMinScale = 0.05, kMaxScale = 8.0;
 
 DiagramFileChooser g_FileChooser;
+DiagramStateSource g_StateSource;
 
 QString RunSaveDialog(QWidget* owner) {
     QFileDialog dialog(owner);
@@ -69,6 +72,10 @@ void SetDiagramFileChooser(DiagramFileChooser chooser) {
     g_FileChooser = std::move(chooser);
 }
 
+void SetDiagramStateSource(DiagramStateSource source) {
+    g_StateSource = std::move(source);
+}
+
 // ---- the view ----
 
 CDiagramView::CDiagramView(QWidget* parent) : QWidget(parent) {
@@ -80,17 +87,18 @@ CDiagramView::CDiagramView(QWidget* parent) : QWidget(parent) {
 
 void CDiagramView::SetPicture(diagram::CDiagramPicture picture, bool fit) {
     m_Picture = std::move(picture);
-    if (fit) {
-        m_bFitPending = true;
+    if (fit)
         Fit();
-    }
+    else if (m_bFitPending)
+        Fit(); // still fitted: a picture of another size is fitted too
     update();
 }
 
 void CDiagramView::Fit() {
+    // The view stays fitted, through resizes too, until the user zooms or drags.
+    m_bFitPending = true;
     if (width() <= 0 || height() <= 0 || m_Picture.m_nWidth <= 0 || m_Picture.m_nHeight <= 0)
         return;
-    m_bFitPending = false;
     // A small chain is shown at its own size rather than blown up.
     m_dScale = std::clamp(
         std::min({double(width()) / m_Picture.m_nWidth, double(height()) / m_Picture.m_nHeight, 1.0}),
@@ -101,6 +109,7 @@ void CDiagramView::Fit() {
 }
 
 void CDiagramView::Zoom(double factor, const QPointF* at) {
+    m_bFitPending = false;
     const QPointF anchor = at ? *at : QPointF(width() / 2.0, height() / 2.0);
     const QPointF fixed = ToPicture(anchor);
     m_dScale = std::clamp(m_dScale * factor, kMinScale, kMaxScale);
@@ -132,6 +141,7 @@ void CDiagramView::wheelEvent(QWheelEvent* event) {
         const QPointF at = event->position();
         Zoom(std::pow(kZoomStep, steps), &at);
     } else {
+        m_bFitPending = false;
         m_Offset += QPointF(event->angleDelta().x() / 2.0, event->angleDelta().y() / 2.0);
         update();
     }
@@ -154,6 +164,7 @@ void CDiagramView::mouseMoveEvent(QMouseEvent* event) {
     if (!m_bDragged && moved.manhattanLength() < 4)
         return;
     m_bDragged = true;
+    m_bFitPending = false;
     setCursor(Qt::ClosedHandCursor);
     m_Offset = m_PressOffset + moved;
     update();
@@ -234,6 +245,10 @@ CDiagramWnd::CDiagramWnd(CProject& project, QWidget* parent) : QMainWindow(paren
     QAction* save = bar->addAction(ScreenText(diagramui::kSaveAs), this, &CDiagramWnd::OnSaveAs);
     save->setObjectName(QStringLiteral("saveAs"));
     save->setShortcut(QKeySequence::Save);
+    QAction* help = bar->addAction(ScreenText(diagramui::kHelp), this,
+                                   [this] { ShowHelpTopic(this, helptopic::kDiagramWnd); });
+    help->setObjectName(QStringLiteral("help"));
+    help->setShortcut(QKeySequence::HelpContents);
     QAction* copy = bar->addAction(ScreenText(diagramui::kCopy), this, &CDiagramWnd::CopyPicture);
     copy->setObjectName(QStringLiteral("copy"));
     copy->setShortcut(QKeySequence::Copy);
@@ -277,6 +292,10 @@ void CDiagramWnd::Rebuild(bool fit) {
         diagramui::DrawnGraph(model, std::uint16_t(m_pState->value()), unsigned(m_pDepth->value()));
     QString note = ScreenText(diagramui::NeighbourhoodNote(graph));
     diagram::CDiagramOptions options;
+    const CDiagramStateInfo info = g_StateSource ? g_StateSource(m_Project) : CDiagramStateInfo{};
+    if (info.m_Grid)
+        options.m_pGrid = &*info.m_Grid;
+    diagram::SetStateLabels(graph, info.m_Labels);
     if (m_pShade->isChecked()) {
         options.m_pProbabilities = model.GetProbabilities();
         if (!options.m_pProbabilities)

@@ -8,6 +8,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <string>
+#include <vector>
 
 class CProject;
 class QAction;
@@ -26,6 +29,8 @@ public:
     const diagram::CDiagramPicture& Picture() const { return m_Picture; }
     double Scale() const { return m_dScale; }
 
+    // Scales the picture into the view (never above its own size) and keeps it so through resizes
+    // until the user zooms or drags.
     void Fit();
     // Zooms by `factor` about the view's point `at` (its centre when none).
     void Zoom(double factor, const QPointF* at = nullptr);
@@ -52,7 +57,7 @@ private:
     QPointF m_PressOffset;
     bool m_bPressed = false;
     bool m_bDragged = false;
-    bool m_bFitPending = true;
+    bool m_bFitPending = true; // fitted: a resize fits again
 };
 
 // "Граф состояний": the chain's state diagram over the work. Up to 100 states the whole chain, beyond
@@ -96,6 +101,15 @@ private:
     QSpinBox* m_pDepth;
     std::uint64_t m_nSignature = 0;
 };
+
+// What a work built from rules knows about its states: the two variables' values (for the grid) and a
+// second line per state. The rule language's owner sets the source; without one, neither is used.
+struct CDiagramStateInfo {
+    std::optional<diagram::CGridValues> m_Grid;
+    std::vector<std::string> m_Labels; // cp1251, one per chain state, or empty
+};
+using DiagramStateSource = std::function<CDiagramStateInfo(const CProject& project)>;
+void SetDiagramStateSource(DiagramStateSource source);
 
 // Replaces the save dialog in tests: answers the file chosen, or empty for a cancel.
 using DiagramFileChooser = std::function<QString(QWidget* owner)>;

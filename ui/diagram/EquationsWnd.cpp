@@ -4,6 +4,8 @@
 
 #include "BalanceEquations.h"
 #include "Cp1251.h"
+#include "Help.h"
+#include "HelpTopics.h"
 #include "Project.h"
 #include "ScreenText.h"
 #include "Windows.h"
@@ -50,6 +52,10 @@ CEquationsWnd::CEquationsWnd(CProject& project, QWidget* parent) : QMainWindow(p
     bar->setMovable(false);
     QAction* copyText = bar->addAction(ScreenText(diagramui::kCopyText), this, &CEquationsWnd::CopyText);
     copyText->setObjectName(QStringLiteral("copyText"));
+    QAction* help = bar->addAction(ScreenText(diagramui::kHelp), this,
+                                   [this] { ShowHelpTopic(this, helptopic::kEquationsWnd); });
+    help->setObjectName(QStringLiteral("help"));
+    help->setShortcut(QKeySequence::HelpContents);
     QAction* copyLatex = bar->addAction(ScreenText(diagramui::kCopyLatex), this, &CEquationsWnd::CopyLatex);
     copyLatex->setObjectName(QStringLiteral("copyLatex"));
     Rebuild();
