@@ -22,9 +22,9 @@ inline constexpr const char* kDiagramWnd = "windows.htm#diagramwnd";
 inline constexpr const char* kEquationsWnd = "windows.htm#equationswnd";
 
 inline constexpr const char* kAll[] = {
-    kDataDlg,    kUserDlg,     kFormulaCountDlg, kItemsWnd,   kMatrixWnd,    kFormulasWnd,
-    kCharValues, kVarWnd,      kVarResultsWnd,   kGraphWnd,   kAddGraphDlg,  kRemoveGraphDlg,
-    kAxisDlg,    kAxisOptions, kTemplateDlg,     kDiagramWnd, kEquationsWnd,
+    kDataDlg, kUserDlg,  kFormulaCountDlg, kItemsWnd,  kMatrixWnd,      kFormulasWnd, kCharValues,
+    kVarWnd,  kVarResultsWnd, kGraphWnd,   kAddGraphDlg, kRemoveGraphDlg, kAxisDlg, kAxisOptions, kTemplateDlg,
+    kDiagramWnd, kEquationsWnd,
 };
 
 // The page shown for the default topic (the main frame's "Справка").
