@@ -17,6 +17,8 @@
 #include <fstream>
 #include <optional>
 
+namespace cli {
+
 namespace {
 
 // A whole number of up to five digits; none otherwise.
@@ -114,3 +116,5 @@ int CliDiagram(const std::vector<std::string>& args, CCliIo& io) {
     return kExitUsage;
 #endif
 }
+
+} // namespace cli

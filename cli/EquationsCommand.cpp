@@ -5,6 +5,8 @@
 
 #include "BalanceEquations.h"
 
+namespace cli {
+
 namespace {
 
 void WriteTerms(CJsonWriter& json, const char* other, const std::vector<balance::CTerm>& terms) {
@@ -56,3 +58,5 @@ int CliEquations(const std::vector<std::string>& args, CCliIo& io) {
                                           : balance::EquationsText(equations));
     return kExitOk;
 }
+
+} // namespace cli

@@ -9,6 +9,8 @@
 
 #include <string>
 
+namespace cli {
+
 namespace {
 
 // "WxH" with both sides from 1 to 16384; false otherwise.
@@ -64,3 +66,5 @@ int CliPlot(const std::vector<std::string>& args, CCliIo& io) {
                ? kExitOk
                : kExitFile;
 }
+
+} // namespace cli

@@ -107,7 +107,7 @@ std::uint8_t SolveFormed(const SKernelOptions& options, const float* rates, cons
     // A state without outgoing transitions has a zero diagonal; the lowest such state is reported.
     for (std::size_t i = 0; i < N; ++i)
         if (rates[i * N + i] == 0.0f) {
-            told.m_nSpecifiedCode = SOLVE_ZERO_DIAGONAL;
+            told.m_nGaussCode = SOLVE_ZERO_DIAGONAL;
             return SOLVE_ZERO_DIAGONAL;
         }
     SAccurateOptions accurateOptions;
@@ -122,8 +122,8 @@ std::uint8_t SolveFormed(const SKernelOptions& options, const float* rates, cons
     if (!SolveGeneratorWith(options, rates, coefficients, n, p))
         return kSolveCancelled;
     const std::uint8_t code = CheckProbabilities(p, n);
-    told.m_nSpecifiedCode = code;
-    if (options.m_eMethod == EMethod::Specified)
+    told.m_nGaussCode = code;
+    if (options.m_eMethod == EMethod::Gauss)
         return code;
 
     // The accurate result, then the choice. A refusal leaves the Gauss elimination's outcome as it is.

@@ -437,8 +437,8 @@ EAccurateOutcome SolveAccurate(const SAccurateOptions& options, const float* rat
     return detail::SolveAccurateDense(pool, threads, options.m_pCancel, rates, coefficients, N, p);
 }
 
-double RelativeDifference(float specified, float accurate) {
-    const double s = specified, a = accurate;
+double RelativeDifference(float gauss, float accurate) {
+    const double s = gauss, a = accurate;
     if (s == a)
         return 0.0;
     if (!(a > 0.0) || std::isnan(s) || std::isinf(s))
@@ -446,17 +446,17 @@ double RelativeDifference(float specified, float accurate) {
     return std::fabs(s - a) / a;
 }
 
-SDifference LargestDifference(const float* specified, const float* accurate, std::uint16_t n) {
+SDifference LargestDifference(const float* gauss, const float* accurate, std::uint16_t n) {
     SDifference largest;
     for (std::uint16_t k = 0; k < n; ++k) {
-        const float s = specified[k], a = accurate[k];
+        const float s = gauss[k], a = accurate[k];
         // A not-a-number is never below the threshold: it is compared.
         if (!(s < kCompareFrom) || !(a < kCompareFrom)) {
             const double d = RelativeDifference(s, a);
             if (d > largest.m_dLargest) {
                 largest.m_dLargest = d;
                 largest.m_nState = k;
-                largest.m_fSpecified = s;
+                largest.m_fGauss = s;
                 largest.m_fAccurate = a;
             }
         }
@@ -487,15 +487,15 @@ std::string ReplacedNoteText(const SSolveNote& note) {
     static constexpr auto kShown = CP("; показан результат точного метода");
     const SDifference& d = note.m_Difference;
     std::string text;
-    if (note.m_nSpecifiedCode != SOLVE_OK) {
+    if (note.m_nGaussCode != SOLVE_OK) {
         text = std::string(CP("Метод Гаусса не дал ответа (")) +
-               std::string(SolveCodeText(note.m_nSpecifiedCode)) + ")";
+               std::string(SolveCodeText(note.m_nGaussCode)) + ")";
         return text + std::string(kShown);
     }
     const std::string state = "p" + std::to_string(d.m_nState);
-    text = std::string(CP("Метод Гаусса дал ")) + state + " = " + SignificantText(d.m_fSpecified, 3) +
+    text = std::string(CP("Метод Гаусса дал ")) + state + " = " + SignificantText(d.m_fGauss, 3) +
            std::string(CP(" вместо ")) + SignificantText(d.m_fAccurate, 3);
-    const double s = d.m_fSpecified, a = d.m_fAccurate;
+    const double s = d.m_fGauss, a = d.m_fAccurate;
     if (s > 0.0 && a > 0.0 && std::isfinite(s)) {
         if (s >= 2.0 * a)
             text += std::string(CP(" (в ")) + SignificantText(s / a, 2) + std::string(CP(" раз больше)"));

@@ -104,9 +104,9 @@ TEST(CliAccurate, TwoQueuesSideBySideComeOutRight) {
 TEST(CliAccurate, MethodOptionAndAccuracyCommand) {
     CTempDir dir;
     const std::string refused = SaveChain(dir, MM1K(0.5, 1.0, 128), "refused.qvl");
-    const CResult specified = RunArgs({"solve", refused, "--method", "specified"});
-    EXPECT_EQ(specified.m_nStatus, kExitComputation);
-    EXPECT_NE(specified.m_Err.find("Ошибка при расчете вероятностей:"), std::string::npos);
+    const CResult gauss = RunArgs({"solve", refused, "--method", "gauss"});
+    EXPECT_EQ(gauss.m_nStatus, kExitComputation);
+    EXPECT_NE(gauss.m_Err.find("Ошибка при расчете вероятностей:"), std::string::npos);
     const CResult accurate = RunArgs({"solve", refused, "--method", "accurate"});
     EXPECT_EQ(accurate.m_nStatus, kExitOk);
     EXPECT_TRUE(accurate.m_Err.empty()) << accurate.m_Err;
@@ -118,7 +118,7 @@ TEST(CliAccurate, MethodOptionAndAccuracyCommand) {
     const CResult automatic = RunArgs({"solve", fine, "--hex"});
     EXPECT_EQ(automatic.m_nStatus, kExitOk);
     EXPECT_TRUE(automatic.m_Err.empty());
-    EXPECT_EQ(automatic.m_Out, RunArgs({"solve", fine, "--hex", "--method", "specified"}).m_Out);
+    EXPECT_EQ(automatic.m_Out, RunArgs({"solve", fine, "--hex", "--method", "gauss"}).m_Out);
 
     // The accurate method alone refuses two closed classes; the automatic solve keeps the Gauss outcome.
     CProject split;
@@ -133,7 +133,7 @@ TEST(CliAccurate, MethodOptionAndAccuracyCommand) {
     EXPECT_EQ(splitAccurate.m_nStatus, kExitComputation);
     EXPECT_NE(splitAccurate.m_Err.find("цепь приводима"), std::string::npos) << splitAccurate.m_Err;
     const CResult splitAuto = RunArgs({"solve", (dir / "split.qvl").string()});
-    const CResult splitGauss = RunArgs({"solve", (dir / "split.qvl").string(), "--method", "specified"});
+    const CResult splitGauss = RunArgs({"solve", (dir / "split.qvl").string(), "--method", "gauss"});
     EXPECT_EQ(splitAuto.m_nStatus, splitGauss.m_nStatus);
     EXPECT_EQ(splitAuto.m_Out, splitGauss.m_Out);
     EXPECT_EQ(splitAuto.m_Err, splitGauss.m_Err);
@@ -157,6 +157,6 @@ TEST(CliAccurate, SweepTellsOnHowManyStepsTheResultWasReplaced) {
     const CResult r = RunArgs({"sweep", (dir / "sweep.qvl").string()});
     ASSERT_EQ(r.m_nStatus, kExitOk) << r.m_Err;
     EXPECT_NE(r.m_Err.find("шагах из 15"), std::string::npos) << r.m_Err;
-    const CResult gauss = RunArgs({"sweep", (dir / "sweep.qvl").string(), "--method", "specified"});
+    const CResult gauss = RunArgs({"sweep", (dir / "sweep.qvl").string(), "--method", "gauss"});
     EXPECT_TRUE(gauss.m_Err.find("шаг") == std::string::npos) << gauss.m_Err;
 }

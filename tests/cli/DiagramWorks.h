@@ -26,7 +26,7 @@ template <typename Build> std::string SaveWork(const CTempDir& dir, const std::s
 inline std::string SaveMm1k(const CTempDir& dir, unsigned places) {
     return SaveWork(dir, "mm1k.qvl", [&](CProject& project) {
         std::uint8_t code = 0;
-        MakeTemplateWork(*FindTemplate("mm1k"), {double(places), 1, 2}, project, code);
+        templates::MakeTemplateWork(*templates::FindTemplate("mm1k"), {double(places), 1, 2}, project, code);
     });
 }
 

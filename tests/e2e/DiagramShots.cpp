@@ -51,7 +51,7 @@ int main(int argc, char** argv) {
     {
         CProject project;
         std::uint8_t code = 0;
-        MakeTemplateWork(*FindTemplate("mm1k"), {5, 1, 2}, project, code);
+        templates::MakeTemplateWork(*templates::FindTemplate("mm1k"), {5, 1, 2}, project, code);
         CDiagramWnd window(project, nullptr);
         window.resize(820, 300);
         window.ShadeAction()->setChecked(true);

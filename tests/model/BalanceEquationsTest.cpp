@@ -14,7 +14,7 @@ namespace {
 // M/M/2/4 from its template: la = 1, mu = 2, the service cells weighted by the busy servers.
 void BuildMm24(CProject& project) {
     std::uint8_t code = 99;
-    ASSERT_EQ(MakeTemplateWork(*FindTemplate("mmck"), {2, 4, 1, 2}, project, code), "");
+    ASSERT_EQ(templates::MakeTemplateWork(*templates::FindTemplate("mmck"), {2, 4, 1, 2}, project, code), "");
     ASSERT_EQ(code, SOLVE_OK);
 }
 
@@ -100,7 +100,7 @@ TEST(BalanceEquations, HoldForTheSolvedProbabilities) {
         {"machine repair",
          [](CProject& p) {
              std::uint8_t code = 0;
-             MakeTemplateWork(*FindTemplate("repair"), TemplateDefaults(*FindTemplate("repair")), p, code);
+             templates::MakeTemplateWork(*templates::FindTemplate("repair"), templates::TemplateDefaults(*templates::FindTemplate("repair")), p, code);
          }},
     };
     for (const CCase& c : cases) {
