@@ -24,17 +24,6 @@
 
 namespace {
 
-void BuildMm13(CProject& project) {
-    CModel& model = project.GetModel();
-    model.SetSize(4);
-    NameElements(model, {{"la", 1.0f}, {"mu", 2.0f}});
-    for (std::uint16_t k = 0; k < 3; ++k) {
-        Tie(model, k, k + 1, 0);
-        Tie(model, k + 1, k, 1, k == 0 ? 1.0f : 2.0f);
-    }
-    model.m_bMatrixEntered = true;
-}
-
 class DiagramWindowTest : public ::testing::Test {
 protected:
     void TearDown() override { SetDiagramFileChooser(nullptr); }
@@ -43,7 +32,7 @@ protected:
 };
 
 TEST_F(DiagramWindowTest, ClickOnAnArrowShowsItsCell) {
-    BuildMm13(project);
+    BuildTypedQueue(project.GetModel(), 4, 2);
     CDiagramWnd window(project, nullptr);
     window.show();
     CDiagramView* view = window.View();
@@ -68,7 +57,7 @@ TEST_F(DiagramWindowTest, ClickOnAnArrowShowsItsCell) {
 }
 
 TEST_F(DiagramWindowTest, ZoomKeysAndShading) {
-    BuildMm13(project);
+    BuildTypedQueue(project.GetModel(), 4, 2);
     CDiagramWnd window(project, nullptr);
     window.show();
     QApplication::setActiveWindow(&window); // the zoom keys are the window's shortcuts
@@ -105,7 +94,7 @@ TEST_F(DiagramWindowTest, LargeChainShowsTheNeighbourhoodOfTheStateInTheBox) {
 }
 
 TEST_F(DiagramWindowTest, ExportAndCopy) {
-    BuildMm13(project);
+    BuildTypedQueue(project.GetModel(), 4, 2);
     CDiagramWnd window(project, nullptr);
     window.show();
     for (const char* name : {"g.svg", "g.png", "g.pdf"}) {
@@ -120,7 +109,7 @@ TEST_F(DiagramWindowTest, ExportAndCopy) {
 }
 
 TEST_F(DiagramWindowTest, EquationsWindowShowsAndCopiesTheSystem) {
-    BuildMm13(project);
+    BuildTypedQueue(project.GetModel(), 4, 2);
     CEquationsWnd window(project, nullptr);
     window.show();
     const std::string text = balance::EquationsText(balance::BalanceEquations(project.GetModel()));

@@ -345,7 +345,6 @@ CDiagramWnd* FindDiagramWindow() {
 CDiagramWnd* OpenDiagramWindow(CProject& project, QWidget* owner) {
     auto* window = new CDiagramWnd(project, owner);
     window->show();
-    window->raise();
-    window->activateWindow();
+    RestoreAndActivate(window);
     return window;
 }

@@ -89,7 +89,6 @@ CEquationsWnd* FindEquationsWindow() {
 CEquationsWnd* OpenEquationsWindow(CProject& project, QWidget* owner) {
     auto* window = new CEquationsWnd(project, owner);
     window->show();
-    window->raise();
-    window->activateWindow();
+    RestoreAndActivate(window);
     return window;
 }
