@@ -1,8 +1,10 @@
 // Pictures of the state diagram and equations windows for the guide: quanvel_diagram_screenshots
 // OUT_DIR writes diagram-mm1k.png (M/M/1/5, shaded), diagram-tandem.png (two stations in a row, on the
-// grid of their queue lengths), diagram-random.png (a random 30-state chain laid out by Graphviz) and
-// equations.png. scripts/screenshots runs it under Xvfb with a window manager.
+// grid of their queue lengths), diagram-random.png (a random 30-state chain laid out by Graphviz),
+// diagram-large.png (around state 1000 of a 2000-state chain) and equations.png. scripts/screenshots runs it
+// under Xvfb with a window manager.
 
+#include "BirthDeathChain.h"
 #include "DiagramChains.h"
 #include "DiagramWnd.h"
 #include "EquationsWnd.h"
@@ -10,6 +12,7 @@
 #include "Templates.h"
 
 #include <QAction>
+#include <QSpinBox>
 #include <QApplication>
 #include <QTest>
 
@@ -86,6 +89,15 @@ int main(int argc, char** argv) {
         CDiagramWnd window(project, nullptr);
         window.resize(1000, 760);
         Shoot(&window, "diagram-random");
+    }
+    {
+        CProject project;
+        FillBirthDeath(project.GetModel(), MM1K(1, 2, 2000));
+        project.GetModel().m_bMatrixEntered = true;
+        CDiagramWnd window(project, nullptr);
+        window.resize(820, 320);
+        window.StateBox()->setValue(1000);
+        Shoot(&window, "diagram-large");
     }
     return g_nFailures ? 1 : 0;
 }
