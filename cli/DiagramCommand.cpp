@@ -82,6 +82,9 @@ int CliDiagram(const std::vector<std::string>& args, CCliIo& io) {
     diagram::CChainGraph graph =
         around ? diagram::Neighbourhood(model, std::uint16_t(*around), depth.value_or(diagram::kDefaultDepth))
                : diagram::WholeChain(model);
+    if (graph.m_bCut)
+        io.m_Err << "quanvel-cli: в окрестности больше " << diagram::kMaxDrawnStates
+                 << " состояний: нарисованы ближайшие к состоянию " << *around << '\n';
 
     if (extension == ".dot") {
         std::ofstream file(std::filesystem::path(out), std::ios::binary);

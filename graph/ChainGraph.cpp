@@ -35,7 +35,7 @@ CChainGraph WholeChain(const CModel& model) {
     return graph;
 }
 
-CChainGraph Neighbourhood(const CModel& model, std::uint16_t centre, unsigned depth) {
+CChainGraph Neighbourhood(const CModel& model, std::uint16_t centre, unsigned depth, std::size_t maxStates) {
     CChainGraph graph;
     const std::uint16_t n = model.GetSize();
     graph.m_nChainStates = n;
@@ -67,6 +67,10 @@ CChainGraph Neighbourhood(const CModel& model, std::uint16_t centre, unsigned de
     std::deque<std::uint16_t> queue{centre};
     distance[centre] = 0;
     while (!queue.empty()) {
+        if (graph.m_States.size() >= maxStates) {
+            graph.m_bCut = true;
+            break;
+        }
         const std::uint16_t state = queue.front();
         queue.pop_front();
         graph.m_States.push_back(state);

@@ -46,6 +46,13 @@ TEST(DiagramCommand, LargeChainNeedsAStateToDrawAround) {
         dot.find("  999 [label=\"999\"];\n  1000 [label=\"1000\"];\n  1001 [label=\"1001\"];\n  999 -> 1000"),
         std::string::npos);
     EXPECT_EQ(dot.find("998"), std::string::npos);
+
+    // A deep neighbourhood keeps the nearest states that may be drawn, and says so.
+    const CResult deep =
+        RunArgs({"diagram", work, "-o", (dir / "d.dot").string(), "--around", "1000", "--depth", "80"});
+    EXPECT_EQ(deep.m_nStatus, kExitOk);
+    EXPECT_NE(deep.m_Err.find("ближайшие"), std::string::npos);
+    EXPECT_EQ(Lines(Read(dir / "d.dot")).size(), 3u + 100 + 198);
 }
 
 TEST(DiagramCommand, RefusesWhatItCannotDraw) {
