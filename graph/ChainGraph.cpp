@@ -2,6 +2,8 @@
 
 #include "Cp1251.h"
 #include "Model.h"
+#include "StateDiagram.h"
+#include "SvgSurface.h"
 
 #include <algorithm>
 #include <deque>
@@ -126,13 +128,22 @@ std::string Quoted(const std::string& utf8) {
 
 } // namespace
 
-std::string DotText(const CChainGraph& graph) {
+std::string DotText(const CChainGraph& graph, const float* probabilities) {
     std::string dot = "digraph chain {\n  node [shape=circle];\n";
+    double largest = 0;
+    if (probabilities)
+        for (std::uint16_t state : graph.m_States)
+            largest = std::max(largest, double(probabilities[state]));
     for (std::size_t k = 0; k < graph.m_States.size(); ++k) {
         std::string label = std::to_string(graph.m_States[k]);
         if (k < graph.m_Labels.size() && !graph.m_Labels[k].empty())
             label += '\n' + Cp1251ToUtf8(graph.m_Labels[k]);
-        dot += "  " + std::to_string(graph.m_States[k]) + " [label=" + Quoted(label) + "];\n";
+        dot += "  " + std::to_string(graph.m_States[k]) + " [label=" + Quoted(label);
+        if (probabilities) {
+            dot += ", style=filled, fillcolor=\"" +
+                   HexColour(ShadeOf(probabilities[graph.m_States[k]], largest)) + '"';
+        }
+        dot += "];\n";
     }
     for (const CTransition& t : graph.m_Transitions)
         dot += "  " + std::to_string(t.m_nFrom) + " -> " + std::to_string(t.m_nTo) +

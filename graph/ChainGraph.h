@@ -55,7 +55,8 @@ void SetStateLabels(CChainGraph& graph, const std::vector<std::string>& chainLab
 bool IsBirthDeath(const CChainGraph& graph);
 
 // The graph in Graphviz's DOT language (UTF-8): nodes named by their state numbers, labelled with the
-// number (and the second line), one edge per transition labelled with the cell's text.
-std::string DotText(const CChainGraph& graph);
+// number (and the second line), one edge per transition labelled with the cell's text. With
+// `probabilities` (one per chain state) each node is filled with its shade (see ShadeOf).
+std::string DotText(const CChainGraph& graph, const float* probabilities = nullptr);
 
 } // namespace diagram

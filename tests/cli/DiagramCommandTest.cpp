@@ -30,6 +30,17 @@ TEST(DiagramCommand, DotHasAnEdgePerCellLabelledWithItsText) {
                                    "}\n");
 }
 
+TEST(DiagramCommand, ShadedDotFillsEachStateByItsProbability) {
+    CTempDir dir;
+    const std::string work = SaveMm1k(dir, 2); // p = 4/7, 2/7, 1/7: the last a quarter of the first
+    ASSERT_EQ(RunArgs({"diagram", work, "-o", (dir / "g.dot").string(), "--shade"}).m_nStatus, kExitOk);
+    const std::string dot = Read(dir / "g.dot");
+    EXPECT_NE(dot.find("  0 [label=\"0\", style=filled, fillcolor=\"#4678cd\"];\n"), std::string::npos)
+        << dot;
+    EXPECT_NE(dot.find("  2 [label=\"2\", style=filled, fillcolor=\"#d1ddf3\"];\n"), std::string::npos)
+        << dot;
+}
+
 TEST(DiagramCommand, LargeChainNeedsAStateToDrawAround) {
     CTempDir dir;
     const std::string work = SaveLargeChain(dir);
