@@ -82,21 +82,13 @@ int CliDiagram(const std::vector<std::string>& args, CCliIo& io) {
     diagram::CChainGraph graph =
         around ? diagram::Neighbourhood(model, std::uint16_t(*around), depth.value_or(diagram::kDefaultDepth))
                : diagram::WholeChain(model);
+    if (graph.m_bCut)
+        io.m_Err << "quanvel-cli: в окрестности больше " << diagram::kMaxDrawnStates
+                 << " состояний: нарисованы ближайшие к состоянию " << *around << '\n';
 
-    if (extension == ".dot") {
-        std::ofstream file(std::filesystem::path(out), std::ios::binary);
-        file << diagram::DotText(graph);
-        file.close();
-        if (!file) {
-            io.m_Err << "quanvel-cli: не удалось записать " << out << '\n';
-            return kExitFile;
-        }
-        return kExitOk;
-    }
-#ifdef QUANVEL_HAVE_PLOT
-    diagram::CDiagramOptions drawing;
+    // The probabilities of the work as it stands, solved now when the file holds none.
+    const float* probabilities = nullptr;
     if (options.Has("--shade")) {
-        // The probabilities of the work as it stands: solved now when the file holds none.
         if (!model.GetProbabilities()) {
             const std::uint8_t code = model.Solve();
             TellSolveNote(model, code, io);
@@ -106,8 +98,22 @@ int CliDiagram(const std::vector<std::string>& args, CCliIo& io) {
                 return kExitComputation;
             }
         }
-        drawing.m_pProbabilities = model.GetProbabilities();
+        probabilities = model.GetProbabilities();
     }
+
+    if (extension == ".dot") {
+        std::ofstream file(std::filesystem::path(out), std::ios::binary);
+        file << diagram::DotText(graph, probabilities);
+        file.close();
+        if (!file) {
+            io.m_Err << "quanvel-cli: не удалось записать " << out << '\n';
+            return kExitFile;
+        }
+        return kExitOk;
+    }
+#ifdef QUANVEL_HAVE_PLOT
+    diagram::CDiagramOptions drawing;
+    drawing.m_pProbabilities = probabilities;
     EnsureGuiApplication();
     return RenderDiagramToFile(ComposeScreenDiagram(std::move(graph), drawing), std::filesystem::path(out))
                ? kExitOk

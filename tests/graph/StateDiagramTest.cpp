@@ -146,6 +146,16 @@ TEST(StateDiagram, NeighbourhoodTakesStatesWithinTheDepthEitherWay) {
     EXPECT_EQ(one.m_Transitions.size(), 2u);
     EXPECT_EQ(Neighbourhood(line, 2, 0).m_States, (std::vector<std::uint16_t>{2}));
     EXPECT_TRUE(Neighbourhood(line, 6, 2).m_States.empty());
+    EXPECT_FALSE(one.m_bCut);
+
+    // Deep in a dense chain the neighbourhood keeps the nearest states that may be drawn.
+    CModel dense;
+    BuildRandomChain(dense, 2000);
+    const CChainGraph deep = Neighbourhood(dense, 1000, 20);
+    EXPECT_TRUE(deep.m_bCut);
+    EXPECT_EQ(deep.m_States.size(), kMaxDrawnStates);
+    EXPECT_GE(deep.IndexOf(1000), 0);
+    EXPECT_GE(deep.IndexOf(1001), 0); // one step along the ring
 }
 
 TEST(StateDiagram, RuleWorkWithTwoVariablesStandsOnTheirGrid) {

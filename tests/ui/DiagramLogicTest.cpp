@@ -21,6 +21,10 @@ TEST(DiagramLogic, WholeChainUpToAHundredStatesThenANeighbourhood) {
     EXPECT_EQ(Cp1251ToUtf8(diagramui::NeighbourhoodNote(around)),
               "Цепь из 101 состояний слишком велика, чтобы нарисовать ее целиком: показаны 3 состояний в "
               "пределах 2 переходов от состояния 100.");
+    diagram::CChainGraph cut = around;
+    cut.m_bCut = true;
+    EXPECT_NE(Cp1251ToUtf8(diagramui::NeighbourhoodNote(cut)).find("(ближайшие: больше 100 не рисуются)."),
+              std::string::npos);
 }
 
 TEST(DiagramLogic, ClickedArrowNamesItsCell) {

@@ -20,7 +20,10 @@ std::string NeighbourhoodNote(const diagram::CChainGraph& graph) {
            std::string(CP(" состояний слишком велика, чтобы нарисовать ее целиком: показаны ")) +
            std::to_string(graph.m_States.size()) + std::string(CP(" состояний в пределах ")) +
            std::to_string(graph.m_nDepth) + std::string(CP(" переходов от состояния ")) +
-           std::to_string(graph.m_nCentre) + ".";
+           std::to_string(graph.m_nCentre) +
+           (graph.m_bCut ? std::string(CP(" (ближайшие: больше ")) +
+                               std::to_string(diagram::kMaxDrawnStates) + std::string(CP(" не рисуются)."))
+                         : std::string("."));
 }
 
 std::string TransitionStatus(const diagram::CTransition& transition) {
