@@ -12,6 +12,8 @@
 #include <numeric>
 #include <vector>
 
+namespace cli {
+
 bool ApplySolveMethod(const COptions& options, CProject& project, std::string_view command, CCliIo& io,
                       int& status) {
     const auto value = options.m_Values.find("--method");
@@ -101,3 +103,5 @@ int CliAccuracy(const std::vector<std::string>& args, CCliIo& io) {
             << ' ' << SignificantText(difference[k], 3) << '\n';
     return kExitOk;
 }
+
+} // namespace cli
