@@ -135,22 +135,13 @@ struct STransposed {
     std::vector<std::uint32_t> from;
     std::vector<double> rate, diagonal;
 
-    explicit STransposed(const CGenerator& q) : n(q.Size()), start(n + 1, 0), diagonal(n) {
-        for (std::uint32_t to : q.m_To)
-            ++start[to + 1];
-        for (std::size_t j = 0; j < n; ++j)
-            start[j + 1] += start[j];
-        from.resize(q.NonZeros());
-        rate.resize(q.NonZeros());
-        std::vector<std::size_t> fill(start.begin(), start.end() - 1);
-        for (std::size_t i = 0; i < n; ++i) {
+    explicit STransposed(const CGenerator& q) : n(q.Size()), diagonal(n) {
+        transient::SIncoming in = transient::Incoming(q);
+        start = std::move(in.m_Start);
+        from = std::move(in.m_From);
+        rate = std::move(in.m_Rate);
+        for (std::size_t i = 0; i < n; ++i)
             diagonal[i] = -q.Outflow(i);
-            for (std::size_t e = q.m_RowStart[i]; e < q.m_RowStart[i + 1]; ++e) {
-                const std::size_t at = fill[q.m_To[e]]++;
-                from[at] = static_cast<std::uint32_t>(i);
-                rate[at] = q.m_Rate[e];
-            }
-        }
     }
     void Apply(const double* x, double* y) const {
         for (std::size_t j = 0; j < n; ++j) {

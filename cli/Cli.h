@@ -70,6 +70,10 @@ int CliTemplate(const std::vector<std::string>& args, CCliIo& io);
 int CliCompare(const std::vector<std::string>& args, CCliIo& io);
 int CliDiagram(const std::vector<std::string>& args, CCliIo& io);
 int CliEquations(const std::vector<std::string>& args, CCliIo& io);
+int CliBuild(const std::vector<std::string>& args, CCliIo& io);
+int CliRules(const std::vector<std::string>& args, CCliIo& io);
+int CliTransient(const std::vector<std::string>& args, CCliIo& io);
+int CliAbsorb(const std::vector<std::string>& args, CCliIo& io);
 // Only in builds with the Qt platform layer.
 int CliPlot(const std::vector<std::string>& args, CCliIo& io);
 

@@ -159,13 +159,21 @@ void WriteSummaryJson(const CWorkSummary& summary, std::ostream& out) {
     json.Finish();
 }
 
-void WriteProbabilitiesJson(const CModel& model, bool hex, std::ostream& out) {
+void WriteProbabilitiesJson(const CModel& model, bool hex, std::ostream& out,
+                            const std::vector<std::string>& labels) {
     CJsonWriter json(out);
     json.BeginObject().Key("probabilities").BeginArray();
     const float* p = model.GetProbabilities();
     for (std::uint16_t k = 0; k < model.GetSize(); ++k)
         json.Float(p[k], hex);
-    json.EndArray().EndObject();
+    json.EndArray();
+    if (!labels.empty()) {
+        json.Key("labels").BeginArray();
+        for (const std::string& label : labels)
+            json.String(Utf8(label));
+        json.EndArray();
+    }
+    json.EndObject();
     json.Finish();
 }
 

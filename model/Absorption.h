@@ -35,9 +35,10 @@ struct SAbsorption {
 // state adds its paths through it to the remaining ones (each update a sum of non-negative products) and
 // its pivot is the sum of what leaves it for the states not yet eliminated and for the absorbing ones,
 // never a difference. So every result has a small relative error however stiff the rates (a plain
-// elimination would form the pivot as a difference, and its error grows with the rates' spread). Rows are
-// updated only within their reach, so banded chains cost their band; dense ones use `threads` threads
-// of the shared pool (0: all). The rows of a probability sum to 1 up to rounding.
+// elimination would form the pivot as a difference, and its error grows with the rates' spread). Sparse
+// chains update rows only within their reach, so banded chains cost their band; dense ones are reduced
+// in panels of pivots on `threads` threads of the shared pool (0: all). The rows of a probability sum to
+// 1 up to rounding.
 SAbsorption Absorb(const CGenerator& q, unsigned threads = 0, const std::atomic<bool>* cancel = nullptr);
 
 } // namespace transient

@@ -1,5 +1,6 @@
 #include "Transient.h"
 
+#include "NumberText.h"
 #include "ThreadPool.h"
 
 #include <algorithm>
@@ -44,20 +45,12 @@ public:
             for (std::size_t j = 0; j < n; ++j)
                 m_Dense[j * n + j] = m_Diagonal[j];
         } else {
-            m_Start.assign(n + 1, 0);
-            for (std::uint32_t to : q.m_To)
-                ++m_Start[to + 1];
-            for (std::size_t j = 0; j < n; ++j)
-                m_Start[j + 1] += m_Start[j];
-            m_From.resize(q.NonZeros());
-            m_Rate.resize(q.NonZeros());
-            std::vector<std::size_t> fill(m_Start.begin(), m_Start.end() - 1);
-            for (std::size_t i = 0; i < n; ++i)
-                for (std::size_t e = q.m_RowStart[i]; e < q.m_RowStart[i + 1]; ++e) {
-                    const std::size_t at = fill[q.m_To[e]]++;
-                    m_From[at] = static_cast<std::uint32_t>(i);
-                    m_Rate[at] = q.m_Rate[e] / rate;
-                }
+            SIncoming in = Incoming(q);
+            for (double& r : in.m_Rate)
+                r /= rate;
+            m_Start = std::move(in.m_Start);
+            m_From = std::move(in.m_From);
+            m_Rate = std::move(in.m_Rate);
         }
         // Parts of about equal work, whole columns each.
         const std::size_t work = m_bDense ? n * n : q.NonZeros() + n;
@@ -201,6 +194,18 @@ unsigned ThreadsFor(const STransientOptions& options, CThreadPool& pool) {
 }
 
 } // namespace
+
+bool ParseTypedNumber(const std::string& text, double& value) {
+    std::string typed = WithDecimalPoint(text);
+    while (!typed.empty() && typed.back() == ' ')
+        typed.pop_back();
+    while (!typed.empty() && typed.front() == ' ')
+        typed.erase(typed.begin());
+    if (typed.empty() || DecimalPrefixLength(typed) != typed.size())
+        return false;
+    value = DecimalToDouble(typed);
+    return std::isfinite(value);
+}
 
 ETimesOutcome MakeTimes(double from, double to, double step, std::vector<double>& times) {
     times.clear();

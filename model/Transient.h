@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 // Transient probabilities p(t) = p(0) exp(Q t) by uniformization, in double precision.
@@ -26,6 +27,10 @@ enum class ETimesOutcome : std::uint8_t {
 // The time points from, from + step, ... up to `to` (included when a whole number of steps reaches it,
 // up to rounding), each computed as from + k * step. On any outcome but Made, `times` is left empty.
 ETimesOutcome MakeTimes(double from, double to, double step, std::vector<double>& times);
+
+// A number typed by the user, all of it (blanks around it allowed, a decimal comma read as the point),
+// and finite; false for anything else.
+bool ParseTypedNumber(const std::string& text, double& value);
 
 // The Poisson probabilities e^-lambda lambda^k / k! for k in [m_nLeft, m_nLeft + m_Weights.size()),
 // normalised to sum to 1; the probability left outside the range is at most the asked tolerance.

@@ -8,6 +8,26 @@
 
 namespace transient {
 
+SIncoming Incoming(const CGenerator& q) {
+    const std::size_t n = q.Size();
+    SIncoming in;
+    in.m_Start.assign(n + 1, 0);
+    for (std::uint32_t to : q.m_To)
+        ++in.m_Start[to + 1];
+    for (std::size_t j = 0; j < n; ++j)
+        in.m_Start[j + 1] += in.m_Start[j];
+    in.m_From.resize(q.NonZeros());
+    in.m_Rate.resize(q.NonZeros());
+    std::vector<std::size_t> fill(in.m_Start.begin(), in.m_Start.end() - 1);
+    for (std::size_t i = 0; i < n; ++i)
+        for (std::size_t e = q.m_RowStart[i]; e < q.m_RowStart[i + 1]; ++e) {
+            const std::size_t at = fill[q.m_To[e]]++;
+            in.m_From[at] = static_cast<std::uint32_t>(i);
+            in.m_Rate[at] = q.m_Rate[e];
+        }
+    return in;
+}
+
 EFormOutcome FormGenerator(const float* rates, const float* coefficients, std::uint16_t n, CGenerator& q) {
     q = CGenerator{};
     const std::size_t size = n;

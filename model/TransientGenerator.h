@@ -24,6 +24,15 @@ public:
     std::vector<double> m_Outflow;
 };
 
+// Q's transitions by their target: for each state j, the states i with a transition i -> j in increasing
+// i, and its rate.
+struct SIncoming {
+    std::vector<std::size_t> m_Start; // n + 1 offsets into m_From and m_Rate
+    std::vector<std::uint32_t> m_From;
+    std::vector<double> m_Rate;
+};
+SIncoming Incoming(const CGenerator& q);
+
 enum class EFormOutcome : std::uint8_t {
     Formed,
     UpdateFailed, // a cell is tied to an element that does not exist

@@ -19,6 +19,7 @@ inline constexpr auto kNotCertainPrefix = CP("Из состояния ");
 inline constexpr auto kNotCertainSuffix =
     CP(" не достичь ни одного поглощающего состояния: поглощение не наступает наверняка");
 inline constexpr auto kCancelled = CP("Расчет прерван");
+inline constexpr auto kTableNotWritten = CP("Не удалось записать файл ");
 
 inline constexpr auto kTimesNotFinite = CP("Границы и шаг времени должны быть числами");
 inline constexpr auto kTimesNegative = CP("Время не может быть меньше 0");

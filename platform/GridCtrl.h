@@ -109,6 +109,11 @@ public:
         m_CellToolTips = std::move(source);
     }
 
+    // The tooltip of header cell (row, col), the same way.
+    void SetHeaderToolTips(std::function<QString(int row, int col)> source) {
+        m_HeaderToolTips = std::move(source);
+    }
+
     using QTableView::edit;
 
     // Typing never jumps to another cell.
@@ -155,6 +160,7 @@ private:
     CGridModel* m_pModel = nullptr;
     CGridCells m_Cells;
     std::function<QString(int, int)> m_CellToolTips;
+    std::function<QString(int, int)> m_HeaderToolTips;
     std::function<bool(int, int)> m_CopiedBlank;
     int m_nControlId = 0;
     int m_nHeaderRows = 0;

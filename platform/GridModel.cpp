@@ -52,6 +52,13 @@ QVariant CGridModel::headerData(int section, Qt::Orientation orientation, int ro
         if (m_Grid.m_Cells.HasBackground(row, col))
             return QBrush(CellColour(m_Grid.m_Cells.GetBackground(row, col)));
         return {};
+    case Qt::ToolTipRole:
+        if (m_Grid.m_HeaderToolTips) {
+            const QString tip = m_Grid.m_HeaderToolTips(row, col);
+            if (!tip.isEmpty())
+                return tip;
+        }
+        return {};
     default:
         return {};
     }

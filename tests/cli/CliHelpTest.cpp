@@ -48,7 +48,8 @@ TEST(CliHelp, TheUsageLineShowsEveryListedOptionAndNoOther) {
         std::vector<std::string> listed;
         for (const CCliOption& option : command.m_Options)
             listed.push_back(OptionName(option));
-        EXPECT_EQ(shown, listed) << command.m_Name;
+        EXPECT_EQ(shown, listed)
+            << command.m_Name << ": the row's option list (m_Options) explains each option of its usage line";
     }
 }
 
@@ -77,10 +78,10 @@ TEST(CliHelp, TheReadmeNamesEveryCommandAndOption) {
     const std::string section = readme.substr(start, readme.find("\n## ", start + 1) - start);
     for (const CCliCommand& command : CliCommands()) {
         EXPECT_NE(section.find("quanvel-cli " + std::string(command.m_Name) + ' '), std::string::npos)
-            << command.m_Name;
+            << command.m_Name << ": the README's list of commands shows it";
         for (const CCliOption& option : command.m_Options)
             EXPECT_NE(section.find(OptionName(option)), std::string::npos)
-                << command.m_Name << ' ' << option.m_Form;
+                << command.m_Name << ' ' << option.m_Form << ": the README's list of commands names it";
     }
     EXPECT_NE(section.find("--help"), std::string::npos);
     EXPECT_NE(section.find("--version"), std::string::npos);

@@ -130,24 +130,31 @@ TEST(Absorption, GamblersRuinEndsWhereTheClosedFormSays) {
 }
 
 TEST(Absorption, RandomChainsAgreeWithTheFundamentalMatrix) {
-    for (const std::uint16_t n : {12, 60, 400}) {
+    // Sparse chains (a few ways out of each state) and dense ones (every way out), the latter reduced
+    // in panels, across panel boundaries.
+    struct SCase {
+        std::uint16_t m_nSize;
+        bool m_bDense;
+    };
+    for (const SCase c :
+         {SCase{12, false}, SCase{60, false}, SCase{400, false}, SCase{40, true}, SCase{200, true}}) {
+        const std::uint16_t n = c.m_nSize;
         std::vector<SRate> rates;
         std::uint32_t seed = n;
         const auto next = [&seed] {
             seed = seed * 1664525u + 1013904223u;
             return seed >> 8;
         };
-        // States 0, 1 and 2 absorb; every other state has a few random ways out and one towards a lower
-        // state.
+        // States 0, 1 and 2 absorb; every other state has a way towards a lower state.
         for (std::uint16_t i = 3; i < n; ++i) {
             rates.push_back({i, static_cast<std::uint16_t>(next() % i), 0.5f});
-            for (int e = 0; e < 4; ++e) {
-                const auto j = static_cast<std::uint16_t>(next() % n);
-                if (j != i)
+            for (std::uint16_t e = 0; e < (c.m_bDense ? n : 4); ++e) {
+                const auto j = static_cast<std::uint16_t>(c.m_bDense ? e : next() % n);
+                if (j != i && (!c.m_bDense || j >= 3 || e == 0))
                     rates.push_back({i, j, 0.01f + static_cast<float>(next() % 1000) / 10.0f});
             }
         }
-        ExpectFundamental(Chain(n, rates), n >= 400 ? 1e-10 : 1e-12);
+        ExpectFundamental(Chain(n, rates), n >= 200 ? 1e-10 : 1e-12);
     }
 }
 

@@ -1,5 +1,8 @@
 #include "rules/ChainBuilder.h"
 #include "rules/RuleWork.h"
+#include "rules/TemplateRules.h"
+
+#include "Templates.h"
 
 #include "CpLiteral.h"
 #include "Project.h"
@@ -369,3 +372,56 @@ TEST(Rules, TwoThousandStatesBuildAndTheNextIsRefused) {
 }
 
 } // namespace
+
+// ---- the templates as rule texts ----
+
+namespace {
+
+// Every template's rule text builds the template's cells exactly and its characteristics' values.
+void ExpectSameWork(const templates::CTemplate& templ, const std::vector<double>& values) {
+    SCOPED_TRACE(std::string(templ.m_Name) + " at " + std::to_string(values[0]));
+    CProject fromTemplate, fromRules;
+    std::uint8_t code = 99;
+    ASSERT_EQ(templates::MakeTemplateWork(templ, values, fromTemplate, code), "");
+    ASSERT_EQ(code, SOLVE_OK);
+    const std::string text = rules::TemplateRuleText(templ, values);
+    ASSERT_FALSE(text.empty());
+    const SBuildResult built = BuildClean(text);
+    ASSERT_EQ(rules::MakeRuleWork(built.m_Chain, built.m_strText, fromRules), SOLVE_OK);
+    const CModel& a = fromTemplate.GetModel();
+    const CModel& b = fromRules.GetModel();
+    ASSERT_EQ(a.GetSize(), b.GetSize());
+    ASSERT_EQ(a.GetElementCount(), b.GetElementCount());
+    for (unsigned k = 0; k < a.GetElementCount(); ++k) {
+        EXPECT_EQ(a.GetElement(k)->GetName(), b.GetElement(k)->GetName());
+        EXPECT_EQ(a.GetElement(k)->GetValue(), b.GetElement(k)->GetValue());
+    }
+    for (std::uint16_t i = 0; i < a.GetSize(); ++i)
+        for (std::uint16_t j = 0; j < a.GetSize(); ++j) {
+            if (i == j)
+                continue;
+            ASSERT_EQ(a.GetCellElement(i, j), b.GetCellElement(i, j)) << i << " -> " << j;
+            ASSERT_EQ(a.GetRate(i, j), b.GetRate(i, j)) << i << " -> " << j;
+            if (a.GetCellElement(i, j) >= 0)
+                ASSERT_EQ(a.GetCoefficient(i, j), b.GetCoefficient(i, j)) << i << " -> " << j;
+        }
+    ASSERT_EQ(fromTemplate.m_nCharCount, fromRules.m_nCharCount);
+    ASSERT_TRUE(fromTemplate.m_bCharsComputed && fromRules.m_bCharsComputed);
+    for (unsigned q = 0; q < fromTemplate.m_nCharCount; ++q) {
+        const CCharacteristic& x = *fromTemplate.GetCharacteristic(q);
+        const CCharacteristic& y = *fromRules.GetCharacteristic(q);
+        EXPECT_EQ(x.GetName(), y.GetName());
+        EXPECT_NEAR(y.GetValue(), x.GetValue(), 2e-5 * std::fabs(x.GetValue()) + 1e-6) << x.GetName();
+    }
+}
+
+} // namespace
+
+TEST(Rules, EveryTemplatesRuleTextBuildsWhatTheTemplateBuilds) {
+    for (const templates::CTemplate& templ : templates::Templates()) {
+        ExpectSameWork(templ, templates::TemplateDefaults(templ));
+        std::vector<double> larger = templates::TemplateDefaults(templ);
+        larger[FindTemplateParam(templ, "la")] *= 1.5;
+        ExpectSameWork(templ, larger);
+    }
+}

@@ -1,4 +1,6 @@
 #include "BirthDeathChain.h"
+#include "Project.h"
+#include "TransientCharacteristics.h"
 #include "Model.h"
 #include "Transient.h"
 #include "TransientGenerator.h"
@@ -312,6 +314,45 @@ TEST(Transient, AChainWithoutTransitionsStaysWhereItStarts) {
     const auto result = transient::Transient(q, {0.25, 0.5, 0.25}, {0.0, 5.0});
     ASSERT_EQ(result.m_eOutcome, ETransientOutcome::Solved);
     EXPECT_EQ(result.At(1, 3)[1], 0.5);
+}
+
+} // namespace
+
+namespace {
+
+// The characteristics read p(t) at each point, a failure stops the ones after it at that point, and the
+// work is left as it was.
+TEST(TransientCharacteristics, EvaluatedOnEveryPointAndTheWorkLeftAsItWas) {
+    CProject project;
+    CModel& model = project.GetModel();
+    model.SetSize(2);
+    model.SetRate(0, 1, 1.0f);
+    model.SetRate(1, 0, 3.0f);
+    project.SetCharCount(3);
+    const char* names[] = {"A", "B", "C"};
+    const char* formulas[] = {"p0", "1/p1", "A*2"};
+    for (unsigned k = 0; k < 3; ++k) {
+        project.GetCharacteristic(k)->SetName(names[k]);
+        project.GetCharacteristic(k)->SetFormula(formulas[k]);
+        project.GetCharacteristic(k)->SetValue(-1.0f);
+    }
+    transient::CGenerator q;
+    ASSERT_EQ(transient::FormGenerator(model, q), EFormOutcome::Formed);
+    const auto result = transient::Transient(q, transient::StartIn(2, 0), {0.0, 1.0});
+    const auto series = transient::CharacteristicsOverTime(project, result);
+    ASSERT_EQ(series.size(), 3u);
+    EXPECT_EQ(series[0].m_Values[0], 1.0);
+    EXPECT_TRUE(std::isnan(series[1].m_Values[0])); // p1 = 0 at t = 0
+    EXPECT_FALSE(series[1].m_strFailure.empty());
+    EXPECT_TRUE(std::isnan(series[2].m_Values[0])); // stopped after B
+    const double a = 0.75 + 0.25 * std::exp(-4.0);
+    EXPECT_NEAR(series[0].m_Values[1], a, 1e-7);
+    EXPECT_NEAR(series[1].m_Values[1], 1 / (1 - a), 1e-5);
+    EXPECT_NEAR(series[2].m_Values[1], 2 * a, 1e-6);
+    EXPECT_TRUE(series[2].m_strFailure.empty());
+    EXPECT_EQ(model.GetProbabilities(), nullptr);
+    for (unsigned k = 0; k < 3; ++k)
+        EXPECT_EQ(project.GetCharacteristic(k)->GetValue(), -1.0f);
 }
 
 } // namespace

@@ -48,7 +48,7 @@ QString Screen(const char* utf8) {
 const std::set<int> kAlwaysEnabled = {
     ID_FILE_NEW,        ID_FILE_TEMPLATE, ID_FILE_LOAD, ID_FILE_SAVE, ID_REPORT,
     ID_APP_EXIT,        ID_DATA,          ID_USER_INFO, ID_GRAPH,     ID_VIEW_TOOLBAR,
-    ID_VIEW_STATUS_BAR, ID_HELP_CONTENTS, ID_APP_ABOUT};
+    ID_VIEW_STATUS_BAR, ID_HELP_CONTENTS, ID_APP_ABOUT, ID_RULES};
 
 class MainFrameTest : public ::testing::Test {
 protected:
@@ -145,7 +145,8 @@ TEST_F(MainFrameTest, EnablingFollowsTheFlags) {
              p.GetModel().SetRate(0, 1, 1.0f);
              p.SetCharCount(2);
          },
-         {ID_ELEMENTS, ID_MATRIX, ID_VARIED_ELEMENTS, ID_FORMULA_COUNT, ID_FORMULAS, ID_PROBABILITIES}},
+         {ID_ELEMENTS, ID_MATRIX, ID_VARIED_ELEMENTS, ID_FORMULA_COUNT, ID_FORMULAS, ID_PROBABILITIES, ID_TRANSIENT,
+          ID_ABSORPTION}},
         {"formulas entered, not solved",
          [](CProject& p) { p.m_bFormulasEntered = p.m_bVarEntered = true; },
          {}},
@@ -542,9 +543,9 @@ TEST_F(MainFrameTest, MenusCarryEveryCommandInOrder) {
                   Screen("&Файл: &Новая работа Новая работа по &шаблону... &Загрузить... &Сохранить... "
                          "&Отчет... - В&ыход"),
                   Screen("&Данные: &Ввод данных... &Пользователь... &Ввод элементов... &Ввод матрицы... "
-                         "&Варьируемые элементы..."),
+                         "&Описание цепи... Пере&создать по правилам - &Варьируемые элементы..."),
                   Screen("Фор&мулы: &Количество формул... &Ввод формул..."),
-                  Screen("&Расчет: &Вероятности... &Формулы... &Варьирование..."),
+                  Screen("&Расчет: &Вероятности... &Формулы... &Варьирование... - &Переходный режим... Время до &поглощения"),
                   Screen("&Графики: &График"),
                   Screen("&Вид: &Панель инструментов &Строка состояния"),
                   Screen("&Справка: &Справка - &О программе..."),
@@ -619,7 +620,7 @@ TEST_F(MainFrameTest, ToolbarButtonsTooltipsAndPrompts) {
         buttons,
         QStringList({Screen("Новая работа"), Screen("Загрузить"), Screen("Сохранить"), QStringLiteral("|"),
                      Screen("Пользователь"), QStringLiteral("|"), Screen("Данные"), Screen("Элементы"),
-                     Screen("Матрица"), Screen("Варьируемые элементы"), Screen("Расчет вероятностей"),
+                     Screen("Матрица"), Screen("Описание цепи"), Screen("Варьируемые элементы"), Screen("Расчет вероятностей"),
                      Screen("Расчет характеристик"), Screen("Варьирование"), Screen("Число формул"),
                      Screen("Формулы"), QStringLiteral("|"), Screen("График"), Screen("Справка")}));
     EXPECT_EQ(frame->ToolBar()->iconSize(), QSize(32, 32));

@@ -49,6 +49,8 @@ TEST(CommandRules, EachRuleReadsExactlyItsFlags) {
         {ID_PROBABILITIES, {sizeSet, elementCountSet, matrixEntered}},
         {ID_CHARACTERISTICS, {formulasEntered, solved}},
         {ID_VARIATION, {varEntered, solved}},
+        {ID_TRANSIENT, {sizeSet, matrixEntered}},
+        {ID_ABSORPTION, {sizeSet, matrixEntered}},
     };
     for (const Case& c : cases) {
         for (std::size_t skip = 0; skip <= c.needs.size(); ++skip) {

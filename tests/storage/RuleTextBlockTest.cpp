@@ -1,5 +1,6 @@
 #include "ProjectFile.h"
 #include "RuleTextBlock.h"
+#include "ReportPage.h"
 
 #include "RecordingSink.h"
 #include "StorageTestUtil.h"
@@ -132,6 +133,25 @@ TEST(RuleTextBlock, AHandEditedWorkIsKeptAndNamedOnce) {
     EXPECT_EQ(sink.m_Messages[0].second, std::string(rules::texts::kWorkDiffers));
     EXPECT_EQ(loaded.GetModel().GetCoefficient(1, 0), 3.0f);
     EXPECT_EQ(loaded.m_strRuleText, kText);
+}
+
+} // namespace
+
+namespace {
+
+// The report's matrix and probabilities of a rule work name the states; other pages are unchanged
+// (their golden files hold them).
+TEST(RuleReport, MatrixAndProbabilitiesNameTheStates) {
+    CProject project;
+    BuildRuleWork(project);
+    CReportSections sections = DefaultReportSections(project);
+    sections.m_bMatrix = sections.m_bProbsAtPoint = true;
+    const std::string page = BuildReportPage(project, sections, "");
+    EXPECT_NE(page.find("<TR><TD><TD>n=0<TD>n=1<TD>n=2<TD>n=3<TD>n=4<TR><TD>n=0<TD>"), std::string::npos);
+    EXPECT_NE(page.find("  (n=4)<br>"), std::string::npos);
+    project.m_StateLabels.clear();
+    const std::string plain = BuildReportPage(project, sections, "");
+    EXPECT_EQ(plain.find("n=0"), std::string::npos);
 }
 
 } // namespace

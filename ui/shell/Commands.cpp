@@ -19,6 +19,10 @@ constexpr CCommandInfo kCommands[] = {
     {ID_ELEMENTS, "&Ввод элементов...", "Ввод возможных элементов матрицы интенсивности переходов",
      "Элементы", "elements"},
     {ID_MATRIX, "&Ввод матрицы...", "Заполнение матрицы интенсивностей переходов", "Матрица", "matrix"},
+    {ID_RULES, "&Описание цепи...", "Описание цепи правилами: переменные состояния и переходы; матрица строится сама",
+     "Описание цепи", "rules"},
+    {ID_RULES_REBUILD, "Пере&создать по правилам", "Строит работу заново по ее описанию цепи правилами",
+     "Пересоздать по правилам", nullptr},
     {ID_VARIED_ELEMENTS, "&Варьируемые элементы...", "Выбор элементов для варьирования",
      "Варьируемые элементы", "varied"},
     {ID_FORMULA_COUNT, "&Количество формул...", "Задание числа формул для вычисления характеристик СМО",
@@ -29,6 +33,11 @@ constexpr CCommandInfo kCommands[] = {
     {ID_CHARACTERISTICS, "&Формулы...", "Расчет характеристик СМО по заданным формулам",
      "Расчет характеристик", "characteristics"},
     {ID_VARIATION, "&Варьирование...", "Варьирование выбранных элементов", "Варьирование", "variation"},
+    {ID_TRANSIENT, "&Переходный режим...",
+     "Вероятности состояний и характеристики во времени от начального состояния", "Переходный режим",
+     nullptr},
+    {ID_ABSORPTION, "Время до &поглощения", "Среднее время до поглощения и вероятности поглощения",
+     "Время до поглощения", nullptr},
     {ID_GRAPH, "&График", "Построить график", "График", "graph"},
     {ID_VIEW_TOOLBAR, "&Панель инструментов", "Показать/спрятать панель инструментов", "Toggle ToolBar",
      nullptr},
@@ -52,7 +61,7 @@ constexpr int kToolbar[] = {
     ID_FILE_SAVE,     0,
     ID_USER_INFO,     0,
     ID_DATA,          ID_ELEMENTS,
-    ID_MATRIX,        ID_VARIED_ELEMENTS,
+    ID_MATRIX,        ID_RULES,         ID_VARIED_ELEMENTS,
     ID_PROBABILITIES, ID_CHARACTERISTICS,
     ID_VARIATION,     ID_FORMULA_COUNT,
     ID_FORMULAS,      0,
@@ -61,9 +70,9 @@ constexpr int kToolbar[] = {
 
 constexpr int kFileMenu[] = {
     ID_FILE_NEW, ID_FILE_TEMPLATE, ID_FILE_LOAD, ID_FILE_SAVE, ID_REPORT, 0, ID_APP_EXIT};
-constexpr int kDataMenu[] = {ID_DATA, ID_USER_INFO, ID_ELEMENTS, ID_MATRIX, ID_VARIED_ELEMENTS};
+constexpr int kDataMenu[] = {ID_DATA,  ID_USER_INFO, ID_ELEMENTS, ID_MATRIX, ID_RULES, ID_RULES_REBUILD, 0, ID_VARIED_ELEMENTS};
 constexpr int kFormulaMenu[] = {ID_FORMULA_COUNT, ID_FORMULAS};
-constexpr int kComputeMenu[] = {ID_PROBABILITIES, ID_CHARACTERISTICS, ID_VARIATION};
+constexpr int kComputeMenu[] = {ID_PROBABILITIES, ID_CHARACTERISTICS, ID_VARIATION, 0, ID_TRANSIENT, ID_ABSORPTION};
 constexpr int kGraphMenu[] = {ID_GRAPH};
 constexpr int kViewMenu[] = {ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR};
 constexpr int kHelpMenu[] = {ID_HELP_CONTENTS, 0, ID_APP_ABOUT};
@@ -124,6 +133,11 @@ bool IsCommandEnabled(int id, const CProject& project, bool entryWindowsClosed) 
         return project.m_bFormulasEntered && model.m_bSolved;
     case ID_VARIATION:
         return project.m_bVarEntered && model.m_bSolved;
+    case ID_RULES_REBUILD:
+        return !project.m_strRuleText.empty();
+    case ID_TRANSIENT:
+    case ID_ABSORPTION:
+        return model.m_bSizeSet && model.m_bMatrixEntered;
     default:
         return true;
     }

@@ -23,6 +23,10 @@ enum ECommand : int {
     ID_MATRIX = 32786,
     ID_REPORT = 32801,
     ID_FILE_TEMPLATE = 32802,
+    ID_RULES = 32803,         // "Описание цепи...": a work built from a rule text
+    ID_RULES_REBUILD = 32804, // "Пересоздать по правилам": the work built again from its rule text
+    ID_TRANSIENT = 32805,
+    ID_ABSORPTION = 32806,
     ID_FILE_NEW = 57600,
     ID_APP_ABOUT = 57664,
     ID_APP_EXIT = 57665,

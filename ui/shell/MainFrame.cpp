@@ -30,8 +30,10 @@
 #include "RecentFiles.h"
 #include "ScreenText.h"
 #include "ShellDialogs.h"
+#include "RuleWorkCommands.h"
 #include "TemplateDlg.h"
 #include "Templates.h"
+#include "rules/TemplateRules.h"
 #include "Texts.h"
 #include "Version.h"
 #include "Windows.h"
@@ -283,6 +285,12 @@ void CMainFrame::Dispatch(int id) {
     case ID_FILE_TEMPLATE:
         OnTemplate();
         return;
+    case ID_RULES:
+        NewWorkFromRules(*this, m_Project);
+        return;
+    case ID_RULES_REBUILD:
+        RebuildWorkFromRules(*this, m_Project);
+        return;
     case ID_APP_EXIT:
         close();
         return;
@@ -426,6 +434,10 @@ void CMainFrame::OnTemplate() {
     CTemplateDlg dialog(this);
     if (dialog.exec() != QDialog::Accepted || !dialog.Chosen())
         return;
+    if (dialog.AsRuleText()) {
+        NewWorkFromRuleText(*this, m_Project, rules::TemplateRuleText(*dialog.Chosen(), dialog.Values()));
+        return;
+    }
     std::uint8_t code = SOLVE_OK;
     const bool bReplaced = ReplaceWork({[&](CProject& project, QString&) {
         const std::string message = templates::MakeTemplateWork(*dialog.Chosen(), dialog.Values(), project, code);

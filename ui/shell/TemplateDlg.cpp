@@ -35,7 +35,17 @@ CTemplateDlg::CTemplateDlg(QWidget* parent)
     m_pFormula->setFont(mono);
 
     const CDialogButtons buttons = MakeDialogButtons(this, helptopic::kTemplateDlg);
+    auto* asRules = new QPushButton(QStringLiteral("Описание цепи..."), this);
+    asRules->setObjectName(QStringLiteral("rules"));
+    asRules->setAutoDefault(false);
+    connect(asRules, &QPushButton::clicked, this, [this] {
+        m_bAsRuleText = true;
+        accept();
+        if (result() != QDialog::Accepted)
+            m_bAsRuleText = false;
+    });
     auto* buttonRow = new QHBoxLayout;
+    buttonRow->addWidget(asRules);
     buttonRow->addStretch();
     buttonRow->addWidget(buttons.m_pOk);
     buttonRow->addWidget(buttons.m_pCancel);

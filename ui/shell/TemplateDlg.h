@@ -25,6 +25,9 @@ public:
 
     // After OK: the chosen template and its values.
     const templates::CTemplate* Chosen() const { return m_pChosen; }
+    // Whether the dialog was left by "Описание цепи..." (the values read as OK reads them): the user
+    // starts from the template's rule text rather than its work.
+    bool AsRuleText() const { return m_bAsRuleText; }
     const std::vector<double>& Values() const { return m_Values; }
 
     QListWidget* List() const { return m_pList; }
@@ -38,4 +41,5 @@ private:
     std::vector<QLineEdit*> m_Edits;
     const templates::CTemplate* m_pChosen = nullptr;
     std::vector<double> m_Values;
+    bool m_bAsRuleText = false;
 };

@@ -13,13 +13,20 @@ std::string TipViewValue(float value) {
     return SignificantText(static_cast<double>(value), 9);
 }
 
-std::vector<CValueRow> ProbabilityRows(const CModel& model, std::vector<std::string>* tips) {
+std::vector<CValueRow> ProbabilityRows(const CModel& model, std::vector<std::string>* tips,
+                                       const std::vector<std::string>* labels) {
     std::vector<CValueRow> rows;
     const float* probabilities = model.GetProbabilities();
     if (!probabilities)
         return rows;
+    // A work built from rules names each state after its value.
+    if (labels && labels->size() != model.m_nSize)
+        labels = nullptr;
     for (unsigned k = 0; k < model.m_nSize && k < model.m_pProbabilities.size(); ++k) {
-        rows.emplace_back("p" + std::to_string(k), FormatViewValue(probabilities[k]));
+        std::string value = FormatViewValue(probabilities[k]);
+        if (labels)
+            value += "  (" + (*labels)[k] + ')';
+        rows.emplace_back("p" + std::to_string(k), std::move(value));
         if (tips)
             tips->push_back(TipViewValue(probabilities[k]));
     }

@@ -7,6 +7,7 @@
 #include "GraphWnd.h"
 #include "MainFrame.h"
 #include "ReportDlg.h"
+#include "TransientWnd.h"
 #include "VarWindows.h"
 
 // Connects the commands that open the program's windows to their handlers. Each group of windows
@@ -36,6 +37,11 @@ void BindWindowCommands(CMainFrame& frame, CProject& project) {
         CReportDlg dialog(project, &frame);
         dialog.exec();
     });
+
+    // Transient probabilities and the time to absorption.
+    frame.SetCommandHandler(ID_TRANSIENT, [&frame, &project] { CTransientWnd::Open(project, &frame); });
+    frame.SetCommandHandler(ID_ABSORPTION, [&frame, &project] { OpenAbsorptionWindow(project, &frame); });
+    QObject::connect(&frame, &CMainFrame::ProjectReplaced, &frame, [] { CTransientWnd::CloseOpen(); });
 
 
     // Graph window.
