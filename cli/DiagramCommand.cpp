@@ -94,7 +94,7 @@ int CliDiagram(const std::vector<std::string>& args, CCliIo& io) {
             TellSolveNote(model, code, io);
             if (code != SOLVE_OK) {
                 if (!SolveCodeText(code).empty())
-                    MessageSink().Error(SolveFailureMessage(code));
+                    MessageSink().Error(SolveFailureMessage(code, model.m_SolveNote));
                 return kExitComputation;
             }
         }
