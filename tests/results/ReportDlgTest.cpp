@@ -145,7 +145,8 @@ TEST_F(ReportDlgTest, GraphsBoxAndFolderPicker) {
 
 // "Создать" on the sample M/M/1/K project: the file holds the page the builder makes for the boxes as
 // they were left (one offered box cleared, graphs from a folder with an image), and it is opened; with
-// "Показать отчет после создания" cleared the dialog says "Отчет создан" instead.
+// "Показать отчет после создания" cleared the dialog says "Отчет создан" instead, and when no
+// browser opens it the dialog says so and where the page is.
 TEST_F(ReportDlgTest, CreateWritesTheReportOfTheSampleProject) {
     CProject project;
     CAxisSettings y, x;
@@ -157,8 +158,10 @@ TEST_F(ReportDlgTest, CreateWritesTheReportOfTheSampleProject) {
     image.fill(Qt::blue);
     ASSERT_TRUE(image.save(Path(graphs / "Graph0.png")));
 
-    for (const bool show : {true, false}) {
+    const std::pair<bool, bool> cases[] = {{true, true}, {false, true}, {true, false}}; // show, a browser opens
+    for (const auto& [show, browser] : cases) {
         SCOPED_TRACE(show);
+        SCOPED_TRACE(browser);
         ForgetReportChoices();
         CRecordingSink messages;
         CReportDlg dialog(project, nullptr);
@@ -174,7 +177,10 @@ TEST_F(ReportDlgTest, CreateWritesTheReportOfTheSampleProject) {
         const std::filesystem::path file = dir / (show ? "отчет.html" : "report.html");
         SetReportFileChooser([&](QWidget*) { return Path(file); });
         QString opened;
-        SetReportOpener([&](const QString& path) { opened = path; });
+        SetReportOpener([&, browser = browser](const QString& path) {
+            opened = path;
+            return browser;
+        });
         Click(Button(dialog, "create"));
 
         EXPECT_EQ(dialog.result(), QDialog::Accepted);
@@ -187,13 +193,20 @@ TEST_F(ReportDlgTest, CreateWritesTheReportOfTheSampleProject) {
         EXPECT_TRUE(ReadBytes(file) == page);
         EXPECT_NE(page.find("Graph0.png"), std::string::npos);
         EXPECT_EQ(page.find(std::string(CP("в точке</H3><P>p0"))), std::string::npos);
-        if (show) {
+        if (show && browser) {
             EXPECT_EQ(opened, Path(file));
             EXPECT_TRUE(messages.m_Messages.empty());
+        } else if (show) {
+            EXPECT_EQ(opened, Path(file));
+            ASSERT_EQ(messages.m_Messages.size(), 1u);
+            EXPECT_EQ(messages.m_Messages[0].first, EKind::Exclamation);
+            EXPECT_EQ(messages.m_Messages[0].second,
+                      std::string(CP("Отчет создан, но открыть его в браузере не удалось. Страница отчета:\n")) +
+                          Utf8ToCp1251(file.string()));
         } else {
             EXPECT_TRUE(opened.isEmpty());
             ASSERT_EQ(messages.m_Messages.size(), 1u);
-            EXPECT_EQ(messages.m_Messages[0].first, EKind::Exclamation);
+            EXPECT_EQ(messages.m_Messages[0].first, EKind::Information);
             EXPECT_EQ(messages.m_Messages[0].second, std::string(CP("Отчет создан")));
         }
     }
@@ -207,7 +220,7 @@ TEST_F(ReportDlgTest, CancelledOrFailedSaveKeepsTheDialogOpen) {
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
     bool opened = false;
-    SetReportOpener([&](const QString&) { opened = true; });
+    SetReportOpener([&](const QString&) { return opened = true; });
 
     SetReportFileChooser([](QWidget*) { return QString(); });
     Click(Button(dialog, "create"));
@@ -254,7 +267,7 @@ TEST_F(ReportDlgTest, EmbedBoxWritesAPageThatTravels) {
     Click(dialog.EmbedBox());
     const std::filesystem::path file = dir / "r.html";
     SetReportFileChooser([&](QWidget*) { return Path(file); });
-    SetReportOpener([](const QString&) {});
+    SetReportOpener([](const QString&) { return true; });
     Click(Button(dialog, "create"));
     ASSERT_EQ(dialog.result(), QDialog::Accepted);
 
@@ -278,7 +291,7 @@ TEST_F(ReportDlgTest, ChoicesOfTheLastReportComeBack) {
     project.GetModel().m_bSolved = true; // only 1035 is offered
     const std::filesystem::path file = dir / "r.html";
     SetReportFileChooser([&](QWidget*) { return Path(file); });
-    SetReportOpener([](const QString&) {});
+    SetReportOpener([](const QString&) { return true; });
     SetFolderChooser([](QWidget*, const QString&) { return QStringLiteral("/tmp/pics"); });
     {
         CReportDlg first(project, nullptr);

@@ -357,7 +357,7 @@ TEST_F(WorkTest, LoadClosesTheWorkWindowsFirst) {
     sink.m_bAnswer = false;
     frame->RunCommand(ID_FILE_LOAD);
     EXPECT_EQ(sink.m_Questions,
-              std::vector<std::string>{Cp(CP("Ячейка [0;1] была изменена\nВсе равно закрыть окно?"))});
+              std::vector<std::string>{Cp(CP("Ячейка [0;1] была изменена.\nВсе равно закрыть окно?"))});
     EXPECT_EQ(loadsAsked, 0);
     EXPECT_EQ(project.GetModel().m_nSize, 3);
     EXPECT_TRUE(matrix && matrix->isVisible() && formulas && formulas->isVisible() && varied &&

@@ -38,6 +38,7 @@ constexpr auto kBrowse = CP("Обзор...");
 constexpr auto kCreate = CP("Создать");
 constexpr auto kCancel = CP("Отмена");
 constexpr auto kReportWritten = CP("Отчет создан");
+constexpr auto kReportNotOpened = CP("Отчет создан, но открыть его в браузере не удалось. Страница отчета:\n");
 
 constexpr int IDC_FOLDER = 1007, IDC_BROWSE = 1015, IDC_FOLDER_LABEL = 1018;
 constexpr int IDC_FIRST_BOX = 1033, IDC_GRAPHS = 1038, IDC_SHOW_REPORT = 1039;
@@ -110,11 +111,8 @@ QString ChooseFolder(QWidget* owner, const QString& title) {
     return ChooseFolderInLast(owner, title, EFolderKind::ReportImages);
 }
 
-void OpenReport(const QString& path) {
-    if (g_Opener)
-        g_Opener(path);
-    else
-        QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+bool OpenReport(const QString& path) {
+    return g_Opener ? g_Opener(path) : QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
 } // namespace
@@ -300,9 +298,11 @@ void CReportDlg::accept() {
         return;
     }
     RememberChoices();
-    if (m_bShowReport)
-        OpenReport(fileName);
-    else
-        MessageSink().Show(IMessageSink::EKind::Exclamation, std::string(kReportWritten));
+    if (m_bShowReport) {
+        if (!OpenReport(fileName))
+            MessageSink().Show(IMessageSink::EKind::Exclamation,
+                               std::string(kReportNotOpened) + ModelText(QDir::toNativeSeparators(fileName)));
+    } else
+        MessageSink().Show(IMessageSink::EKind::Information, std::string(kReportWritten));
     QDialog::accept();
 }

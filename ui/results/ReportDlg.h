@@ -63,8 +63,8 @@ private:
 using ReportFileChooser = std::function<QString(QWidget* owner)>;
 // Asks for a folder, titled `title`; empty when cancelled.
 using FolderChooser = std::function<QString(QWidget* owner, const QString& title)>;
-// Opens a written report with the system's default application for it.
-using ReportOpener = std::function<void(const QString& path)>;
+// Opens a written report with the system's default application for it; false when none opened it.
+using ReportOpener = std::function<bool(const QString& path)>;
 
 // Replace the file dialogs and the opening of the report (tests script them); null restores each.
 void SetReportFileChooser(ReportFileChooser chooser);
