@@ -236,6 +236,26 @@ TEST_F(GraphWindowTest, LoadShowsTheLoadedGraphsAndSideBar) {
     EXPECT_FALSE(shown.allGray());
 }
 
+// The side bar follows the work the window shows: after a new work, a template or a load without a
+// sweep it lists nothing, after a load with one that load's elements.
+TEST_F(GraphWindowTest, SideBarFollowsAReplacedWork) {
+    LoadExample(project, "mm1k.qvl");
+    CGraficsWnd* window = OpenWindow();
+    ASSERT_NE(window, nullptr);
+    QTreeWidget* list = window->VarList();
+    ASSERT_TRUE(WaitFor([&] { return list->columnCount() == 2 && list->topLevelItemCount() > 0; }));
+
+    project.Reset();
+    window->OnProjectReplaced();
+    EXPECT_EQ(list->columnCount(), 0);
+    EXPECT_EQ(list->topLevelItemCount(), 0);
+
+    ThirdElementVaried(project, 1.0f, 0.5f, 3);
+    window->OnProjectReplaced();
+    EXPECT_EQ(list->headerItem()->text(1), QStringLiteral("c"));
+    EXPECT_EQ(list->topLevelItemCount(), 3);
+}
+
 // The variation windows change the sweep the window draws and then close (OK, Отмена): when another
 // window comes or goes, a changed sweep repaints the plot and refreshes the side bar, an unchanged one
 // repaints nothing.

@@ -263,7 +263,10 @@ void CGraficsWnd::ShowVarList() {
 }
 
 void CGraficsWnd::OnProjectReplaced() {
-    RefreshVarList();
+    // The list shows the new work's sweep, or nothing when it has none: never the previous work's.
+    m_VarList = CVarList{};
+    ::RefreshVarList(m_Project, m_VarList);
+    ShowVarList();
     m_Drawn = DrawnSweep(m_Project);
     m_pPlot->update();
 }
