@@ -196,7 +196,8 @@ TEST_F(GraphDialogsTest, AxisDialogChecksWhatIsTypedAndWritesBack) {
             EXPECT_EQ(dialog->focusWidget(), focus);
             EXPECT_EQ(focus->selectedText(), focus->text());
         };
-        refusal(std::string(graphtexts::kAxisNotNumber), xMin); // a semicolon is not part of a number
+        refusal(CP("Ось 0X, минимальное значение: «1;5» — недопустимое значение. Следует ввести число."),
+                xMin); // a semicolon is not part of a number
         xMin->clear();
         TypeText(xMin, QStringLiteral("1e0"));
         refusal(CP("Максимальное значение по оси 0X равно 8"), xMax);

@@ -60,7 +60,9 @@ inline constexpr auto kAxisYTitleLabel = CP("Название оси 0Y:");
 inline constexpr auto kAxisLogY = CP("Логарифмическая шкала 0Y");
 inline constexpr auto kAxisYFromZero = CP("Ось 0Y от нуля (Авто)");
 inline constexpr auto kAxisOptionsHelp = CP("Справка по подписям");
-inline constexpr auto kAxisNotNumber = CP("Введено недопустимое значение. Следует ввести число.");
+// "Ось 0Y, минимальное значение: «0,0,1» — недопустимое значение. Следует ввести число."
+inline constexpr auto kAxisNotNumberBefore = CP(" «");
+inline constexpr auto kAxisNotNumberAfter = CP("» — недопустимое значение. Следует ввести число.");
 inline constexpr auto kAxisMaxNotAboveMin =
     CP("Введенные значения не могут быть использованы, потому что максимальное "
        "значение оси должно быть больше минимального");
