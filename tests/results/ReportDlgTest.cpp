@@ -106,6 +106,19 @@ TEST_F(ReportDlgTest, SectionsAreOfferedByWhatTheProjectHolds) {
     }
 }
 
+// A matrix of more than 200 states is offered but not ticked: its page would be tens of megabytes.
+TEST_F(ReportDlgTest, LargeMatrixIsOfferedUnticked) {
+    for (const std::uint16_t states : {std::uint16_t(200), std::uint16_t(201)}) {
+        SCOPED_TRACE(states);
+        CProject project;
+        project.GetModel().SetSize(states);
+        project.GetModel().m_bElementCountSet = project.GetModel().m_bMatrixEntered = true;
+        CReportDlg dialog(project, nullptr);
+        EXPECT_TRUE(dialog.Box(1033)->isEnabled());
+        EXPECT_EQ(dialog.Box(1033)->isChecked(), states <= 200);
+    }
+}
+
 // "Графики" switches the folder controls on and off and keeps the folder; "Обзор..." puts the picked
 // folder in the box, and a cancelled picker leaves it.
 TEST_F(ReportDlgTest, GraphsBoxAndFolderPicker) {

@@ -39,6 +39,7 @@ inline constexpr auto kChooseGraphName = CP("Необходимо выбрать
 inline constexpr auto kRemoveCaption = CP("Удаление графиков");
 inline constexpr auto kRemoveButton = CP("Удалить");
 inline constexpr auto kRemoveAllButton = CP("Удалить все");
+inline constexpr auto kRemoveAllQuestion = CP("Удалить все графики?");
 
 // Axis format dialog.
 inline constexpr auto kAxisCaption = CP("Формат осей");

@@ -41,6 +41,9 @@ constexpr auto kReportWritten = CP("Отчет создан");
 constexpr auto kReportNotOpened = CP("Отчет создан, но открыть его в браузере не удалось. Страница отчета:\n");
 
 constexpr int IDC_FOLDER = 1007, IDC_BROWSE = 1015, IDC_FOLDER_LABEL = 1018;
+// The most states for which the matrix section starts ticked.
+constexpr unsigned kMatrixTickedUpToStates = 200;
+
 constexpr int IDC_FIRST_BOX = 1033, IDC_GRAPHS = 1038, IDC_SHOW_REPORT = 1039;
 
 constexpr auto kBoxMatrix = CP("Матрица интенсивности переходов");
@@ -97,7 +100,7 @@ QString ChooseReportFile(QWidget* owner) {
         return g_FileChooser(owner);
     QFileDialog dialog(owner);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setNameFilter(QStringLiteral("Html Files (*.html)"));
+    dialog.setNameFilter(QStringLiteral("Страницы HTML (*.html)"));
     dialog.setDefaultSuffix(QStringLiteral("html"));
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
     if (ExecInLastFolder(dialog, EFolderKind::Report) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
@@ -231,7 +234,8 @@ void CReportDlg::OnInitDialog() {
     const CReportSections offered = DefaultReportSections(m_Project);
     const bool available[5] = {offered.m_bMatrix, offered.m_bCharsAtPoint, offered.m_bProbsAtPoint,
                                offered.m_bCharsVaried, offered.m_bProbsVaried};
-    m_Sections.m_bMatrix = available[0];
+    // A large matrix makes a very large page (48 MB at 2000 states): offered, but not ticked.
+    m_Sections.m_bMatrix = available[0] && m_Project.GetModel().m_nSize <= kMatrixTickedUpToStates;
     m_Sections.m_bCharsAtPoint = available[1];
     m_Sections.m_bProbsAtPoint = available[2];
     m_Sections.m_bCharsVaried = available[3];

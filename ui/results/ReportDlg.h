@@ -58,7 +58,7 @@ private:
     QPushButton* m_pBrowse;
 };
 
-// Asks for the report file to write ("Html Files (*.html)", ".html" added, no question before
+// Asks for the report file to write ("Страницы HTML (*.html)", ".html" added, no question before
 // overwriting); empty when cancelled.
 using ReportFileChooser = std::function<QString(QWidget* owner)>;
 // Asks for a folder, titled `title`; empty when cancelled.

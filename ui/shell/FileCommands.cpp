@@ -18,7 +18,7 @@ namespace {
 
 FileNameChooser g_Chooser;
 
-const QString kFilter = QStringLiteral("Quanvel Files (*.qvl)");
+const QString kFilter = QStringLiteral("Работы Quanvel (*.qvl)");
 
 QString RunFileDialog(QWidget* owner, bool save) {
     QFileDialog dialog(owner);
