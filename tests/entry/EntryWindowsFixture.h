@@ -202,6 +202,10 @@ protected:
         return WaitFor([&] { return window.isNull() && QApplication::activeWindow() == TheFrame(); });
     }
     static QWidget* TheFrame() { return FindTopLevelWindow(kMainWindowTitle); }
+    // Where a secondary window's frame starts: below the main window's menu bar and toolbar.
+    QPoint BelowBars() const {
+        return {frame->frameGeometry().left(), frame->centralWidget()->mapToGlobal(QPoint()).y()};
+    }
 
     CModel& Model() { return project.GetModel(); }
 
