@@ -133,7 +133,9 @@ TEST_F(GraphWindowTest, SideBarListsTheVariedElementsAndFollowsTheirSettings) {
     ASSERT_TRUE(WaitFor([&] { return list->columnCount() == 2; }));
     EXPECT_EQ(list->headerItem()->text(0), Screen(graphtexts::kStepColumnHeader));
     EXPECT_EQ(list->headerItem()->text(1), QStringLiteral("c"));
-    EXPECT_EQ(list->columnWidth(0), 55);
+    // At least the given widths, and wide enough for the headers' texts.
+    EXPECT_GE(list->columnWidth(0), 55);
+    EXPECT_GT(list->columnWidth(0), list->header()->fontMetrics().horizontalAdvance(list->headerItem()->text(0)));
     EXPECT_EQ(list->columnWidth(1), 85);
     EXPECT_EQ(Column(list, 0), Texts({"1", "2", "3", "4", "5"}));
     EXPECT_EQ(Column(list, 1), Texts({"1.0000", "1.5000", "2.0000", "2.5000", "3.0000"}));

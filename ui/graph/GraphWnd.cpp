@@ -254,8 +254,12 @@ void CGraficsWnd::ShowVarList() {
         headers << ScreenText(column.m_strHeader);
     m_pVarList->setColumnCount(int(headers.size()));
     m_pVarList->setHeaderLabels(headers);
+    // Each column as wide as given, or as its header needs where this platform's font is wider.
+    const QFontMetrics metrics = m_pVarList->header()->fontMetrics();
+    constexpr int kHeaderMargin = 12;
     for (int c = 0; c < int(m_VarList.m_Columns.size()); ++c)
-        m_pVarList->setColumnWidth(c, m_VarList.m_Columns[std::size_t(c)].m_nWidth);
+        m_pVarList->setColumnWidth(c, std::max(m_VarList.m_Columns[std::size_t(c)].m_nWidth,
+                                               metrics.horizontalAdvance(headers[c]) + kHeaderMargin));
     QList<QTreeWidgetItem*> items;
     items.reserve(qsizetype(m_VarList.m_Rows.size()));
     for (const std::vector<std::string>& row : m_VarList.m_Rows) {
