@@ -46,10 +46,10 @@ QString RunImageFileDialog() {
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
     QStringList filters;
     QStringList suffixes;
-    for (const auto& [description, pattern] : SaveImageFilters()) {
+    for (const auto& [description, pattern] : SaveImageFilters())
         filters << ScreenText(description);
-        suffixes << QString::fromStdString(pattern).mid(2); // "*.PNG" -> "PNG"
-    }
+    for (const std::string& suffix : DefaultImageSuffixes())
+        suffixes << QString::fromStdString(suffix);
     dialog.setNameFilters(filters);
     // A name typed without an extension gets the one of the chosen format.
     dialog.setDefaultSuffix(suffixes.value(0));
