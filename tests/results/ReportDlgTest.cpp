@@ -225,6 +225,38 @@ TEST_F(ReportDlgTest, CreateWritesTheReportOfTheSampleProject) {
     }
 }
 
+// A pictures folder whose name has characters outside cp1251 would give an empty section: the dialog says
+// so, names the folder and stays open, before asking for the report's file.
+TEST_F(ReportDlgTest, PicturesFolderOutsideCp1251IsRefusedWithItsName) {
+    CProject project;
+    CReportDlg dialog(project, nullptr);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    Click(dialog.Box(1038));
+    const QString folder = QStringLiteral("/tmp/графики-\u65e5\u672c");
+    dialog.FolderEdit()->setText(folder);
+    bool asked = false;
+    SetReportFileChooser([&](QWidget*) {
+        asked = true;
+        return QString();
+    });
+    Click(Button(dialog, "create"));
+    EXPECT_FALSE(asked);
+    EXPECT_TRUE(dialog.isVisible());
+    ASSERT_EQ(sink.m_Messages.size(), 1u);
+    EXPECT_EQ(sink.m_Messages[0].first, EKind::Exclamation);
+    const std::string text = Cp1251ToUtf8(sink.m_Messages[0].second);
+    EXPECT_NE(text.find("cp1251"), std::string::npos) << text;
+    EXPECT_NE(text.find("/tmp/графики-"), std::string::npos) << text;
+
+    // Left unticked, the folder is not read and nothing is said.
+    sink.m_Messages.clear();
+    Click(dialog.Box(1038));
+    Click(Button(dialog, "create"));
+    EXPECT_TRUE(asked);
+    EXPECT_TRUE(sink.m_Messages.empty());
+}
+
 // A cancelled file dialog writes nothing and says nothing; a file that cannot be created is reported;
 // the dialog stays open in both cases.
 TEST_F(ReportDlgTest, CancelledOrFailedSaveKeepsTheDialogOpen) {

@@ -38,6 +38,8 @@ constexpr auto kBrowse = CP("Обзор...");
 constexpr auto kCreate = CP("Создать");
 constexpr auto kCancel = CP("Отмена");
 constexpr auto kReportWritten = CP("Отчет создан");
+constexpr auto kFolderNotCp1251 = CP("В имени папки с картинками есть знаки, которых нет в кодировке cp1251, "
+                                     "поэтому отчет не найдет картинки. Переименуйте папку или выберите другую:\n");
 constexpr auto kReportNotOpened = CP("Отчет создан, но открыть его в браузере не удалось. Страница отчета:\n");
 
 constexpr int IDC_FOLDER = 1007, IDC_BROWSE = 1015, IDC_FOLDER_LABEL = 1018;
@@ -289,6 +291,13 @@ void CReportDlg::OnBrowseFolder() {
 
 void CReportDlg::accept() {
     DoDataExchange(true);
+    // The report reads the pictures folder by its cp1251 name: a name that has no such form would list
+    // no picture at all.
+    if (m_Sections.m_bGraphs && ScreenText(ModelText(m_pFolder->text())) != m_pFolder->text()) {
+        MessageSink().Show(IMessageSink::EKind::Exclamation,
+                           std::string(kFolderNotCp1251) + ModelText(QDir::toNativeSeparators(m_pFolder->text())));
+        return;
+    }
     const QString fileName = ChooseReportFile(this);
     if (fileName.isEmpty())
         return;
