@@ -5,6 +5,7 @@
 
 #include "App.h"
 #include "Characteristic.h"
+#include "Cp1251.h"
 #include "Commands.h"
 #include "ElementsLogic.h"
 #include "EnterFormulasWnd.h"
