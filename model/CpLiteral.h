@@ -51,12 +51,10 @@ consteval CText<N> Convert(const char (&utf8)[N]) {
             byte = 0xB8;
         else if (cp == 0x2116)
             byte = 0xB9;
-        else if (cp == 0xAB || cp == 0xBB)
+        else if (cp == 0xAB || cp == 0xBB) // guillemets
             byte = static_cast<unsigned char>(cp);
-        else if (cp == 0x2013)
-            byte = 0x96;
-        else if (cp == 0x2014)
-            byte = 0x97;
+        else if (cp == 0x2013 || cp == 0x2014) // en and em dash
+            byte = static_cast<unsigned char>(cp - 0x2013 + 0x96);
         else
             throw "text is not representable in code page 1251";
         out.m_Bytes[out.m_nSize++] = static_cast<char>(byte);

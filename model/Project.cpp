@@ -5,7 +5,25 @@
 namespace {
 
 bool IsUserLetter(unsigned char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c >= 0xC0;
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c >= 0xC0 || c == 0xA8 || c == 0xB8; // Ё, ё
+}
+
+bool IsDigit(unsigned char c) {
+    return c >= '0' && c <= '9';
+}
+
+// A student's names and group: letters (cp1251, Ё and ё included), digits, spaces, hyphens and dots,
+// with at least one letter or digit ("Анна-Мария", "ИУ5-41Б").
+bool IsUserText(const std::string& text) {
+    bool bSomething = false;
+    for (char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (IsUserLetter(c) || IsDigit(c))
+            bSomething = true;
+        else if (c != ' ' && c != '-' && c != '.')
+            return false;
+    }
+    return bSomething;
 }
 
 bool AllOf(const std::string& text, bool (*accept)(unsigned char)) {
@@ -155,21 +173,21 @@ std::unique_ptr<CGraph> CProject::RemoveGraph(int index) {
 }
 
 bool CProject::SetUserName(const std::string& text) {
-    if (!AllOf(text, IsUserLetter))
+    if (!IsUserText(text))
         return false;
     m_strName = text;
     return true;
 }
 
 bool CProject::SetUserSurname(const std::string& text) {
-    if (!AllOf(text, IsUserLetter))
+    if (!IsUserText(text))
         return false;
     m_strSurname = text;
     return true;
 }
 
 bool CProject::SetUserGroup(const std::string& text) {
-    if (!AllOf(text, [](unsigned char c) { return c >= '0' && c <= '9'; }))
+    if (!IsUserText(text))
         return false;
     m_strGroup = text;
     return true;

@@ -85,7 +85,8 @@ public:
     // Unlinks the graph at `index` and hands it over; null when out of range.
     std::unique_ptr<CGraph> RemoveGraph(int index);
 
-    // User particulars; each stores the text only when accepted.
+    // User particulars; each stores the text only when accepted. Names and group take letters (Ё and ё
+    // included), digits, spaces, hyphens and dots, at least one letter or digit among them.
     bool SetUserName(const std::string& text);
     bool SetUserSurname(const std::string& text);
     bool SetUserGroup(const std::string& text);

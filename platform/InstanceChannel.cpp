@@ -78,6 +78,9 @@ QString PathOf(const QByteArray& bytes) {
     return QDir::cleanPath(text);
 }
 
+// The request to come to the front: no path, since a path is absolute.
+const QByteArray kRaiseRequest = QByteArrayLiteral("raise");
+
 void Drop(QLocalSocket* socket) {
     socket->abort();
     socket->deleteLater();
@@ -144,9 +147,17 @@ void CInstanceChannel::OnReadyRead(QLocalSocket* socket) {
     if (socket->bytesAvailable() < kHeaderBytes + qint64(length))
         return;
     socket->skip(kHeaderBytes);
-    const QString path = PathOf(socket->read(length));
+    const QByteArray message = socket->read(length);
     // One message per connection; whatever follows is not read.
     disconnect(socket, &QLocalSocket::readyRead, this, nullptr);
+    if (message == kRaiseRequest) {
+        socket->write(&kTaken, 1);
+        socket->flush();
+        socket->disconnectFromServer();
+        emit RaiseRequested();
+        return;
+    }
+    const QString path = PathOf(message);
     if (path.isEmpty()) {
         Drop(socket);
         return;
@@ -166,6 +177,18 @@ bool CInstanceChannel::SendWorkFile(const QString& absolutePath, int millisecond
 bool CInstanceChannel::SendWorkFileTo(const QString& serverName, const QString& absolutePath,
                                       int milliseconds) {
     const QByteArray bytes = absolutePath.toUtf8();
+    if (!QDir::isAbsolutePath(absolutePath))
+        return false;
+    return Send(serverName, bytes, milliseconds);
+}
+
+bool CInstanceChannel::SendRaiseRequest(int milliseconds) {
+    if (!UserRuntime().m_bShared)
+        return false;
+    return Send(ServerName(), kRaiseRequest, milliseconds);
+}
+
+bool CInstanceChannel::Send(const QString& serverName, const QByteArray& bytes, int milliseconds) {
     if (bytes.isEmpty() || bytes.size() > kMaxPathBytes)
         return false;
     QElapsedTimer timer;

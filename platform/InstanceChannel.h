@@ -11,7 +11,8 @@ class QTimer;
 // (a folder only its user may enter), named per user. The second copy sends the file's absolute path;
 // the running copy takes messages only from processes of its own user, reads at most one bounded
 // message per connection, takes its text as a path and nothing else, and reports it with
-// WorkFileReceived.
+// WorkFileReceived. A second start without a file sends the one other message there is, the request to
+// come to the front (RaiseRequested).
 class CInstanceChannel final : public QObject {
     Q_OBJECT
 public:
@@ -35,17 +36,21 @@ public:
     // The same to the socket `serverName`.
     static bool SendWorkFileTo(const QString& serverName, const QString& absolutePath,
                                int milliseconds = 3000);
+    // Asks the running copy to come to the front; true once that copy has taken the request.
+    static bool SendRaiseRequest(int milliseconds = 3000);
 
     // The socket's path.
     static QString ServerName();
 
 signals:
     void WorkFileReceived(const QString& path);
+    void RaiseRequested();
 
 private:
     bool StartServer();
     void OnNewConnection();
     void OnReadyRead(QLocalSocket* socket);
+    static bool Send(const QString& serverName, const QByteArray& message, int milliseconds);
 
     QLocalServer* m_pServer;
     QTimer* m_pRelisten;

@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QEvent>
 #include <QHash>
+#include <QMainWindow>
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
@@ -65,6 +66,36 @@ QRect ClientRectForFrame(const QRect& outer) {
     const QRect frame = main->frameGeometry();
     return outer.adjusted(client.left() - frame.left(), client.top() - frame.top(),
                           client.right() - frame.right(), client.bottom() - frame.bottom());
+}
+
+QRect BelowMainWindowBars(const QRect& outer) {
+    const auto* main = qobject_cast<const QMainWindow*>(FindTopLevelWindow(kMainWindowTitle));
+    if (!main || !main->centralWidget())
+        return outer;
+    constexpr int kCascadeStep = 24;
+    const QPoint origin(main->frameGeometry().left(), main->centralWidget()->mapToGlobal(QPoint(0, 0)).y());
+    const auto taken = [main](QPoint corner) {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (widget != main && widget->isVisible() && widget->frameGeometry().topLeft() == corner)
+                return true;
+        return false;
+    };
+    QPoint corner = origin;
+    for (int k = 1; k < 16 && taken(corner); ++k)
+        corner = origin + QPoint(k * kCascadeStep, k * kCascadeStep);
+    QRect placed(corner, outer.size());
+    if (const QScreen* screen = main->screen()) {
+        const QRect area = screen->availableGeometry();
+        if (placed.right() > area.right())
+            placed.moveRight(std::max(area.right(), area.left() + placed.width() - 1));
+        if (placed.bottom() > area.bottom())
+            placed.moveBottom(area.bottom());
+        if (placed.left() < area.left())
+            placed.moveLeft(area.left());
+        if (placed.top() < area.top())
+            placed.moveTop(area.top());
+    }
+    return placed;
 }
 
 QSize WithinScreen(const QWidget* window, QSize size) {

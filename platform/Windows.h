@@ -38,6 +38,12 @@ void KeepAboveOwner(QWidget* window);
 // the frame is none and the client area is `outer` itself.
 QRect ClientRectForFrame(const QRect& outer);
 
+// Where a secondary window's outer frame `outer` (its size kept) goes so that it leaves the main window's
+// menu bar and toolbar in view: at the top-left of the main window's view pane, one cascade step on for
+// each shown window whose frame already starts there, within the available area of the main window's
+// screen. Without a main window, `outer` as it is.
+QRect BelowMainWindowBars(const QRect& outer);
+
 // `size` cut down where needed so that `window` with its frame fits the available area of the screen
 // it is on (or the primary screen).
 QSize WithinScreen(const QWidget* window, QSize size);

@@ -260,7 +260,10 @@ protected:
         SetFolderChooser([graphs](QWidget*, const QString&) { return graphs; });
         SetReportFileChooser([path](QWidget*) { return path; });
         QString opened;
-        SetReportOpener([&opened](const QString& file) { opened = file; });
+        SetReportOpener([&opened](const QString& file) {
+            opened = file;
+            return true;
+        });
         Modal([](QWidget* modal) {
             auto* dialog = qobject_cast<CReportDlg*>(modal);
             ASSERT_NE(dialog, nullptr);

@@ -5,6 +5,7 @@
 
 #include "App.h"
 #include "Characteristic.h"
+#include "Cp1251.h"
 #include "Commands.h"
 #include "ElementsLogic.h"
 #include "EnterFormulasWnd.h"
@@ -202,6 +203,10 @@ protected:
         return WaitFor([&] { return window.isNull() && QApplication::activeWindow() == TheFrame(); });
     }
     static QWidget* TheFrame() { return FindTopLevelWindow(kMainWindowTitle); }
+    // Where a secondary window's frame starts: below the main window's menu bar and toolbar.
+    QPoint BelowBars() const {
+        return {frame->frameGeometry().left(), frame->centralWidget()->mapToGlobal(QPoint()).y()};
+    }
 
     CModel& Model() { return project.GetModel(); }
 

@@ -2,12 +2,13 @@
 
 using namespace entrytest;
 
-// The three windows as their commands make them: title, place and size, frame buttons, and how they keep
+// The three windows as their commands make them: title, place (below the main window's bars, cascading)
+// and size, frame buttons, and how they keep
 // the data dialog and each other apart.
 TEST_F(EntryWindowsTest, CommandsOpenEachWindowOnceInItsRectangle) {
     CEnterItemsWnd* items = OpenItems();
     ASSERT_NE(items, nullptr);
-    EXPECT_EQ(items->frameGeometry().topLeft(), QPoint(0, 0));
+    EXPECT_EQ(items->frameGeometry().topLeft(), BelowBars());
     EXPECT_EQ(items->frameGeometry().width(), 335); // the outer frame, as the window manager draws it
     EXPECT_FALSE(items->windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_TRUE(items->windowFlags() & Qt::WindowMinimizeButtonHint);
@@ -24,11 +25,11 @@ TEST_F(EntryWindowsTest, CommandsOpenEachWindowOnceInItsRectangle) {
         count += qobject_cast<CEnterItemsWnd*>(widget) != nullptr && widget->isVisible();
     EXPECT_EQ(count, 1);
 
-    // The formulas window may open beside it and leaves the flag alone.
+    // The formulas window may open beside it, one cascade step on, and leaves the flag alone.
     project.SetCharCount(2);
     CEnterFormulasWnd* formulas = OpenFormulas();
     ASSERT_NE(formulas, nullptr);
-    EXPECT_EQ(formulas->frameGeometry().topLeft(), QPoint(0, 0));
+    EXPECT_EQ(formulas->frameGeometry().topLeft(), BelowBars() + QPoint(24, 24));
     EXPECT_EQ(formulas->frameGeometry().width(), 445);
     EXPECT_FALSE(formulas->windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_EQ(formulas->minimumSize(), formulas->maximumSize());
@@ -45,7 +46,7 @@ TEST_F(EntryWindowsTest, CommandsOpenEachWindowOnceInItsRectangle) {
     // The matrix window can be resized and maximised, and holds the flag while it lives.
     CEnterMatrixWnd* matrix = OpenMatrix();
     ASSERT_NE(matrix, nullptr);
-    EXPECT_EQ(matrix->frameGeometry().topLeft(), QPoint(0, 0));
+    EXPECT_EQ(matrix->frameGeometry().topLeft(), BelowBars());
     EXPECT_EQ(matrix->frameGeometry().height(), 200);
     EXPECT_GE(matrix->frameGeometry().width(), 431); // wider where more states fit
     EXPECT_TRUE(matrix->windowFlags() & Qt::WindowMaximizeButtonHint);

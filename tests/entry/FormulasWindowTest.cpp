@@ -46,3 +46,20 @@ TEST_F(EntryWindowsTest, FormulasTypedIntoTheGridAreSavedAndTheGraphsRepaint) {
     EXPECT_FALSE(project.m_bVarDone);
     EXPECT_TRUE(WaitFor([&] { return graphs.m_nPaints > paints; }));
 }
+
+// OK saves a formula with a decimal comma as typed and says at once where it is and what to write.
+TEST_F(EntryWindowsTest, FormulaWithADecimalCommaIsExplainedOnOk) {
+    project.SetCharCount(1);
+    CEnterFormulasWnd* window = OpenFormulas();
+    ASSERT_NE(window, nullptr);
+    EditCell(window->Grid(), 1, 0, QStringLiteral("L"));
+    EditCell(window->Grid(), 1, 1, QStringLiteral("p0*0,2"));
+    QPointer<QWidget> alive(window);
+    QTest::mouseClick(BarButton(window, ID_BAR_OK), Qt::LeftButton);
+    ASSERT_TRUE(Destroyed(alive));
+    EXPECT_EQ(project.GetCharacteristic(0)->GetFormula(), "p0*0,2");
+    ASSERT_EQ(sink.m_Messages.size(), 1u);
+    EXPECT_EQ(sink.m_Messages[0].first, EKind::Warning);
+    EXPECT_EQ(Cp1251ToUtf8(sink.m_Messages[0].second),
+              "Формула характеристики L: Позиция 5: запятая в числе — дробную часть отделяйте точкой.");
+}

@@ -156,11 +156,18 @@ TEST_F(GraphDialogsTest, RemoveTakesTheFirstGraphOfTheChosenNameThenAll) {
     EXPECT_EQ(repaints, 1);
     EXPECT_TRUE(dialog.isVisible());
 
+    sink.m_bAnswer = false; // «Удалить все» asks first: Нет keeps every graph
+    Click(&dialog, "removeAll");
+    EXPECT_EQ(sink.m_Questions, std::vector<std::string>{std::string(graphtexts::kRemoveAllQuestion)});
+    EXPECT_EQ(project.m_Graphs.size(), 3u);
+    EXPECT_EQ(repaints, 1);
+    sink.m_bAnswer = true;
     Click(&dialog, "removeAll");
     EXPECT_TRUE(project.m_Graphs.empty());
     EXPECT_EQ(names->count(), 0);
-    Click(&dialog, "removeAll"); // nothing left: only the repaint
+    Click(&dialog, "removeAll"); // nothing left: no question, only the repaint
     EXPECT_EQ(repaints, 3);
+    EXPECT_EQ(sink.m_Questions.size(), 2u);
     EXPECT_EQ(sink.m_Messages.size(), 1u);
 }
 
@@ -196,7 +203,8 @@ TEST_F(GraphDialogsTest, AxisDialogChecksWhatIsTypedAndWritesBack) {
             EXPECT_EQ(dialog->focusWidget(), focus);
             EXPECT_EQ(focus->selectedText(), focus->text());
         };
-        refusal(std::string(graphtexts::kAxisNotNumber), xMin); // a semicolon is not part of a number
+        refusal(CP("Ось 0X, минимальное значение: «1;5» — недопустимое значение. Следует ввести число."),
+                xMin); // a semicolon is not part of a number
         xMin->clear();
         TypeText(xMin, QStringLiteral("1e0"));
         refusal(CP("Максимальное значение по оси 0X равно 8"), xMax);

@@ -133,7 +133,9 @@ TEST_F(GraphWindowTest, SideBarListsTheVariedElementsAndFollowsTheirSettings) {
     ASSERT_TRUE(WaitFor([&] { return list->columnCount() == 2; }));
     EXPECT_EQ(list->headerItem()->text(0), Screen(graphtexts::kStepColumnHeader));
     EXPECT_EQ(list->headerItem()->text(1), QStringLiteral("c"));
-    EXPECT_EQ(list->columnWidth(0), 55);
+    // At least the given widths, and wide enough for the headers' texts.
+    EXPECT_GE(list->columnWidth(0), 55);
+    EXPECT_GT(list->columnWidth(0), list->header()->fontMetrics().horizontalAdvance(list->headerItem()->text(0)));
     EXPECT_EQ(list->columnWidth(1), 85);
     EXPECT_EQ(Column(list, 0), Texts({"1", "2", "3", "4", "5"}));
     EXPECT_EQ(Column(list, 1), Texts({"1.0000", "1.5000", "2.0000", "2.5000", "3.0000"}));
@@ -234,6 +236,26 @@ TEST_F(GraphWindowTest, LoadShowsTheLoadedGraphsAndSideBar) {
     const QImage shown = PlotPixels(window);
     EXPECT_TRUE(shown == RenderPlot(project, size.width(), size.height(), GlobalAxes()));
     EXPECT_FALSE(shown.allGray());
+}
+
+// The side bar follows the work the window shows: after a new work, a template or a load without a
+// sweep it lists nothing, after a load with one that load's elements.
+TEST_F(GraphWindowTest, SideBarFollowsAReplacedWork) {
+    LoadExample(project, "mm1k.qvl");
+    CGraficsWnd* window = OpenWindow();
+    ASSERT_NE(window, nullptr);
+    QTreeWidget* list = window->VarList();
+    ASSERT_TRUE(WaitFor([&] { return list->columnCount() == 2 && list->topLevelItemCount() > 0; }));
+
+    project.Reset();
+    window->OnProjectReplaced();
+    EXPECT_EQ(list->columnCount(), 0);
+    EXPECT_EQ(list->topLevelItemCount(), 0);
+
+    ThirdElementVaried(project, 1.0f, 0.5f, 3);
+    window->OnProjectReplaced();
+    EXPECT_EQ(list->headerItem()->text(1), QStringLiteral("c"));
+    EXPECT_EQ(list->topLevelItemCount(), 3);
 }
 
 // The variation windows change the sweep the window draws and then close (OK, Отмена): when another

@@ -178,15 +178,24 @@ TEST(Project, ResetRestoresDefaultsButKeepsMaxSteps) {
 
 TEST(Project, UserParticulars) {
     CProject project;
+    // Names and groups as students write them; the rule is the same for the three texts.
+    const std::pair<std::string, bool> texts[] = {
+        {CP("Студент"), true},      {CP("Ёж"), true},       {CP("Семён"), true},     {CP("Анна-Мария"), true},
+        {CP("ИУ5-41Б"), true},      {"451", true},          {CP("Д. Артаньян"), true}, {"Student2", true},
+        {"", false},                {" ", false},           {"-.", false},           {"a_b", false},
+        {"O'Neil", false},          {"a\tb", false},
+    };
+    for (const auto& [text, accepted] : texts) {
+        SCOPED_TRACE(text);
+        CProject fresh;
+        EXPECT_EQ(fresh.SetUserSurname(text), accepted);
+        EXPECT_EQ(fresh.SetUserName(text), accepted);
+        EXPECT_EQ(fresh.SetUserGroup(text), accepted);
+        EXPECT_EQ(fresh.m_strGroup, accepted ? text : std::string());
+    }
     EXPECT_TRUE(project.SetUserSurname(CP("Студент")));
-    EXPECT_FALSE(project.SetUserSurname("Student2"));
-    EXPECT_FALSE(project.SetUserSurname(CP("Ёж")));
     EXPECT_FALSE(project.SetUserSurname(""));
     EXPECT_EQ(project.m_strSurname, std::string(CP("Студент")));
-    EXPECT_TRUE(project.SetUserName("Ivan"));
-    EXPECT_TRUE(project.SetUserGroup("451"));
-    EXPECT_FALSE(project.SetUserGroup("45-1"));
-    EXPECT_EQ(project.m_strGroup, "451");
     EXPECT_TRUE(project.SetUserDate("29.02.2024"));
     EXPECT_TRUE(project.SetUserDate("1.3.2025"));
     for (const char* bad : {"29.02.2023", "32.01.2024", "01.13.2024", "01.01.24", "1/1/2024", "", "01.01.2024x"})

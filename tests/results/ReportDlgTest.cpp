@@ -106,6 +106,19 @@ TEST_F(ReportDlgTest, SectionsAreOfferedByWhatTheProjectHolds) {
     }
 }
 
+// A matrix of more than 200 states is offered but not ticked: its page would be tens of megabytes.
+TEST_F(ReportDlgTest, LargeMatrixIsOfferedUnticked) {
+    for (const std::uint16_t states : {std::uint16_t(200), std::uint16_t(201)}) {
+        SCOPED_TRACE(states);
+        CProject project;
+        project.GetModel().SetSize(states);
+        project.GetModel().m_bElementCountSet = project.GetModel().m_bMatrixEntered = true;
+        CReportDlg dialog(project, nullptr);
+        EXPECT_TRUE(dialog.Box(1033)->isEnabled());
+        EXPECT_EQ(dialog.Box(1033)->isChecked(), states <= 200);
+    }
+}
+
 // "Графики" switches the folder controls on and off and keeps the folder; "Обзор..." puts the picked
 // folder in the box, and a cancelled picker leaves it.
 TEST_F(ReportDlgTest, GraphsBoxAndFolderPicker) {
@@ -145,7 +158,8 @@ TEST_F(ReportDlgTest, GraphsBoxAndFolderPicker) {
 
 // "Создать" on the sample M/M/1/K project: the file holds the page the builder makes for the boxes as
 // they were left (one offered box cleared, graphs from a folder with an image), and it is opened; with
-// "Показать отчет после создания" cleared the dialog says "Отчет создан" instead.
+// "Показать отчет после создания" cleared the dialog says "Отчет создан" instead, and when no
+// browser opens it the dialog says so and where the page is.
 TEST_F(ReportDlgTest, CreateWritesTheReportOfTheSampleProject) {
     CProject project;
     CAxisSettings y, x;
@@ -157,8 +171,10 @@ TEST_F(ReportDlgTest, CreateWritesTheReportOfTheSampleProject) {
     image.fill(Qt::blue);
     ASSERT_TRUE(image.save(Path(graphs / "Graph0.png")));
 
-    for (const bool show : {true, false}) {
+    const std::pair<bool, bool> cases[] = {{true, true}, {false, true}, {true, false}}; // show, a browser opens
+    for (const auto& [show, browser] : cases) {
         SCOPED_TRACE(show);
+        SCOPED_TRACE(browser);
         ForgetReportChoices();
         CRecordingSink messages;
         CReportDlg dialog(project, nullptr);
@@ -174,7 +190,10 @@ TEST_F(ReportDlgTest, CreateWritesTheReportOfTheSampleProject) {
         const std::filesystem::path file = dir / (show ? "отчет.html" : "report.html");
         SetReportFileChooser([&](QWidget*) { return Path(file); });
         QString opened;
-        SetReportOpener([&](const QString& path) { opened = path; });
+        SetReportOpener([&, browser = browser](const QString& path) {
+            opened = path;
+            return browser;
+        });
         Click(Button(dialog, "create"));
 
         EXPECT_EQ(dialog.result(), QDialog::Accepted);
@@ -187,16 +206,55 @@ TEST_F(ReportDlgTest, CreateWritesTheReportOfTheSampleProject) {
         EXPECT_TRUE(ReadBytes(file) == page);
         EXPECT_NE(page.find("Graph0.png"), std::string::npos);
         EXPECT_EQ(page.find(std::string(CP("в точке</H3><P>p0"))), std::string::npos);
-        if (show) {
+        if (show && browser) {
             EXPECT_EQ(opened, Path(file));
             EXPECT_TRUE(messages.m_Messages.empty());
+        } else if (show) {
+            EXPECT_EQ(opened, Path(file));
+            ASSERT_EQ(messages.m_Messages.size(), 1u);
+            EXPECT_EQ(messages.m_Messages[0].first, EKind::Exclamation);
+            EXPECT_EQ(messages.m_Messages[0].second,
+                      std::string(CP("Отчет создан, но открыть его в браузере не удалось. Страница отчета:\n")) +
+                          Utf8ToCp1251(file.string()));
         } else {
             EXPECT_TRUE(opened.isEmpty());
             ASSERT_EQ(messages.m_Messages.size(), 1u);
-            EXPECT_EQ(messages.m_Messages[0].first, EKind::Exclamation);
+            EXPECT_EQ(messages.m_Messages[0].first, EKind::Information);
             EXPECT_EQ(messages.m_Messages[0].second, std::string(CP("Отчет создан")));
         }
     }
+}
+
+// A pictures folder whose name has characters outside cp1251 would give an empty section: the dialog says
+// so, names the folder and stays open, before asking for the report's file.
+TEST_F(ReportDlgTest, PicturesFolderOutsideCp1251IsRefusedWithItsName) {
+    CProject project;
+    CReportDlg dialog(project, nullptr);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    Click(dialog.Box(1038));
+    const QString folder = QStringLiteral("/tmp/графики-\u65e5\u672c");
+    dialog.FolderEdit()->setText(folder);
+    bool asked = false;
+    SetReportFileChooser([&](QWidget*) {
+        asked = true;
+        return QString();
+    });
+    Click(Button(dialog, "create"));
+    EXPECT_FALSE(asked);
+    EXPECT_TRUE(dialog.isVisible());
+    ASSERT_EQ(sink.m_Messages.size(), 1u);
+    EXPECT_EQ(sink.m_Messages[0].first, EKind::Exclamation);
+    const std::string text = Cp1251ToUtf8(sink.m_Messages[0].second);
+    EXPECT_NE(text.find("cp1251"), std::string::npos) << text;
+    EXPECT_NE(text.find("/tmp/графики-"), std::string::npos) << text;
+
+    // Left unticked, the folder is not read and nothing is said.
+    sink.m_Messages.clear();
+    Click(dialog.Box(1038));
+    Click(Button(dialog, "create"));
+    EXPECT_TRUE(asked);
+    EXPECT_TRUE(sink.m_Messages.empty());
 }
 
 // A cancelled file dialog writes nothing and says nothing; a file that cannot be created is reported;
@@ -207,7 +265,7 @@ TEST_F(ReportDlgTest, CancelledOrFailedSaveKeepsTheDialogOpen) {
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
     bool opened = false;
-    SetReportOpener([&](const QString&) { opened = true; });
+    SetReportOpener([&](const QString&) { return opened = true; });
 
     SetReportFileChooser([](QWidget*) { return QString(); });
     Click(Button(dialog, "create"));
@@ -254,7 +312,7 @@ TEST_F(ReportDlgTest, EmbedBoxWritesAPageThatTravels) {
     Click(dialog.EmbedBox());
     const std::filesystem::path file = dir / "r.html";
     SetReportFileChooser([&](QWidget*) { return Path(file); });
-    SetReportOpener([](const QString&) {});
+    SetReportOpener([](const QString&) { return true; });
     Click(Button(dialog, "create"));
     ASSERT_EQ(dialog.result(), QDialog::Accepted);
 
@@ -278,7 +336,7 @@ TEST_F(ReportDlgTest, ChoicesOfTheLastReportComeBack) {
     project.GetModel().m_bSolved = true; // only 1035 is offered
     const std::filesystem::path file = dir / "r.html";
     SetReportFileChooser([&](QWidget*) { return Path(file); });
-    SetReportOpener([](const QString&) {});
+    SetReportOpener([](const QString&) { return true; });
     SetFolderChooser([](QWidget*, const QString&) { return QStringLiteral("/tmp/pics"); });
     {
         CReportDlg first(project, nullptr);
@@ -361,7 +419,7 @@ TEST_F(ReportDlgTest, DiagramAndEquationsBoxes) {
     Click(dialog.EquationsBox());
     const std::filesystem::path file = dir / "r.html";
     SetReportFileChooser([&](QWidget*) { return Path(file); });
-    SetReportOpener([](const QString&) {});
+    SetReportOpener([](const QString&) { return true; });
     Click(Button(dialog, "create"));
     ASSERT_EQ(dialog.result(), QDialog::Accepted);
     CReportSections sections = DefaultReportSections(project);

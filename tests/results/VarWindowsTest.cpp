@@ -1,5 +1,6 @@
 #include "SweepProgress.h"
 #include "VarInputLogic.h"
+#include "ScreenText.h"
 #include "VarWindows.h"
 
 #include "App.h"
@@ -21,6 +22,7 @@
 #include <QPointer>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QLabel>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -193,6 +195,10 @@ TEST_F(VarWindowsTest, ResultsWindowRunsTheSweepShowsItAndOkAcceptsAndRepaintsTh
     EXPECT_EQ(grid->GetGridColumnWidth(1), 80);
     EXPECT_FALSE(project.m_bVarDone);
     EXPECT_EQ(project.GetModel().GetElement(0)->GetValue(), 1.5f);
+    // The status line says when the table reaches the graphs.
+    auto* note = window->findChild<QLabel*>(QStringLiteral("note"));
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(note->text(), ScreenText(CVarResultsLogic::kTableShownNote));
 
     // Typing into the table changes nothing.
     ClickCell(grid, 1, 1);

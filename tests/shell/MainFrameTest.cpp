@@ -457,7 +457,8 @@ TEST_F(MainFrameTest, UserDialogTakesRussianTextsInOrder) {
     });
     frame->RunCommand(ID_USER_INFO);
     EXPECT_TRUE(openAfterRefusal);
-    EXPECT_EQ(sink.Texts(), std::vector<std::string>{Cp(CP("Ошибка при задании фамилии студента!"))});
+    EXPECT_EQ(sink.Texts(), std::vector<std::string>{Cp(CP("Ошибка при задании фамилии студента!\nДопускаются "
+                                                            "буквы (и «ё»), цифры, пробелы, дефисы и точки."))});
     EXPECT_EQ(project.m_strSurname, Cp(CP("Петрова")));
     EXPECT_EQ(project.m_strName, Cp(CP("Анна")));
     EXPECT_EQ(project.m_strGroup, "4512");

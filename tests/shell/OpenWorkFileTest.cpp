@@ -119,9 +119,19 @@ TEST_F(OpenWorkFileTest, FileThatCannotBeLoadedShowsTheLoadMessagesAndChangesNot
             continue; // every file is readable for root
         sink.m_Messages.clear();
         EXPECT_FALSE(frame->OpenWorkFile(c.path)) << c.what;
+        // The reader's messages, each of them naming the file.
         const auto expected = LoadMessages(c.path);
         ASSERT_FALSE(expected.empty()) << c.what;
-        EXPECT_EQ(sink.m_Messages, expected) << c.what;
+        ASSERT_EQ(sink.m_Messages.size(), expected.size()) << c.what;
+        for (std::size_t k = 0; k < expected.size(); ++k) {
+            EXPECT_EQ(sink.m_Messages[k].first, expected[k].first) << c.what;
+            EXPECT_NE(Cp1251ToUtf8(sink.m_Messages[k].second).find(c.path.toStdString()), std::string::npos)
+                << c.what << ": " << Cp1251ToUtf8(sink.m_Messages[k].second);
+        }
+        if (c.path == cut) {
+            EXPECT_EQ(Cp1251ToUtf8(sink.m_Messages.front().second),
+                      QStringLiteral("Ошибка при чтении файла \"%1\":\nВстречен конец файла").arg(cut).toStdString());
+        }
         if (c.message) {
             const std::string text = QString::fromUtf8(c.message).arg(c.path).toStdString();
             EXPECT_EQ(Cp1251ToUtf8(sink.m_Messages.front().second), text) << c.what;

@@ -113,11 +113,16 @@ TEST_F(SingleInstanceTest, SecondCopyWarnsAndEndsWhileTheFirstRunsOn) {
         lockFile.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
     lockFile.close();
 
+    // A second start without a file brings the running copy to the front and ends, showing nothing.
+    EXPECT_EQ(RunSecond({}), QString());
+
+    // When the running copy cannot be reached, the second start says it runs: exactly one warning box,
+    // caption "Quanvel", and no main window.
+    ASSERT_TRUE(QFile::remove(SocketPath()));
     QProcess* second = Start();
     ASSERT_TRUE(second->waitForFinished(10000));
     EXPECT_EQ(second->exitStatus(), QProcess::NormalExit);
     const QString output = QString::fromUtf8(second->readAllStandardOutput());
-    // Exactly one warning box, caption "Quanvel", and no main window.
     const QString expected = QStringLiteral("message|Quanvel|%1|").arg(2 /* QMessageBox::Warning */) +
                              QString::fromUtf8("Приложение Quanvel уже запущено!") + QLatin1Char('\n');
     EXPECT_EQ(output, expected);

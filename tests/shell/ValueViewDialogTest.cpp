@@ -1,6 +1,7 @@
 #include "ShellDialogs.h"
 
 #include "BirthDeathChain.h"
+#include "Project.h"
 #include "QtTestSupport.h"
 
 #include <QLabel>
@@ -30,4 +31,21 @@ TEST(ValueViewDialog, ProbabilitiesShowTooltipsAndTheNote) {
     ASSERT_EQ(plain.GetModel().Solve(), SOLVE_OK);
     CProbabilitiesDlg kept(plain, nullptr);
     EXPECT_EQ(kept.findChild<QLabel*>(QStringLiteral("note")), nullptr);
+}
+
+// A characteristic whose formula does not read shows "Error", and its tooltip says where and why.
+TEST(ValueViewDialog, ErrorValueExplainsTheFormula) {
+    CProject project;
+    ASSERT_TRUE(FillBirthDeath(project.GetModel(), MM1K(1.0, 2.0, 4)));
+    ASSERT_EQ(project.GetModel().Solve(), SOLVE_OK);
+    project.SetCharCount(2);
+    project.GetCharacteristic(0)->SetFormula("p0*2");
+    project.GetCharacteristic(1)->SetFormula("p0*0,2");
+    CCharValuesDlg dialog(project, nullptr);
+    auto* list = dialog.findChild<QTreeWidget*>(QStringLiteral("values"));
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->topLevelItemCount(), 2);
+    EXPECT_EQ(list->topLevelItem(1)->text(1), QStringLiteral("Error"));
+    EXPECT_EQ(list->topLevelItem(1)->toolTip(1),
+              QStringLiteral("Позиция 5: запятая в числе — дробную часть отделяйте точкой."));
 }

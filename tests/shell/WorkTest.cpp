@@ -28,6 +28,7 @@
 #include <QScreen>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QToolBar>
 #include <QWindow>
 
 #include <gtest/gtest.h>
@@ -358,7 +359,7 @@ TEST_F(WorkTest, LoadClosesTheWorkWindowsFirst) {
     sink.m_bAnswer = false;
     frame->RunCommand(ID_FILE_LOAD);
     EXPECT_EQ(sink.m_Questions,
-              std::vector<std::string>{Cp(CP("Ячейка [0;1] была изменена\nВсе равно закрыть окно?"))});
+              std::vector<std::string>{Cp(CP("Ячейка [0;1] была изменена.\nВсе равно закрыть окно?"))});
     EXPECT_EQ(loadsAsked, 0);
     EXPECT_EQ(project.GetModel().m_nSize, 3);
     EXPECT_TRUE(matrix && matrix->isVisible() && formulas && formulas->isVisible() && varied &&
@@ -562,7 +563,8 @@ TEST_F(WorkTest, FileDialogsStartInTheFolderLastUsed) {
 }
 
 // Every secondary window is owned by the main window for the window system, and its frame stands on the
-// window's rectangle.
+// window's rectangle, moved below the main window's menu bar and toolbar (each opens alone here, so none
+// cascades), and the graph window too.
 TEST_F(WorkTest, SecondaryWindowsAreOwnedAndFramedOnTheirRectangles) {
     struct Case {
         const char* m_pszWhat;
@@ -583,8 +585,10 @@ TEST_F(WorkTest, SecondaryWindowsAreOwnedAndFramedOnTheirRectangles) {
         ASSERT_NE(window, nullptr);
         ASSERT_NE(window->windowHandle(), nullptr);
         EXPECT_EQ(window->windowHandle()->transientParent(), frame->windowHandle());
+        const QPoint belowBars(frame->frameGeometry().left(), frame->centralWidget()->mapToGlobal(QPoint()).y());
+        EXPECT_EQ(window->frameGeometry().topLeft(), belowBars);
+        EXPECT_GE(window->frameGeometry().top(), frame->ToolBar()->mapToGlobal(QPoint(0, frame->ToolBar()->height())).y());
         if (c.m_Frame.width() > 0) {
-            EXPECT_EQ(window->frameGeometry().topLeft(), c.m_Frame.topLeft());
             EXPECT_EQ(window->frameGeometry().width(), c.m_Frame.width());
         }
         delete window;

@@ -61,6 +61,27 @@ TEST_F(CFormulasFixture, SaveStoresTextsAsTypedAndSetsTheFlags) {
     EXPECT_FALSE(project.m_bVarDone);
 }
 
+// OK with nothing changed changes nothing: the values computed and the sweep's graphs stay. The first
+// OK ever sets the flags all the same; a change of one formula clears them.
+TEST_F(CFormulasFixture, SaveWithNothingChangedKeepsTheResults) {
+    project.m_bFormulasEntered = true;
+    CRecordingSink sink;
+    EXPECT_TRUE(CFormulasLogic::Save(grid, project));
+    EXPECT_TRUE(project.m_bCharsComputed);
+    EXPECT_TRUE(project.m_bVarDone);
+    EXPECT_TRUE(sink.m_Messages.empty());
+
+    grid.Edit(2, 1, "A*3");
+    EXPECT_TRUE(CFormulasLogic::Save(grid, project));
+    EXPECT_FALSE(project.m_bCharsComputed);
+    EXPECT_FALSE(project.m_bVarDone);
+
+    CFormulasSetup first; // formulas never entered through the window
+    EXPECT_TRUE(CFormulasLogic::Save(first.grid, first.project));
+    EXPECT_TRUE(first.project.m_bFormulasEntered);
+    EXPECT_FALSE(first.project.m_bCharsComputed);
+}
+
 TEST(FormulasLogic, ARefusedNameStopsWithTheEarlierRowsWritten) {
     struct CCase {
         std::string m_strName;

@@ -284,7 +284,7 @@ TEST_F(CMatrixFixture, CloseAsksAboutTheFirstModifiedCellInRowOrderOnly) {
     sink.m_bAnswer = false;
     EXPECT_FALSE(CMatrixLogic::Close(grid, model));
     EXPECT_EQ(sink.m_Questions, std::vector<std::string>{
-                                    std::string(CP("Ячейка [0;2] была изменена\nВсе равно закрыть окно?"))});
+                                    std::string(CP("Ячейка [0;2] была изменена.\nВсе равно закрыть окно?"))});
     sink.m_bAnswer = true;
     EXPECT_TRUE(CMatrixLogic::Close(grid, model));
     EXPECT_EQ(sink.m_Questions.size(), 2u);
@@ -325,7 +325,7 @@ TEST_F(CMatrixFixture, ResetAsksThenZeroesTheMatricesAndRefills) {
     sink.m_bAnswer = false;
     EXPECT_FALSE(CMatrixLogic::Close(grid, model));
     EXPECT_EQ(sink.m_Questions.back(),
-              std::string(CP("Ячейка [0;1] была изменена\nВсе равно закрыть окно?")));
+              std::string(CP("Ячейка [0;1] была изменена.\nВсе равно закрыть окно?")));
 }
 
 // 2000 states: building, filling and saving through the in-memory table, timed for the record.

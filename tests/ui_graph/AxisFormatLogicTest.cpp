@@ -37,7 +37,10 @@ CAxisFormatState ValidManual() {
     return state;
 }
 
-const std::string kNotNumber(graphtexts::kAxisNotNumber);
+// The refusal of a field that holds no number names the axis, the field and the text.
+std::string NotNumber(std::string_view field, const std::string& text) {
+    return std::string(field) + " \xAB" + text + std::string(CP("» — недопустимое значение. Следует ввести число."));
+}
 const std::string kMaxNotAboveMin(graphtexts::kAxisMaxNotAboveMin);
 const std::string kStepNotPositive(graphtexts::kAxisStepNotPositive);
 const std::string kXMinNegative(graphtexts::kAxisXMinNegative);
@@ -117,8 +120,11 @@ TEST(AxisFormat, NumberCheck) {
         {"inf", false, 0},
         {"nan", false, 0},
         {"1e999", false, 0},
-        {"123456789x", true, 123456789},
-        {"1234567890", true, 123456789},
+        {"0,00001", true, 0.00001},                // seven characters, the fault of a six-character field
+        {"-0,000000000001", true, -0.000000000001}, // sixteen
+        {"1,2345678901e-10", true, 1.2345678901e-10},
+        {"123456789x", false, 0},
+        {"12345678901234567", true, 1234567890123456}, // what is read of it: sixteen characters
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -145,19 +151,19 @@ TEST(AxisFormat, ChecksRunInOrderAndFocusTheirEdit) {
              s.m_Y.m_strMin = "a";
              s.m_Y.m_strMax = "";
          },
-         kNotNumber, EAxis::Y, EAxisEdit::Min},
+         NotNumber(CP("Ось 0Y, минимальное значение:"), "a"), EAxis::Y, EAxisEdit::Min},
         {"2 Y maximum not a number",
          [](CAxisFormatState& s) {
              s.m_Y.m_strMax = "";
              s.m_Y.m_strStep = "x";
          },
-         kNotNumber, EAxis::Y, EAxisEdit::Max},
+         NotNumber(CP("Ось 0Y, максимальное значение:"), ""), EAxis::Y, EAxisEdit::Max},
         {"3 Y step empty",
          [](CAxisFormatState& s) {
              s.m_Y.m_strStep = "";
              s.m_Y.m_strMin = "9";
          },
-         kNotNumber, EAxis::Y, EAxisEdit::Step},
+         NotNumber(CP("Ось 0Y, цена основных делений:"), ""), EAxis::Y, EAxisEdit::Step},
         {"4 Y minimum not below maximum",
          [](CAxisFormatState& s) {
              s.m_Y.m_strMin = "1";
@@ -175,19 +181,19 @@ TEST(AxisFormat, ChecksRunInOrderAndFocusTheirEdit) {
              s.m_X.m_strMin = "1;5";
              s.m_X.m_strMax = "9";
          },
-         kNotNumber, EAxis::X, EAxisEdit::Min},
+         NotNumber(CP("Ось 0X, минимальное значение:"), "1;5"), EAxis::X, EAxisEdit::Min},
         {"7 X maximum not a number",
          [](CAxisFormatState& s) {
              s.m_X.m_strMax = "-";
              s.m_X.m_strStep = "";
          },
-         kNotNumber, EAxis::X, EAxisEdit::Max},
+         NotNumber(CP("Ось 0X, максимальное значение:"), "-"), EAxis::X, EAxisEdit::Max},
         {"8 X step not a number",
          [](CAxisFormatState& s) {
              s.m_X.m_strStep = "e1";
              s.m_X.m_strMax = "6";
          },
-         kNotNumber, EAxis::X, EAxisEdit::Step},
+         NotNumber(CP("Ось 0X, цена основных делений:"), "e1"), EAxis::X, EAxisEdit::Step},
         {"9 X maximum beyond the steps",
          [](CAxisFormatState& s) {
              s.m_X.m_strMax = "6";

@@ -67,6 +67,8 @@ TEST(SaveGraph, DialogSettings) {
         {CP("Файл TIFF (*.TIFF)"), "*.TIFF"},
     };
     EXPECT_EQ(SaveImageFilters(), expected);
+    // A name typed without an extension gets the chosen format's in lower case.
+    EXPECT_EQ(DefaultImageSuffixes(), (std::vector<std::string>{"bmp", "gif", "jpg", "png", "tiff"}));
     EXPECT_EQ(std::string(graphtexts::kSaveProposedName), "Graph0");
 }
 

@@ -1,6 +1,8 @@
 #include "EnterFormulasWnd.h"
 
+#include "FormulaHint.h"
 #include "FormulasLogic.h"
+#include "MessageSink.h"
 #include "GridCtrl.h"
 #include "HelpTopics.h"
 #include "Project.h"
@@ -22,6 +24,17 @@ CEnterFormulasWnd::CEnterFormulasWnd(CProject& project, QWidget* parent)
 bool CEnterFormulasWnd::WriteEdits() {
     if (!CFormulasLogic::Save(*Grid(), m_Project))
         return false;
+    // Saved as typed; what can never compute is said now, with where and why.
+    std::string faults;
+    for (unsigned i = 0; i < m_Project.m_nCharCount; ++i)
+        if (const CCharacteristic* characteristic = m_Project.GetCharacteristic(i)) {
+            const std::string line =
+                formulahint::CharacteristicFaultLine(characteristic->GetName(), characteristic->GetFormula());
+            if (!line.empty())
+                faults += (faults.empty() ? "" : "\n") + line;
+        }
+    if (!faults.empty())
+        MessageSink().Show(IMessageSink::EKind::Warning, faults);
     // The graphs' legends and curves may name the characteristics just written.
     if (QWidget* graph = FindTopLevelWindow(ScreenText(uitexts::kGraphWindowTitle)))
         graph->update();

@@ -55,7 +55,7 @@ CEnterMatrixWnd::CEnterMatrixWnd(CProject& project, QWidget* parent)
     // The diagonal shows state numbers, which pasted elsewhere would become rates.
     m_pGrid->SetCellsCopiedBlank([](int row, int col) { return row == col; });
     BindSecondaryWindow(this);
-    setGeometry(ClientRectForFrame(ToQRect(CMatrixLogic::kInitialRect)));
+    setGeometry(ClientRectForFrame(BelowMainWindowBars(ToQRect(CMatrixLogic::kInitialRect))));
     resize(WithinScreen(this, size().expandedTo(FullSize())));
     KeepSizeWithinRun(this, QStringLiteral("matrix"));
 }

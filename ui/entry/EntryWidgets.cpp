@@ -48,7 +48,7 @@ CGridBarWnd::CGridBarWnd(QWidget* parent, std::string_view title, const CWindowR
     setCentralWidget(m_pClient);
     m_pClient->installEventFilter(this);
     BindSecondaryWindow(this);
-    setGeometry(ClientRectForFrame(ToQRect(rect)));
+    setGeometry(ClientRectForFrame(BelowMainWindowBars(ToQRect(rect))));
     m_pGrid->GridHeaderClickSorts(false);
     m_pGrid->GridColumnResize(true);
     ConnectGridPaste(m_pGrid);

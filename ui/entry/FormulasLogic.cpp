@@ -25,7 +25,28 @@ int CFormulasLogic::WindowHeight(unsigned charCount, int nonClientHeight, int ba
     return 23 * (static_cast<int>(std::min(charCount, 4u)) + 2) + nonClientHeight + barHeight;
 }
 
+namespace {
+
+// Whether every row holds the name and the formula its characteristic has now.
+bool RowsUnchanged(const ICellTable& grid, const CProject& project) {
+    for (unsigned i = 0; i < project.m_nCharCount; ++i) {
+        const CCharacteristic* characteristic = project.GetCharacteristic(i);
+        if (!characteristic)
+            break;
+        const int row = static_cast<int>(i) + 1;
+        if (grid.GetCellText(row, 0) != characteristic->GetName() ||
+            grid.GetCellText(row, 1) != characteristic->GetFormula())
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 bool CFormulasLogic::Save(const ICellTable& grid, CProject& project) {
+    // Nothing typed differs from the work: the results and the graphs drawn from them stay.
+    if (project.m_bFormulasEntered && RowsUnchanged(grid, project))
+        return true;
     const unsigned count = project.m_nCharCount;
     for (unsigned i = 0; i < count; ++i) {
         CCharacteristic* characteristic = project.GetCharacteristic(i);

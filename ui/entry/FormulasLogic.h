@@ -35,6 +35,7 @@ public:
     // Writes name and formula of each row, for the m_nCharCount characteristics in force now (rows past
     // the grid read as empty). A refused name shows kBadName and ends Save with false, the rows before
     // it written. True after the last row: m_bFormulasEntered set, m_bCharsComputed and m_bVarDone
-    // cleared.
+    // cleared. Once formulas were entered, rows that all hold what their characteristics hold change
+    // nothing (true): the computed values and the graphs drawn from them stay.
     static bool Save(const ICellTable& grid, CProject& project);
 };

@@ -58,7 +58,7 @@ public:
         CP("Значение диагонального элемента [%u;%u]\nне может быть нулевым");
     static constexpr auto kResetQuestion =
         CP("Матрица будет заполнена нулевыми значениями.\nВсе равно продолжить?");
-    static constexpr auto kCloseQuestion = CP("Ячейка [%u;%u] была изменена\nВсе равно закрыть окно?");
+    static constexpr auto kCloseQuestion = CP("Ячейка [%u;%u] была изменена.\nВсе равно закрыть окно?");
 
     struct CListRow {
         std::string m_strName;

@@ -61,13 +61,12 @@ struct CCheck {
 
 // The three numbers of a manual axis, each refused as not a number in the order min, max, step.
 bool ReadNumbers(const CAxisFormatFields& fields, EAxis axis, CAxisFormatValues& values, CCheck& check) {
-    const std::string notNumber(graphtexts::kAxisNotNumber);
     if (!ReadAxisNumber(fields.m_strMin, values.m_dMin))
-        return check.Fail(notNumber, axis, EAxisEdit::Min);
+        return check.Fail(AxisNotNumberMessage(axis, EAxisEdit::Min, fields.m_strMin), axis, EAxisEdit::Min);
     if (!ReadAxisNumber(fields.m_strMax, values.m_dMax))
-        return check.Fail(notNumber, axis, EAxisEdit::Max);
+        return check.Fail(AxisNotNumberMessage(axis, EAxisEdit::Max, fields.m_strMax), axis, EAxisEdit::Max);
     if (!ReadAxisNumber(fields.m_strStep, values.m_dStep))
-        return check.Fail(notNumber, axis, EAxisEdit::Step);
+        return check.Fail(AxisNotNumberMessage(axis, EAxisEdit::Step, fields.m_strStep), axis, EAxisEdit::Step);
     return true;
 }
 
@@ -176,6 +175,15 @@ bool ReadAxisNumber(const std::string& text, double& value) {
         return false;
     value = number;
     return true;
+}
+
+std::string AxisNotNumberMessage(EAxis axis, EAxisEdit edit, const std::string& text) {
+    const std::string_view group = axis == EAxis::Y ? graphtexts::kAxisYGroup.View() : graphtexts::kAxisXGroup.View();
+    const std::string_view label = edit == EAxisEdit::Min   ? graphtexts::kAxisMinLabel.View()
+                                   : edit == EAxisEdit::Max ? graphtexts::kAxisMaxLabel.View()
+                                                            : graphtexts::kAxisStepLabel.View();
+    return std::string(group) + ", " + std::string(label) + std::string(graphtexts::kAxisNotNumberBefore) + text +
+           std::string(graphtexts::kAxisNotNumberAfter);
 }
 
 CAxisFormatOk AxisFormatOk(const CAxisFormatState& state, unsigned sweepSteps) {

@@ -39,8 +39,10 @@ struct CAxisFormatState {
     const CAxisFormatFields& Fields(EAxis axis) const { return axis == EAxis::Y ? m_Y : m_X; }
 };
 
-inline constexpr std::size_t kAxisEditMaxLength = 6;  // what the user can type into an edit
-inline constexpr std::size_t kAxisEditReadLength = 9; // what the number check reads of it
+// What the user can type into an edit, and what the number check reads of it: the longest number the
+// dialog takes, "-0,000000000001" or "1,2345678901e-10" included.
+inline constexpr std::size_t kAxisEditMaxLength = 16;
+inline constexpr std::size_t kAxisEditReadLength = kAxisEditMaxLength;
 
 // The label text of an axis value (the plot's own label formatter is passed in).
 using AxisNumberText = std::string (*)(double value);
@@ -74,10 +76,13 @@ void OnAxisAutoFontClicked(CAxisFormatState& state, EAxis axis);
 // The user clicked "Линии сетки".
 void OnAxisGridClicked(CAxisFormatState& state, EAxis axis);
 
-// Whether an edit's text is a number, and its value: the first nine characters are read, and they
+// Whether an edit's text is a number, and its value: the first kAxisEditReadLength characters are read, and they
 // must be a plain decimal number (leading blanks, sign, digits, point or comma, exponent) to their end.
 // A number too large for a double is refused too.
 bool ReadAxisNumber(const std::string& text, double& value);
+
+// The refusal of an edit whose text is no number, naming the axis, the field and the text (cp1251).
+std::string AxisNotNumberMessage(EAxis axis, EAxisEdit edit, const std::string& text);
 
 // What OK leaves for the write-back, per axis.
 struct CAxisFormatValues {

@@ -1,4 +1,6 @@
 #include "GraphDialogs.h"
+#include "MessageSink.h"
+#include "Project.h"
 
 #include "ScreenText.h"
 
@@ -184,6 +186,9 @@ void CRemoveGraphDlg::OnRemove() {
 }
 
 void CRemoveGraphDlg::OnRemoveAll() {
+    // Every graph at once cannot be taken back: asked first.
+    if (!m_Project.m_Graphs.empty() && !MessageSink().Ask(std::string(graphtexts::kRemoveAllQuestion)))
+        return;
     RemoveAllGraphs(m_Project, m_State);
     m_pName->clear();
     if (m_Changed)

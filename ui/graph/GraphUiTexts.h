@@ -39,6 +39,7 @@ inline constexpr auto kChooseGraphName = CP("Необходимо выбрать
 inline constexpr auto kRemoveCaption = CP("Удаление графиков");
 inline constexpr auto kRemoveButton = CP("Удалить");
 inline constexpr auto kRemoveAllButton = CP("Удалить все");
+inline constexpr auto kRemoveAllQuestion = CP("Удалить все графики?");
 
 // Axis format dialog.
 inline constexpr auto kAxisCaption = CP("Формат осей");
@@ -60,7 +61,9 @@ inline constexpr auto kAxisYTitleLabel = CP("Название оси 0Y:");
 inline constexpr auto kAxisLogY = CP("Логарифмическая шкала 0Y");
 inline constexpr auto kAxisYFromZero = CP("Ось 0Y от нуля (Авто)");
 inline constexpr auto kAxisOptionsHelp = CP("Справка по подписям");
-inline constexpr auto kAxisNotNumber = CP("Введено недопустимое значение. Следует ввести число.");
+// "Ось 0Y, минимальное значение: «0,0,1» — недопустимое значение. Следует ввести число."
+inline constexpr auto kAxisNotNumberBefore = CP(" «");
+inline constexpr auto kAxisNotNumberAfter = CP("» — недопустимое значение. Следует ввести число.");
 inline constexpr auto kAxisMaxNotAboveMin =
     CP("Введенные значения не могут быть использованы, потому что максимальное "
        "значение оси должно быть больше минимального");

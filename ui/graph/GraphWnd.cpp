@@ -46,10 +46,10 @@ QString RunImageFileDialog() {
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
     QStringList filters;
     QStringList suffixes;
-    for (const auto& [description, pattern] : SaveImageFilters()) {
+    for (const auto& [description, pattern] : SaveImageFilters())
         filters << ScreenText(description);
-        suffixes << QString::fromStdString(pattern).mid(2); // "*.PNG" -> "PNG"
-    }
+    for (const std::string& suffix : DefaultImageSuffixes())
+        suffixes << QString::fromStdString(suffix);
     dialog.setNameFilters(filters);
     // A name typed without an extension gets the one of the chosen format.
     dialog.setDefaultSuffix(suffixes.value(0));
@@ -141,6 +141,12 @@ CGraficsWnd::CGraficsWnd(CProject& project, QWidget* owner) : QMainWindow(owner,
     BindSecondaryWindow(this);
     resize(820, 520);
     KeepSizeWithinRun(this, QStringLiteral("graph"));
+    {
+        // Below the main window's menu bar and toolbar rather than over them.
+        const QRect probe = ClientRectForFrame(QRect(0, 0, 1000, 1000));
+        const QSize frame(1000 - probe.width(), 1000 - probe.height());
+        setGeometry(ClientRectForFrame(BelowMainWindowBars(QRect(QPoint(), size() + frame))));
+    }
 
     QMenu* file = menuBar()->addMenu(ScreenText(graphtexts::kMenuFile));
     QMenu* edit = menuBar()->addMenu(ScreenText(graphtexts::kMenuEdit));
@@ -248,8 +254,12 @@ void CGraficsWnd::ShowVarList() {
         headers << ScreenText(column.m_strHeader);
     m_pVarList->setColumnCount(int(headers.size()));
     m_pVarList->setHeaderLabels(headers);
+    // Each column as wide as given, or as its header needs where this platform's font is wider.
+    const QFontMetrics metrics = m_pVarList->header()->fontMetrics();
+    constexpr int kHeaderMargin = 12;
     for (int c = 0; c < int(m_VarList.m_Columns.size()); ++c)
-        m_pVarList->setColumnWidth(c, m_VarList.m_Columns[std::size_t(c)].m_nWidth);
+        m_pVarList->setColumnWidth(c, std::max(m_VarList.m_Columns[std::size_t(c)].m_nWidth,
+                                               metrics.horizontalAdvance(headers[c]) + kHeaderMargin));
     QList<QTreeWidgetItem*> items;
     items.reserve(qsizetype(m_VarList.m_Rows.size()));
     for (const std::vector<std::string>& row : m_VarList.m_Rows) {
@@ -263,7 +273,10 @@ void CGraficsWnd::ShowVarList() {
 }
 
 void CGraficsWnd::OnProjectReplaced() {
-    RefreshVarList();
+    // The list shows the new work's sweep, or nothing when it has none: never the previous work's.
+    m_VarList = CVarList{};
+    ::RefreshVarList(m_Project, m_VarList);
+    ShowVarList();
     m_Drawn = DrawnSweep(m_Project);
     m_pPlot->update();
 }

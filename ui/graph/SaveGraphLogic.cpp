@@ -30,6 +30,18 @@ std::vector<std::pair<std::string, std::string>> SaveImageFilters() {
     return filters;
 }
 
+std::vector<std::string> DefaultImageSuffixes() {
+    std::vector<std::string> suffixes;
+    for (const auto& [description, pattern] : SaveImageFilters()) {
+        std::string suffix = pattern.substr(std::min<std::size_t>(2, pattern.size())); // "*.PNG" -> "PNG"
+        for (char& c : suffix)
+            if (c >= 'A' && c <= 'Z')
+                c = char(c - 'A' + 'a');
+        suffixes.push_back(std::move(suffix));
+    }
+    return suffixes;
+}
+
 std::string ImageExtensionOf(const std::string& path) {
     const std::size_t slash = path.find_last_of('/');
     const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;

@@ -13,6 +13,11 @@
 // hides the read-only box.
 std::vector<std::pair<std::string, std::string>> SaveImageFilters();
 
+// The extension a name typed without one gets, for each filter entry in order: the entry's pattern
+// without "*.", in lower case ("png"), as file names are usually written here. A typed extension is
+// kept as typed.
+std::vector<std::string> DefaultImageSuffixes();
+
 // The extension of a chosen file: the text after the last point of its file name; empty when the
 // name has none.
 std::string ImageExtensionOf(const std::string& path);

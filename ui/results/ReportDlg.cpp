@@ -38,8 +38,14 @@ constexpr auto kBrowse = CP("Обзор...");
 constexpr auto kCreate = CP("Создать");
 constexpr auto kCancel = CP("Отмена");
 constexpr auto kReportWritten = CP("Отчет создан");
+constexpr auto kFolderNotCp1251 = CP("В имени папки с картинками есть знаки, которых нет в кодировке cp1251, "
+                                     "поэтому отчет не найдет картинки. Переименуйте папку или выберите другую:\n");
+constexpr auto kReportNotOpened = CP("Отчет создан, но открыть его в браузере не удалось. Страница отчета:\n");
 
 constexpr int IDC_FOLDER = 1007, IDC_BROWSE = 1015, IDC_FOLDER_LABEL = 1018;
+// The most states for which the matrix section starts ticked.
+constexpr unsigned kMatrixTickedUpToStates = 200;
+
 constexpr int IDC_FIRST_BOX = 1033, IDC_GRAPHS = 1038, IDC_SHOW_REPORT = 1039;
 
 constexpr auto kBoxMatrix = CP("Матрица интенсивности переходов");
@@ -100,7 +106,7 @@ QString ChooseReportFile(QWidget* owner) {
         return g_FileChooser(owner);
     QFileDialog dialog(owner);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setNameFilter(QStringLiteral("Html Files (*.html)"));
+    dialog.setNameFilter(QStringLiteral("Страницы HTML (*.html)"));
     dialog.setDefaultSuffix(QStringLiteral("html"));
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
     if (ExecInLastFolder(dialog, EFolderKind::Report) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
@@ -114,11 +120,8 @@ QString ChooseFolder(QWidget* owner, const QString& title) {
     return ChooseFolderInLast(owner, title, EFolderKind::ReportImages);
 }
 
-void OpenReport(const QString& path) {
-    if (g_Opener)
-        g_Opener(path);
-    else
-        QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+bool OpenReport(const QString& path) {
+    return g_Opener ? g_Opener(path) : QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
 } // namespace
@@ -252,7 +255,8 @@ void CReportDlg::OnInitDialog() {
     const CReportSections offered = DefaultReportSections(m_Project);
     const bool available[5] = {offered.m_bMatrix, offered.m_bCharsAtPoint, offered.m_bProbsAtPoint,
                                offered.m_bCharsVaried, offered.m_bProbsVaried};
-    m_Sections.m_bMatrix = available[0];
+    // A large matrix makes a very large page (48 MB at 2000 states): offered, but not ticked.
+    m_Sections.m_bMatrix = available[0] && m_Project.GetModel().m_nSize <= kMatrixTickedUpToStates;
     m_Sections.m_bCharsAtPoint = available[1];
     m_Sections.m_bProbsAtPoint = available[2];
     m_Sections.m_bCharsVaried = available[3];
@@ -314,6 +318,13 @@ void CReportDlg::OnBrowseFolder() {
 
 void CReportDlg::accept() {
     DoDataExchange(true);
+    // The report reads the pictures folder by its cp1251 name: a name that has no such form would list
+    // no picture at all.
+    if (m_Sections.m_bGraphs && ScreenText(ModelText(m_pFolder->text())) != m_pFolder->text()) {
+        MessageSink().Show(IMessageSink::EKind::Exclamation,
+                           std::string(kFolderNotCp1251) + ModelText(QDir::toNativeSeparators(m_pFolder->text())));
+        return;
+    }
     const QString fileName = ChooseReportFile(this);
     if (fileName.isEmpty())
         return;
@@ -327,9 +338,11 @@ void CReportDlg::accept() {
         return;
     }
     RememberChoices();
-    if (m_bShowReport)
-        OpenReport(fileName);
-    else
-        MessageSink().Show(IMessageSink::EKind::Exclamation, std::string(kReportWritten));
+    if (m_bShowReport) {
+        if (!OpenReport(fileName))
+            MessageSink().Show(IMessageSink::EKind::Exclamation,
+                               std::string(kReportNotOpened) + ModelText(QDir::toNativeSeparators(fileName)));
+    } else
+        MessageSink().Show(IMessageSink::EKind::Information, std::string(kReportWritten));
     QDialog::accept();
 }

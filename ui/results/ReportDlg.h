@@ -64,13 +64,13 @@ private:
     QPushButton* m_pBrowse;
 };
 
-// Asks for the report file to write ("Html Files (*.html)", ".html" added, no question before
+// Asks for the report file to write ("Страницы HTML (*.html)", ".html" added, no question before
 // overwriting); empty when cancelled.
 using ReportFileChooser = std::function<QString(QWidget* owner)>;
 // Asks for a folder, titled `title`; empty when cancelled.
 using FolderChooser = std::function<QString(QWidget* owner, const QString& title)>;
-// Opens a written report with the system's default application for it.
-using ReportOpener = std::function<void(const QString& path)>;
+// Opens a written report with the system's default application for it; false when none opened it.
+using ReportOpener = std::function<bool(const QString& path)>;
 
 // Replace the file dialogs and the opening of the report (tests script them); null restores each.
 void SetReportFileChooser(ReportFileChooser chooser);

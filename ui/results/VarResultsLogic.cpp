@@ -81,6 +81,15 @@ std::string CVarResultsLogic::ReplacedStepsNote(const CProject& project, EOutcom
     return solver::SweepReplacedNoteText(table->m_nAccurateSteps, table->m_nSteps);
 }
 
+std::string CVarResultsLogic::StatusNote(const CProject& project, EOutcome outcome) {
+    if (outcome != EOutcome::Done)
+        return {};
+    std::string note(kTableShownNote);
+    if (const std::string replaced = ReplacedStepsNote(project, outcome); !replaced.empty())
+        note += '\n' + replaced;
+    return note;
+}
+
 void CVarResultsLogic::Accept(CProject& project) {
     project.m_bVarDone = true;
 }

@@ -70,6 +70,13 @@ public:
     // elimination's on some steps of a completed sweep (cp1251); empty otherwise.
     static std::string ReplacedStepsNote(const CProject& project, EOutcome outcome);
 
+    // What the window's status line says about a completed sweep (cp1251; empty otherwise): the table has
+    // already replaced the one the graphs draw, and OK accepts it for the graphs of characteristics and
+    // the report; then the accurate-result note, when there is one, on a line of its own.
+    static constexpr auto kTableShownNote =
+        CP("Таблица уже передана графикам. OK принимает ее для графиков характеристик и отчета.");
+    static std::string StatusNote(const CProject& project, EOutcome outcome);
+
     // OK: the sweep shown is accepted (m_bVarDone set, whatever its outcome).
     static void Accept(CProject& project);
 

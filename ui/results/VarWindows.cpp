@@ -75,7 +75,7 @@ CVarDlg* CVarDlg::Open(CProject& project, QWidget* parent) {
         window->m_eOutcome = RunSweepWithProgress(project, parent);
         window->m_bSwept = true;
         logic.ShowOutcome(*grid, project, window->m_eOutcome);
-        window->ShowNote(CVarResultsLogic::ReplacedStepsNote(project, window->m_eOutcome));
+        window->ShowNote(CVarResultsLogic::StatusNote(project, window->m_eOutcome));
     }
     window->show();
     window->activateWindow();

@@ -102,7 +102,12 @@ int RunQuanvel(QApplication& app) {
     int code = 0;
     CSingleInstanceLock lock;
     if (!lock.TryAcquire()) {
-        if (workFile.isEmpty() || !CInstanceChannel::SendWorkFile(QFileInfo(workFile).absoluteFilePath())) {
+        // The running copy comes to the front, with the file when one was given; the message only when
+        // it cannot be reached.
+        const bool bHandedOver = workFile.isEmpty()
+                                     ? CInstanceChannel::SendRaiseRequest()
+                                     : CInstanceChannel::SendWorkFile(QFileInfo(workFile).absoluteFilePath());
+        if (!bHandedOver) {
             static constexpr auto kAlreadyRunning = CP("Приложение Quanvel уже запущено!");
             MessageSink().Show(IMessageSink::EKind::Exclamation, std::string(kAlreadyRunning.View()));
         }
@@ -120,6 +125,11 @@ int RunQuanvel(QApplication& app) {
         QObject::connect(
             &channel, &CInstanceChannel::WorkFileReceived, &frame,
             [&frame](const QString& path) { OpenHandedOverFile(frame, path); }, Qt::QueuedConnection);
+        QObject::connect(&channel, &CInstanceChannel::RaiseRequested, &frame, [&frame] {
+            frame.setWindowState(frame.windowState() & ~Qt::WindowMinimized);
+            frame.raise();
+            frame.activateWindow();
+        });
         channel.Listen();
         frame.show();
         frame.activateWindow();

@@ -11,9 +11,12 @@ constexpr auto kNotWholeNumber = CP("Введите целое неотрица�
 constexpr auto kElementCountRefused = CP("Ошибка при задании числа элементов!");
 constexpr auto kSizeRefused = CP("Ошибка при задании размера матрицы!");
 constexpr auto kFormulaCountRefused = CP("Ошибка при задании числа формул!");
-constexpr auto kSurnameRefused = CP("Ошибка при задании фамилии студента!");
-constexpr auto kNameRefused = CP("Ошибка при задании имени студента!");
-constexpr auto kGroupRefused = CP("Ошибка при задании номера группы!");
+// The rule the three texts follow, named under each refusal.
+#define QUANVEL_USER_TEXT_RULE "\nДопускаются буквы (и «ё»), цифры, пробелы, дефисы и точки."
+constexpr auto kSurnameRefused = CP("Ошибка при задании фамилии студента!" QUANVEL_USER_TEXT_RULE);
+constexpr auto kNameRefused = CP("Ошибка при задании имени студента!" QUANVEL_USER_TEXT_RULE);
+constexpr auto kGroupRefused = CP("Ошибка при задании номера группы!" QUANVEL_USER_TEXT_RULE);
+#undef QUANVEL_USER_TEXT_RULE
 constexpr auto kDateRefused = CP("Ошибка при задании даты!");
 
 std::string OutOfBounds(unsigned min, unsigned max) {

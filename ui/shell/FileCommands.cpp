@@ -6,14 +6,19 @@
 #include <filesystem>
 
 #include "AxisSettings.h"
+#include "CpLiteral.h"
+#include "MessageSink.h"
 #include "ProjectFile.h"
 #include "RecentFiles.h"
+#include "ScreenText.h"
+#include "StorageTexts.h"
+#include "entry/EntryLogic.h"
 
 namespace {
 
 FileNameChooser g_Chooser;
 
-const QString kFilter = QStringLiteral("Quanvel Files (*.qvl)");
+const QString kFilter = QStringLiteral("Работы Quanvel (*.qvl)");
 
 QString RunFileDialog(QWidget* owner, bool save) {
     QFileDialog dialog(owner);
@@ -34,6 +39,26 @@ QString RunFileDialog(QWidget* owner, bool save) {
         return {};
     return dialog.selectedFiles().constFirst();
 }
+
+constexpr auto kReadErrorNamed = CP("Ошибка при чтении файла \"%s\":\n");
+constexpr auto kOpenErrorNamed = CP("Ошибка при открытии файла \"%s\"!");
+constexpr auto kCannotOpenNamed = CP("Невозможно открыть файл \"%s\"");
+
+// Passes every message of a load on with the file named in it.
+class CFileNamingSink final : public IMessageSink {
+public:
+    explicit CFileNamingSink(std::string file) : m_strFile(std::move(file)), m_pNext(SetMessageSink(this)) {}
+    ~CFileNamingSink() override { SetMessageSink(m_pNext); }
+    CFileNamingSink(const CFileNamingSink&) = delete;
+    CFileNamingSink& operator=(const CFileNamingSink&) = delete;
+    void Show(EKind kind, const std::string& text) override { m_pNext->Show(kind, NameFileInLoadMessage(text, m_strFile)); }
+    bool Ask(const std::string& text) override { return m_pNext->Ask(text); }
+    EAnswer AskYesNoCancel(const std::string& text) override { return m_pNext->AskYesNoCancel(text); }
+
+private:
+    std::string m_strFile;
+    IMessageSink* m_pNext;
+};
 
 std::filesystem::path FilePath(const QString& name) {
     return std::filesystem::path(QFile::encodeName(name).toStdString());
@@ -57,7 +82,19 @@ QString SaveCommand(CProject& project, QWidget* owner) {
     return name;
 }
 
+std::string NameFileInLoadMessage(const std::string& text, const std::string& file) {
+    const std::string_view readPrefix = texts::kFileReadErrorPrefix.View();
+    if (text.starts_with(readPrefix))
+        return FillIn(kReadErrorNamed.View(), {file}) + text.substr(readPrefix.size());
+    if (text == texts::kFileOpenError.View())
+        return FillIn(kOpenErrorNamed.View(), {file});
+    if (text == texts::kCannotOpenFile.View())
+        return FillIn(kCannotOpenNamed.View(), {file});
+    return text;
+}
+
 bool LoadWorkFile(CProject& project, const QString& path) {
+    CFileNamingSink naming(ModelText(path));
     if (!LoadProject(project, FilePath(path), GlobalAxes()))
         return false;
     RememberWork(path);

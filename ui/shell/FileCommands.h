@@ -19,7 +19,12 @@ QString ChooseDataFile(QWidget* owner, bool save);
 // (already reported).
 QString SaveCommand(CProject& project, QWidget* owner);
 
-// Reads the data file `path` into the project and the axes. True only when the project was replaced;
+// A message of a failed load with the file's name put into it where the reader's text names none
+// ("Ошибка при чтении файла:", "Ошибка при открытии файла!", "Невозможно открыть файл"); others as they
+// are. `file` is cp1251.
+std::string NameFileInLoadMessage(const std::string& text, const std::string& file);
+
+// Reads the data file `path` into the project and the axes. Its messages name the file. True only when the project was replaced;
 // a failed load has reported itself and left the project as it was. A file loaded or saved heads the
 // list of recent works.
 bool LoadWorkFile(CProject& project, const QString& path);

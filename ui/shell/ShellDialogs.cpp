@@ -18,7 +18,9 @@
 #include "HelpTopics.h"
 #include "MessageSink.h"
 #include "Project.h"
+#include "Texts.h"
 #include "ValueViewRows.h"
+#include "entry/FormulaHint.h"
 
 namespace {
 
@@ -233,7 +235,11 @@ CCharValuesDlg::CCharValuesDlg(CProject& project, QWidget* parent)
     const CDialogButtons buttons = MakeDialogButtons(this, helptopic::kCharValues);
     buttons.m_pCancel->hide();
     std::vector<std::string> tips;
-    const std::vector<CValueRow> rows = EvaluateCharacteristicRows(project, &tips);
+    std::vector<CValueRow> rows = EvaluateCharacteristicRows(project, &tips);
+    // A formula that does not read: its value's tooltip says where and why.
+    if (!rows.empty() && rows.back().second == texts::kValueError && tips.size() == rows.size())
+        if (const CCharacteristic* failed = project.GetCharacteristic(unsigned(rows.size() - 1)))
+            tips.back() = formulahint::ExplainFormulaError(failed->GetFormula());
     FillValueList(m_pList, rows, tips);
     LayOutValueView(this, m_pList, buttons.m_pOk, buttons.m_pHelp);
     resize(300, 300);
