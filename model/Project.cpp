@@ -108,6 +108,8 @@ void CProject::Reset() {
     m_bVarDone = false;
     m_pVarSettings.reset();
     m_pVarResults.reset();
+    m_CharInputs = {};
+    m_SweepInputs = {};
     m_nSteps = kDefaultSteps;
     m_nCharCount = 0;
     m_nGraphCount = 0;

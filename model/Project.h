@@ -120,6 +120,9 @@ public:
     bool m_bVarDone = false;
     bool m_bVarCharsFailed = false;
     std::uint32_t m_nMaxSteps = kMaxCount;
+    // The inputs the characteristics' values and the sweep table were computed from (ResultStamps.h).
+    stale::CStamp m_CharInputs;
+    stale::CStamp m_SweepInputs;
 };
 
 // Today's date as "dd.MM.yyyy".

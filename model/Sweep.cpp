@@ -103,6 +103,7 @@ void SetBeforeClaimHook(std::function<void()> hook) {
 } // namespace sweep
 
 const CVarResults* CProject::RunSweep(const CSweepControl* control) {
+    m_SweepInputs = stale::Stamp(stale::SweepInputs(*this));
     CSweepMemory memory;
     CModel& model = GetModel();
     const std::uint16_t n = model.GetSize();

@@ -468,5 +468,7 @@ std::string MakeTemplateWork(const CTemplate& templ, const std::vector<double>& 
         }
     }
     project.m_bCharsComputed = computed;
+    if (computed)
+        stale::StampCharacteristics(project);
     return {};
 }

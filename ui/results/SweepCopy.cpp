@@ -29,6 +29,7 @@ std::unique_ptr<CProject> MakeSweepCopy(const CProject& project) {
 void TakeSweepOutcome(CProject& project, CProject& copy) {
     project.m_pVarResults = std::move(copy.m_pVarResults);
     project.m_bVarCharsFailed = copy.m_bVarCharsFailed;
+    project.m_SweepInputs = copy.m_SweepInputs;
     for (std::size_t q = 0; q < project.m_Characteristics.size() && q < copy.m_Characteristics.size(); ++q)
         project.m_Characteristics[q]->SetValue(copy.m_Characteristics[q]->GetValue());
 
@@ -43,6 +44,7 @@ void TakeSweepOutcome(CProject& project, CProject& copy) {
     std::swap(model.m_pProbabilities, swept.m_pProbabilities);
     model.m_bSizeSet = swept.m_bSizeSet;
     model.m_bSolved = swept.m_bSolved;
+    model.m_SolvedInputs = swept.m_SolvedInputs;
     model.m_bElementCountSet = swept.m_bElementCountSet;
     model.m_bMatrixEntered = swept.m_bMatrixEntered;
 }

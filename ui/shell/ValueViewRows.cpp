@@ -54,5 +54,6 @@ std::vector<CValueRow> EvaluateCharacteristicRows(CProject& project, std::vector
             tips->back() = TipViewValue(characteristic->GetValue());
     }
     project.m_bCharsComputed = true;
+    stale::StampCharacteristics(project);
     return rows;
 }

@@ -1,0 +1,249 @@
+#include "ResultStamps.h"
+
+#include "Project.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <memory>
+#include <string_view>
+
+namespace stale {
+
+namespace {
+
+// A 64-bit running fingerprint: each word is folded in and stirred (the finaliser of MurmurHash3), so
+// that a change anywhere, and an exchange of two values, changes the result.
+class CFingerprint {
+public:
+    void Add(std::uint64_t word) {
+        m_nValue ^= word + 0x9e3779b97f4a7c15ull + (m_nValue << 6) + (m_nValue >> 2);
+        m_nValue ^= m_nValue >> 33;
+        m_nValue *= 0xff51afd7ed558ccdull;
+        m_nValue ^= m_nValue >> 33;
+    }
+    void Add(float value) { Add(std::uint64_t{std::bit_cast<std::uint32_t>(value)}); }
+    void Add(std::string_view text) {
+        Add(std::uint64_t{text.size()});
+        for (const char c : text)
+            Add(std::uint64_t{static_cast<unsigned char>(c)});
+    }
+    std::uint64_t Value() const { return m_nValue; }
+
+private:
+    std::uint64_t m_nValue = 0x51ed270b27a5c3f1ull;
+};
+
+// A tie past the end of the element list: the solve fails there whatever the value.
+constexpr std::uint64_t kMissingElement = 0xdead00000000ull;
+
+void AddSolveInputs(CFingerprint& print, const CModel& model) {
+    const std::uint16_t n = model.GetSize();
+    print.Add(std::uint64_t{n});
+    const std::size_t cells = std::size_t(n) * n;
+    if (model.m_pRates.size() < cells || model.m_pCellElement.size() < cells || model.m_pCoefficients.size() < cells)
+        return;
+    for (std::size_t i = 0; i < n; ++i) {
+        for (std::size_t j = 0; j < n; ++j) {
+            if (i == j)
+                continue;
+            const std::size_t cell = i * n + j;
+            const std::int32_t tie = model.m_pCellElement[cell];
+            float rate = model.m_pRates[cell];
+            if (tie != -1) {
+                const CElement* element = model.GetElement(tie);
+                if (!element) {
+                    print.Add(kMissingElement | cell);
+                    continue;
+                }
+                rate = element->GetValue();
+            }
+            print.Add(std::uint64_t{std::bit_cast<std::uint32_t>(rate)} << 32 |
+                      std::bit_cast<std::uint32_t>(model.m_pCoefficients[cell]));
+        }
+    }
+}
+
+void AddElements(CFingerprint& print, const CModel& model) {
+    print.Add(std::uint64_t{model.m_Elements.size()});
+    for (const auto& element : model.m_Elements) {
+        print.Add(std::string_view(element->GetName()));
+        print.Add(element->GetValue());
+    }
+}
+
+void AddFormulas(CFingerprint& print, const CProject& project) {
+    print.Add(std::uint64_t{project.m_nCharCount});
+    for (const auto& characteristic : project.m_Characteristics) {
+        print.Add(std::string_view(characteristic->GetName()));
+        print.Add(std::string_view(characteristic->GetStoredFormula()));
+    }
+}
+
+// Whether a value computed afresh tells another story than the one held.
+bool Differs(float held, float fresh) {
+    if (std::bit_cast<std::uint32_t>(held) == std::bit_cast<std::uint32_t>(fresh))
+        return false;
+    if (!std::isfinite(held) || !std::isfinite(fresh))
+        return true;
+    const double a = held, b = fresh, gap = std::fabs(a - b);
+    if (std::fabs(a) < 1e-30 && std::fabs(b) < 1e-30)
+        return false;
+    return gap > 1e-7 && gap > 1e-4 * std::max(std::fabs(a), std::fabs(b));
+}
+
+// A copy of the work's inputs and results to compute on.
+std::unique_ptr<CProject> Copy(const CProject& project) {
+    auto copy = std::make_unique<CProject>();
+    copy->ReplaceModel(std::make_unique<CModel>(project.GetModel()));
+    for (const auto& characteristic : project.m_Characteristics) {
+        CCharacteristic& mine = copy->AppendCharacteristic();
+        mine.SetStoredName(characteristic->GetName());
+        mine.SetStoredFormula(characteristic->GetStoredFormula());
+        mine.SetValue(characteristic->GetValue());
+    }
+    copy->m_nCharCount = project.m_nCharCount;
+    copy->m_bCharCountSet = project.m_bCharCountSet;
+    copy->m_bFormulasEntered = project.m_bFormulasEntered;
+    copy->m_bCharsComputed = project.m_bCharsComputed;
+    copy->m_pVarSettings = project.m_pVarSettings;
+    copy->m_nSteps = project.m_nSteps;
+    return copy;
+}
+
+bool ProbabilitiesDiffer(const CModel& held, CModel& fresh) {
+    if (fresh.Solve() != SOLVE_OK || held.m_pProbabilities.size() < held.GetSize())
+        return true;
+    for (std::size_t k = 0; k < held.GetSize(); ++k)
+        if (Differs(held.m_pProbabilities[k], fresh.m_pProbabilities[k]))
+            return true;
+    return false;
+}
+
+// Evaluates the copy's characteristics on the probabilities held, in list order, up to the first that
+// cannot be evaluated (its value and the later ones cannot be checked).
+bool CharacteristicsDiffer(const CProject& project, CProject& copy) {
+    copy.GetModel().m_pProbabilities = project.GetModel().m_pProbabilities;
+    for (std::size_t q = 0; q < copy.m_Characteristics.size(); ++q) {
+        CCharacteristic& characteristic = *copy.m_Characteristics[q];
+        try {
+            if (!characteristic.Evaluate())
+                return false;
+        } catch (const CEvalError&) {
+            return false;
+        }
+        if (Differs(project.m_Characteristics[q]->GetValue(), characteristic.GetValue()))
+            return true;
+    }
+    return false;
+}
+
+bool SweepDiffers(const CProject& project, CProject& copy) {
+    const CVarResults& held = *project.m_pVarResults;
+    if (!copy.m_pVarSettings || copy.m_pVarSettings->size() != copy.GetModel().m_Elements.size())
+        return true;
+    try {
+        copy.RunSweep();
+    } catch (const CEvalError&) {
+    }
+    const CVarResults* fresh = copy.m_pVarResults.get();
+    if (!fresh || fresh->m_nRows != held.m_nRows || fresh->m_nSteps != held.m_nSteps ||
+        fresh->m_nComputedSteps != held.m_nComputedSteps)
+        return true;
+    for (unsigned row = 0; row < held.m_nRows; ++row)
+        for (unsigned step = 0; step < held.m_nComputedSteps; ++step)
+            if (Differs(held.At(row, step), fresh->At(row, step)))
+                return true;
+    return false;
+}
+
+} // namespace
+
+std::uint64_t SolveInputs(const CModel& model) {
+    CFingerprint print;
+    AddSolveInputs(print, model);
+    return print.Value();
+}
+
+std::uint64_t CharacteristicInputs(const CProject& project) {
+    CFingerprint print;
+    const CModel& model = project.GetModel();
+    print.Add(std::uint64_t{model.m_bSolved});
+    const std::size_t n = std::min<std::size_t>(model.GetSize(), model.m_pProbabilities.size());
+    print.Add(std::uint64_t{n});
+    for (std::size_t k = 0; k < n; ++k)
+        print.Add(model.m_pProbabilities[k]);
+    AddElements(print, model);
+    AddFormulas(print, project);
+    return print.Value();
+}
+
+std::uint64_t SweepInputs(const CProject& project) {
+    CFingerprint print;
+    AddSolveInputs(print, project.GetModel());
+    AddElements(print, project.GetModel());
+    print.Add(std::uint64_t{project.m_bCharsComputed});
+    if (project.m_bCharsComputed)
+        AddFormulas(print, project);
+    print.Add(std::uint64_t{project.m_nSteps});
+    print.Add(std::uint64_t{project.m_pVarSettings.has_value()});
+    if (project.m_pVarSettings) {
+        print.Add(std::uint64_t{project.m_pVarSettings->size()});
+        for (const CVarSetting& setting : *project.m_pVarSettings) {
+            print.Add(setting.m_fInitial);
+            print.Add(setting.m_fStep);
+        }
+    }
+    return print.Value();
+}
+
+bool ProbabilitiesStale(const CModel& model) {
+    return model.m_bSolved && !model.m_SolvedInputs.Matches(SolveInputs(model));
+}
+
+bool CharacteristicsStale(const CProject& project) {
+    return project.m_bCharsComputed && (ProbabilitiesStale(project.GetModel()) ||
+                                        !project.m_CharInputs.Matches(CharacteristicInputs(project)));
+}
+
+bool SweepStale(const CProject& project) {
+    return project.m_bVarDone && project.m_pVarResults && !project.m_SweepInputs.Matches(SweepInputs(project));
+}
+
+CStaleResults FindStale(const CProject& project) {
+    return {ProbabilitiesStale(project.GetModel()), CharacteristicsStale(project), SweepStale(project)};
+}
+
+void StampCharacteristics(CProject& project) {
+    project.m_CharInputs = Stamp(CharacteristicInputs(project));
+}
+
+void StampAll(CProject& project) {
+    StampAs(project, {});
+}
+
+void StampAs(CProject& project, const CStaleResults& found) {
+    // A result made from other inputs gets a fingerprint that differs from the present inputs' one.
+    const auto stamp = [](std::uint64_t inputs, bool stale) { return Stamp(stale ? ~inputs : inputs); };
+    project.GetModel().m_SolvedInputs = stamp(SolveInputs(project.GetModel()), found.m_bProbabilities);
+    project.m_CharInputs = stamp(CharacteristicInputs(project), found.m_bCharacteristics);
+    project.m_SweepInputs = stamp(SweepInputs(project), found.m_bSweep);
+}
+
+CStaleResults Recheck(const CProject& project) {
+    CStaleResults found;
+    const CModel& model = project.GetModel();
+    if (model.m_bSolved)
+        found.m_bProbabilities = ProbabilitiesDiffer(model, Copy(project)->GetModel());
+    if (project.m_bCharsComputed) {
+        const auto copy = Copy(project);
+        found.m_bCharacteristics = found.m_bProbabilities || CharacteristicsDiffer(project, *copy);
+    }
+    if (project.m_bVarDone && project.m_pVarResults) {
+        const auto copy = Copy(project);
+        found.m_bSweep = SweepDiffers(project, *copy);
+    }
+    return found;
+}
+
+} // namespace stale
