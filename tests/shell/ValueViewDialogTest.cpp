@@ -2,8 +2,11 @@
 
 #include "BirthDeathChain.h"
 #include "QtTestSupport.h"
+#include "Templates.h"
 
+#include <QColor>
 #include <QLabel>
+#include <QPalette>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -30,4 +33,40 @@ TEST(ValueViewDialog, ProbabilitiesShowTooltipsAndTheNote) {
     ASSERT_EQ(plain.GetModel().Solve(), SOLVE_OK);
     CProbabilitiesDlg kept(plain, nullptr);
     EXPECT_EQ(kept.findChild<QLabel*>(QStringLiteral("note")), nullptr);
+}
+
+// Once an element the matrix reads has changed, both views say that their values rest on probabilities
+// of the old data and grey the values; solved again, they look as always.
+TEST(ValueViewDialog, StaleValuesAreMarkedAndGreyed) {
+    CProject project;
+    std::uint8_t code = 99;
+    ASSERT_EQ(MakeTemplateWork(*FindTemplate("mm1k"), {3, 1, 2}, project, code), "");
+    project.GetModel().FindElement("la")->SetValue(1.5f);
+
+    const auto expectStale = [](QDialog& dialog, bool stale) {
+        auto* label = dialog.findChild<QLabel*>(QStringLiteral("stale"));
+        auto* list = dialog.findChild<QTreeWidget*>(QStringLiteral("values"));
+        ASSERT_NE(list, nullptr);
+        ASSERT_GT(list->topLevelItemCount(), 0);
+        const QColor grey = list->palette().color(QPalette::Disabled, QPalette::Text);
+        if (stale) {
+            ASSERT_NE(label, nullptr);
+            EXPECT_EQ(label->text(), QStringLiteral("Результаты рассчитаны для прежних данных — пересчитайте"));
+        } else {
+            EXPECT_EQ(label, nullptr);
+        }
+        for (int k = 0; k < list->topLevelItemCount(); ++k)
+            EXPECT_EQ(list->topLevelItem(k)->foreground(1).color() == grey, stale) << k;
+    };
+    {
+        CProbabilitiesDlg probabilities(project, nullptr);
+        expectStale(probabilities, true);
+        CCharValuesDlg characteristics(project, nullptr);
+        expectStale(characteristics, true);
+    }
+    ASSERT_EQ(project.GetModel().Solve(), SOLVE_OK);
+    CProbabilitiesDlg probabilities(project, nullptr);
+    expectStale(probabilities, false);
+    CCharValuesDlg characteristics(project, nullptr);
+    expectStale(characteristics, false);
 }

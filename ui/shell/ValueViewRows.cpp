@@ -29,6 +29,10 @@ std::string ProbabilityNote(const CModel& model) {
     return model.GetProbabilities() ? solver::ReplacedNoteText(model.m_SolveNote) : std::string();
 }
 
+std::string StaleValuesLine(const CModel& model) {
+    return stale::ProbabilitiesStale(model) ? std::string(texts::kStaleResults) : std::string();
+}
+
 std::vector<CValueRow> EvaluateCharacteristicRows(CProject& project, std::vector<std::string>* tips) {
     std::vector<CValueRow> rows;
     for (unsigned i = 0; i < project.m_nCharCount; ++i) {
