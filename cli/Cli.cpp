@@ -12,6 +12,7 @@
 
 #ifdef QUANVEL_HAVE_PLOT
 #include "ReportPictures.h"
+#include "StaleWarning.h"
 #endif
 
 #include <cstdio>
@@ -551,7 +552,8 @@ int CliReport(const std::vector<std::string>& args, CCliIo& io) {
     CLoaded loaded;
     if (!Load(options.m_Positional[0], loaded))
         return kExitFile;
-    const CProject& project = loaded.m_Project;
+    CProject& project = loaded.m_Project;
+    cli::WarnOfStaleResults(project, options.m_Positional[0], io.m_Err);
     const CReportSections sections = chosen ? *chosen : DefaultReportSections(project);
     // The page links its pictures by the folder's full path, so that the links hold wherever the page
     // is written. The folder is a model text like any other (cp1251); the page builder lists it on disk.
