@@ -37,31 +37,43 @@ private:
 // A tie past the end of the element list: the solve fails there whatever the value.
 constexpr std::uint64_t kMissingElement = 0xdead00000000ull;
 
-void AddSolveInputs(CFingerprint& print, const CModel& model) {
-    const std::uint16_t n = model.GetSize();
+// The cells are folded in independently of one another (each mixed with its position, then summed),
+// which keeps a pass over N x N cells about as fast as reading them, and lets a cell's part be taken
+// out again (the diagonal, which is formed from the rest).
+inline std::uint64_t CellPrint(std::uint64_t cell, float rate, float coefficient) {
+    std::uint64_t x = (std::uint64_t{std::bit_cast<std::uint32_t>(rate)} << 32 |
+                       std::bit_cast<std::uint32_t>(coefficient)) ^
+                      (cell * 0x9e3779b97f4a7c15ull);
+    x ^= x >> 31;
+    x *= 0xff51afd7ed558ccdull;
+    x ^= x >> 29;
+    return x;
+}
+
+std::uint64_t OffDiagonalPrint(const float* rates, const float* coefficients, std::size_t n) {
+    std::uint64_t sum = 0;
+    for (std::size_t cell = 0; cell < n * n; ++cell)
+        sum += CellPrint(cell, rates[cell], coefficients[cell]);
+    for (std::size_t i = 0; i < n; ++i)
+        sum -= CellPrint(i * n + i, rates[i * n + i], coefficients[i * n + i]);
+    return sum;
+}
+
+std::uint64_t Finish(std::uint16_t n, std::uint64_t cells) {
+    CFingerprint print;
     print.Add(std::uint64_t{n});
-    const std::size_t cells = std::size_t(n) * n;
-    if (model.m_pRates.size() < cells || model.m_pCellElement.size() < cells || model.m_pCoefficients.size() < cells)
-        return;
-    for (std::size_t i = 0; i < n; ++i) {
-        for (std::size_t j = 0; j < n; ++j) {
-            if (i == j)
-                continue;
-            const std::size_t cell = i * n + j;
-            const std::int32_t tie = model.m_pCellElement[cell];
-            float rate = model.m_pRates[cell];
-            if (tie != -1) {
-                const CElement* element = model.GetElement(tie);
-                if (!element) {
-                    print.Add(kMissingElement | cell);
-                    continue;
-                }
-                rate = element->GetValue();
-            }
-            print.Add(std::uint64_t{std::bit_cast<std::uint32_t>(rate)} << 32 |
-                      std::bit_cast<std::uint32_t>(model.m_pCoefficients[cell]));
-        }
-    }
+    print.Add(cells);
+    return print.Value();
+}
+
+bool HoldsMatrices(const CModel& model) {
+    const std::size_t cells = std::size_t(model.GetSize()) * model.GetSize();
+    return model.m_pRates.size() >= cells && model.m_pCellElement.size() >= cells &&
+           model.m_pCoefficients.size() >= cells;
+}
+
+void AddSolveInputs(CFingerprint& print, const CModel& model) {
+    print.Add(SolveInputs(model));
 }
 
 void AddElements(CFingerprint& print, const CModel& model) {
@@ -160,9 +172,28 @@ bool SweepDiffers(const CProject& project, CProject& copy) {
 } // namespace
 
 std::uint64_t SolveInputs(const CModel& model) {
-    CFingerprint print;
-    AddSolveInputs(print, model);
-    return print.Value();
+    const std::size_t n = model.GetSize();
+    if (!HoldsMatrices(model))
+        return Finish(model.GetSize(), 0);
+    // The rates as the solve forms them: a tied cell takes its element's value.
+    std::uint64_t sum = OffDiagonalPrint(model.m_pRates.data(), model.m_pCoefficients.data(), n);
+    for (std::size_t cell = 0; cell < n * n; ++cell) {
+        const std::int32_t tie = model.m_pCellElement[cell];
+        if (tie == -1 || cell % (n + 1) == 0)
+            continue;
+        const float coefficient = model.m_pCoefficients[cell];
+        sum -= CellPrint(cell, model.m_pRates[cell], coefficient);
+        const CElement* element = model.GetElement(tie);
+        sum += element ? CellPrint(cell, element->GetValue(), coefficient) : kMissingElement ^ cell;
+    }
+    return Finish(model.GetSize(), sum);
+}
+
+std::uint64_t FormedSolveInputs(const CModel& model) {
+    if (!HoldsMatrices(model))
+        return Finish(model.GetSize(), 0);
+    return Finish(model.GetSize(), OffDiagonalPrint(model.m_pRates.data(), model.m_pCoefficients.data(),
+                                                    model.GetSize()));
 }
 
 std::uint64_t CharacteristicInputs(const CProject& project) {

@@ -28,6 +28,9 @@ inline CStamp Stamp(std::uint64_t inputs) {
 // What a solve reads: N and, for every off-diagonal cell, its coefficient and the rate it takes (the
 // tied element's value, or the typed number); a tie past the end of the element list counts as such.
 std::uint64_t SolveInputs(const CModel& model);
+// The same, quicker, right after the matrix was formed (UpdateMatrix): every tied cell then holds its
+// element's value already. The solve stamps its result with this.
+std::uint64_t FormedSolveInputs(const CModel& model);
 // What the characteristics read: the probabilities held (and whether there are any), the elements'
 // names and values, and the characteristics' names and formulas in list order.
 std::uint64_t CharacteristicInputs(const CProject& project);

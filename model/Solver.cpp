@@ -178,7 +178,7 @@ std::uint8_t CModel::Solve() {
         m_bMatrixEntered = false;
     else if (code == SOLVE_OK) {
         m_bSolved = true;
-        m_SolvedInputs = stale::Stamp(stale::SolveInputs(*this));
+        m_SolvedInputs = stale::Stamp(stale::FormedSolveInputs(*this));
     }
     return code;
 }

@@ -63,7 +63,7 @@ private:
             model.m_bMatrixEntered = false;
         else if (m_pPrepared->m_nCode == SOLVE_OK) {
             model.m_bSolved = true;
-            model.m_SolvedInputs = stale::Stamp(stale::SolveInputs(model));
+            model.m_SolvedInputs = stale::Stamp(stale::FormedSolveInputs(model));
         }
         return true;
     }
