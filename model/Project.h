@@ -125,6 +125,11 @@ public:
     stale::CStamp m_SweepInputs;
 };
 
+// A project to compute on beside `project`: a copy of its model, its characteristics (names, formulas
+// and values, in list order), their flags, the sweep settings and the number of steps; no graphs, no
+// sweep table, no user particulars.
+std::unique_ptr<CProject> CopyForComputing(const CProject& project);
+
 // Today's date as "dd.MM.yyyy".
 std::string TodayText();
 // Whether `text` is a date "d.M.yyyy" (day and month of one or two digits, a real calendar day).

@@ -104,25 +104,6 @@ bool Differs(float held, float fresh) {
     return gap > 1e-7 && gap > 1e-4 * std::max(std::fabs(a), std::fabs(b));
 }
 
-// A copy of the work's inputs and results to compute on.
-std::unique_ptr<CProject> Copy(const CProject& project) {
-    auto copy = std::make_unique<CProject>();
-    copy->ReplaceModel(std::make_unique<CModel>(project.GetModel()));
-    for (const auto& characteristic : project.m_Characteristics) {
-        CCharacteristic& mine = copy->AppendCharacteristic();
-        mine.SetStoredName(characteristic->GetName());
-        mine.SetStoredFormula(characteristic->GetStoredFormula());
-        mine.SetValue(characteristic->GetValue());
-    }
-    copy->m_nCharCount = project.m_nCharCount;
-    copy->m_bCharCountSet = project.m_bCharCountSet;
-    copy->m_bFormulasEntered = project.m_bFormulasEntered;
-    copy->m_bCharsComputed = project.m_bCharsComputed;
-    copy->m_pVarSettings = project.m_pVarSettings;
-    copy->m_nSteps = project.m_nSteps;
-    return copy;
-}
-
 bool ProbabilitiesDiffer(const CModel& held, CModel& fresh) {
     if (fresh.Solve() != SOLVE_OK || held.m_pProbabilities.size() < held.GetSize())
         return true;
@@ -265,13 +246,13 @@ CStaleResults Recheck(const CProject& project) {
     CStaleResults found;
     const CModel& model = project.GetModel();
     if (model.m_bSolved)
-        found.m_bProbabilities = ProbabilitiesDiffer(model, Copy(project)->GetModel());
+        found.m_bProbabilities = ProbabilitiesDiffer(model, CopyForComputing(project)->GetModel());
     if (project.m_bCharsComputed) {
-        const auto copy = Copy(project);
+        const auto copy = CopyForComputing(project);
         found.m_bCharacteristics = found.m_bProbabilities || CharacteristicsDiffer(project, *copy);
     }
     if (project.m_bVarDone && project.m_pVarResults) {
-        const auto copy = Copy(project);
+        const auto copy = CopyForComputing(project);
         found.m_bSweep = SweepDiffers(project, *copy);
     }
     return found;

@@ -9,20 +9,8 @@ std::unique_ptr<CProject> MakeSweepCopy(const CProject& project) {
         if (project.m_Characteristics[q - 1]->GetNumber() >= project.m_Characteristics[q]->GetNumber())
             return nullptr;
 
-    auto copy = std::make_unique<CProject>();
-    copy->ReplaceModel(std::make_unique<CModel>(project.GetModel()));
-    copy->m_pVarSettings = project.m_pVarSettings;
-    copy->m_nSteps = project.m_nSteps;
-    copy->m_bCharsComputed = project.m_bCharsComputed;
+    std::unique_ptr<CProject> copy = CopyForComputing(project);
     copy->m_bVarCharsFailed = project.m_bVarCharsFailed;
-    for (const auto& characteristic : project.m_Characteristics) {
-        CCharacteristic& mine = copy->AppendCharacteristic();
-        mine.SetStoredName(characteristic->GetName());
-        mine.SetStoredFormula(characteristic->GetStoredFormula());
-        mine.SetValue(characteristic->GetValue());
-    }
-    copy->m_nCharCount = project.m_nCharCount;
-    copy->m_bCharCountSet = project.m_bCharCountSet;
     return copy;
 }
 
