@@ -242,7 +242,7 @@ void StampAs(CProject& project, const CStaleResults& found) {
     project.m_SweepInputs = stamp(SweepInputs(project), found.m_bSweep);
 }
 
-CStaleResults Recheck(const CProject& project) {
+CStaleResults Recheck(const CProject& project, bool withSweep) {
     CStaleResults found;
     const CModel& model = project.GetModel();
     if (model.m_bSolved)
@@ -251,7 +251,7 @@ CStaleResults Recheck(const CProject& project) {
         const auto copy = CopyForComputing(project);
         found.m_bCharacteristics = found.m_bProbabilities || CharacteristicsDiffer(project, *copy);
     }
-    if (project.m_bVarDone && project.m_pVarResults) {
+    if (withSweep && project.m_bVarDone && project.m_pVarResults) {
         const auto copy = CopyForComputing(project);
         found.m_bSweep = SweepDiffers(project, *copy);
     }

@@ -68,7 +68,8 @@ void StampAs(CProject& project, const CStaleResults& found);
 // afresh on a copy: a fresh solve, an evaluation of the characteristics and a fresh sweep, each compared
 // with what the work holds (relative 1e-4, values within 1e-7 of each other or both below 1e-30
 // agree). The work itself is not changed. A sweep table is judged by its values alone: a change of an
-// element's own value, which no step reads, leaves it standing here.
-CStaleResults Recheck(const CProject& project);
+// element's own value, which no step reads, leaves it standing here. Without `withSweep` the sweep
+// table is left alone (taken as current): one solve instead of a whole sweep.
+CStaleResults Recheck(const CProject& project, bool withSweep = true);
 
 } // namespace stale

@@ -1,12 +1,16 @@
 #include "ShellDialogs.h"
 
 #include "BirthDeathChain.h"
+#include "AxisSettings.h"
+#include "FileCommands.h"
+#include "ProjectFile.h"
 #include "QtTestSupport.h"
 #include "Templates.h"
 
 #include <QColor>
 #include <QLabel>
 #include <QPalette>
+#include <QTemporaryDir>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -69,4 +73,26 @@ TEST(ValueViewDialog, StaleValuesAreMarkedAndGreyed) {
     expectStale(probabilities, false);
     CCharValuesDlg characteristics(project, nullptr);
     expectStale(characteristics, false);
+}
+
+// A work saved while its results were stale is found stale again when the program loads it: the
+// probabilities and characteristics are computed afresh once; a current work loads as current.
+TEST(ValueViewDialog, ALoadedWorkIsCheckedOnce) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("stale.qvl"));
+    {
+        CProject project;
+        std::uint8_t code = 99;
+        ASSERT_EQ(MakeTemplateWork(*FindTemplate("mm1k"), {3, 1, 2}, project, code), "");
+        ASSERT_TRUE(LoadWorkFile(project, QStringLiteral(QUANVEL_EXAMPLES "/mm1k.qvl")));
+        EXPECT_EQ(stale::FindStale(project), stale::CStaleResults{});
+        project.GetModel().FindElement("la")->SetValue(1.5f);
+        ASSERT_TRUE(SaveProject(project, path.toStdString(), GlobalAxes()));
+    }
+    CProject loaded;
+    ASSERT_TRUE(LoadWorkFile(loaded, path));
+    EXPECT_EQ(stale::FindStale(loaded), (stale::CStaleResults{true, true, false}));
+    CCharValuesDlg characteristics(loaded, nullptr);
+    EXPECT_NE(characteristics.findChild<QLabel*>(QStringLiteral("stale")), nullptr);
 }
