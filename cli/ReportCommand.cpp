@@ -1,6 +1,7 @@
 // quanvel-cli report: the HTML report.
 #include "Cli.h"
 #include "CliLoad.h"
+#include "StaleWarning.h"
 
 #include "ReportPage.h"
 
@@ -67,7 +68,8 @@ int CliReport(const std::vector<std::string>& args, CCliIo& io) {
     CLoaded loaded;
     if (!Load(options.m_Positional[0], loaded))
         return kExitFile;
-    const CProject& project = loaded.m_Project;
+    CProject& project = loaded.m_Project;
+    WarnOfStaleResults(project, options.m_Positional[0], io.m_Err);
     const CReportSections sections = chosen ? *chosen : DefaultReportSections(project);
     // The page links its pictures by the folder's full path, so that the links hold wherever the page
     // is written. The folder is a model text like any other (cp1251); the page builder lists it on disk.

@@ -80,7 +80,8 @@ CModel::CModel(const CModel& other)
       m_nMaxElements(other.m_nMaxElements), m_nElementCount(other.m_nElementCount),
       m_pProbabilities(other.m_pProbabilities), m_bSizeSet(other.m_bSizeSet), m_bSolved(other.m_bSolved),
       m_bElementCountSet(other.m_bElementCountSet), m_bMatrixEntered(other.m_bMatrixEntered),
-      m_eSolveMethod(other.m_eSolveMethod), m_SolveNote(other.m_SolveNote) {
+      m_eSolveMethod(other.m_eSolveMethod), m_SolveNote(other.m_SolveNote),
+      m_SolvedInputs(other.m_SolvedInputs) {
     m_Elements.reserve(other.m_Elements.size());
     for (const auto& element : other.m_Elements)
         m_Elements.push_back(std::make_unique<CElement>(*element));

@@ -3,6 +3,7 @@
 #include "Element.h"
 #include "Limits.h"
 #include "Solver.h"
+#include "ResultStamps.h"
 
 #include <cstdint>
 #include <memory>
@@ -90,6 +91,7 @@ public:
     bool m_bMatrixEntered = false;
     solver::EMethod m_eSolveMethod = solver::EMethod::Auto; // not stored in the data file
     solver::SSolveNote m_SolveNote;
+    stale::CStamp m_SolvedInputs; // the inputs the probabilities held were solved from
 
 private:
     bool InRange(std::uint16_t i, std::uint16_t j) const { return i < m_nSize && j < m_nSize; }

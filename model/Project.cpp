@@ -37,6 +37,24 @@ bool AllOf(const std::string& text, bool (*accept)(unsigned char)) {
 
 } // namespace
 
+std::unique_ptr<CProject> CopyForComputing(const CProject& project) {
+    auto copy = std::make_unique<CProject>();
+    copy->ReplaceModel(std::make_unique<CModel>(project.GetModel()));
+    for (const auto& characteristic : project.m_Characteristics) {
+        CCharacteristic& mine = copy->AppendCharacteristic();
+        mine.SetStoredName(characteristic->GetName());
+        mine.SetStoredFormula(characteristic->GetStoredFormula());
+        mine.SetValue(characteristic->GetValue());
+    }
+    copy->m_nCharCount = project.m_nCharCount;
+    copy->m_bCharCountSet = project.m_bCharCountSet;
+    copy->m_bFormulasEntered = project.m_bFormulasEntered;
+    copy->m_bCharsComputed = project.m_bCharsComputed;
+    copy->m_pVarSettings = project.m_pVarSettings;
+    copy->m_nSteps = project.m_nSteps;
+    return copy;
+}
+
 std::string TodayText() {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
@@ -128,6 +146,8 @@ void CProject::Reset() {
     m_bVarDone = false;
     m_pVarSettings.reset();
     m_pVarResults.reset();
+    m_CharInputs = {};
+    m_SweepInputs = {};
     m_nSteps = kDefaultSteps;
     m_nCharCount = 0;
     m_nGraphCount = 0;

@@ -128,7 +128,15 @@ public:
     std::string m_strRuleText;
     std::vector<std::string> m_StateLabels;
     transient::STransientSettings m_TransientSettings;
+    // The inputs the characteristics' values and the sweep table were computed from (ResultStamps.h).
+    stale::CStamp m_CharInputs;
+    stale::CStamp m_SweepInputs;
 };
+
+// A project to compute on beside `project`: a copy of its model, its characteristics (names, formulas
+// and values, in list order), their flags, the sweep settings and the number of steps; no graphs, no
+// sweep table, no user particulars.
+std::unique_ptr<CProject> CopyForComputing(const CProject& project);
 
 // Today's date as "dd.MM.yyyy".
 std::string TodayText();

@@ -333,7 +333,9 @@ std::uint8_t CModel::Solve() {
     }
     if (code == SOLVE_ZERO_DIAGONAL)
         m_bMatrixEntered = false;
-    else if (code == SOLVE_OK)
+    else if (code == SOLVE_OK) {
         m_bSolved = true;
+        m_SolvedInputs = stale::Stamp(stale::FormedSolveInputs(*this));
+    }
     return code;
 }

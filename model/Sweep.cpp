@@ -120,6 +120,7 @@ void SetConcurrentBudget(std::size_t bytes) {
 } // namespace sweep
 
 const CVarResults* CProject::RunSweep(const CSweepControl* control) {
+    m_SweepInputs = stale::Stamp(stale::SweepInputs(*this));
     CSweepMemory memory;
     CModel& model = GetModel();
     const std::uint16_t n = model.GetSize();

@@ -61,8 +61,10 @@ private:
         model.m_SolveNote = m_pPrepared->m_Note;
         if (m_pPrepared->m_nCode == SOLVE_ZERO_DIAGONAL)
             model.m_bMatrixEntered = false;
-        else if (m_pPrepared->m_nCode == SOLVE_OK)
+        else if (m_pPrepared->m_nCode == SOLVE_OK) {
             model.m_bSolved = true;
+            model.m_SolvedInputs = stale::Stamp(stale::FormedSolveInputs(model));
+        }
         return true;
     }
 

@@ -475,6 +475,8 @@ std::uint8_t MakeWork(CProject& project,
     // Computed in list order, each after the ones before it (a formula may use those). Any value an
     // extreme point cannot give (a throughput of zero in float) leaves the characteristics uncomputed.
     project.m_bCharsComputed = evaluation::Evaluate(project, evaluation::EStop::Never).AllValued();
+    if (project.m_bCharsComputed)
+        stale::StampCharacteristics(project);
     return solveCode;
 }
 

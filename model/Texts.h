@@ -30,6 +30,9 @@ inline constexpr auto kReducibleAfter = CP("), стационарное расп
 inline constexpr auto kSweepFailed = CP("Ошибка варьирования");
 inline constexpr auto kSweepArithmeticFailure = CP("Произошло деление на ноль при расчете характеристик");
 
+// Shown with a result wherever it is shown once its inputs have changed after it was computed.
+inline constexpr auto kStaleResults = CP("Результаты рассчитаны для прежних данных — пересчитайте");
+
 // What the values view and the batch tool show instead of a characteristic's value that failed.
 inline constexpr std::string_view kValueError = "Error";
 inline constexpr std::string_view kValueDivisionByZero = "Division by zero";

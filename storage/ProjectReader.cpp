@@ -314,6 +314,9 @@ bool DecodeAndBuild(CProject& project, const CAxes& axes, CArchiveStream& ar, st
         return false;
     try {
         Build(project, axes, decoded);
+        // The file holds no record of what its results were computed from: they are taken as made from
+        // the inputs it holds (the batch tool's report checks them by computing afresh).
+        stale::StampAll(project);
     } catch (const std::bad_alloc&) {
         FailOutOfMemory();
     }

@@ -3,6 +3,8 @@
 #include "CpLiteral.h"
 #include "NumberText.h"
 #include "ReportDiagram.h"
+#include "ResultStamps.h"
+#include "Texts.h"
 #include "VarSetting.h"
 
 #include <algorithm>
@@ -185,8 +187,18 @@ void AppendMatrix(std::string& out, const CModel& model, const std::vector<std::
     out += kTableClose;
 }
 
-void AppendCharsAtPoint(std::string& out, const CProject& project) {
+// Under a section's heading, when the section's results came from other inputs than the page shows.
+void AppendStaleLine(std::string& out, bool stale) {
+    if (!stale)
+        return;
+    out += "<P><B>";
+    out += texts::kStaleResults.View();
+    out += "</B></P>";
+}
+
+void AppendCharsAtPoint(std::string& out, const CProject& project, bool stale) {
     out += kCharsAtPointHeading.View();
+    AppendStaleLine(out, stale);
     bool first = true;
     for (unsigned q = 0; q < project.m_nCharCount; ++q) {
         const CCharacteristic* characteristic = project.GetCharacteristic(q);
@@ -202,8 +214,9 @@ void AppendCharsAtPoint(std::string& out, const CProject& project) {
     }
 }
 
-void AppendProbsAtPoint(std::string& out, const CModel& model, const std::vector<std::string>* labels) {
+void AppendProbsAtPoint(std::string& out, const CModel& model, const std::vector<std::string>* labels, bool stale) {
     out += kProbsAtPointHeading.View();
+    AppendStaleLine(out, stale);
     const float* p = model.GetProbabilities();
     const std::size_t count = std::min<std::size_t>(model.GetSize(), model.m_pProbabilities.size());
     bool first = true;
@@ -225,7 +238,7 @@ void AppendProbsAtPoint(std::string& out, const CModel& model, const std::vector
 // The varied elements step by step, the elements that stay fixed, and the characteristics of the sweep.
 // The element values are worked out here as offering each step's value to the element, and then its
 // saved value, would leave them; the elements themselves are not touched.
-void AppendCharsVaried(std::string& out, const CProject& project, const CVarResults& table) {
+void AppendCharsVaried(std::string& out, const CProject& project, const CVarResults& table, bool stale) {
     const CModel& model = project.GetModel();
     const unsigned steps = project.m_nSteps;
     const std::vector<CVarSetting> noSettings;
@@ -234,6 +247,7 @@ void AppendCharsVaried(std::string& out, const CProject& project, const CVarResu
         std::min<unsigned>(model.GetElementCount(), static_cast<unsigned>(settings.size()));
 
     out += kVariedHeading.View();
+    AppendStaleLine(out, stale);
     AppendStepHeader(out, steps);
     bool anyFixed = false;
     for (unsigned e = 0; e < withSetting; ++e) {
@@ -291,9 +305,10 @@ void AppendCharsVaried(std::string& out, const CProject& project, const CVarResu
     out += kTableClose;
 }
 
-void AppendProbsVaried(std::string& out, const CProject& project, const CVarResults& table) {
+void AppendProbsVaried(std::string& out, const CProject& project, const CVarResults& table, bool stale) {
     const unsigned steps = project.m_nSteps;
     out += kProbsVariedHeading.View();
+    AppendStaleLine(out, stale);
     AppendStepHeader(out, steps);
     for (unsigned k = 0; k < project.GetModel().GetSize(); ++k) {
         out += "<TR><TH>p";
@@ -383,6 +398,7 @@ std::string BuildReportPage(const CProject& project, const CReportSections& sect
                             const std::string& folderText, const IFolderListing& listing,
                             const IPictureSource* embed) {
     const CModel& model = project.GetModel();
+    const stale::CStaleResults stale = stale::FindStale(project);
     std::string out;
     out += kPageStart;
     if (embed)
@@ -414,16 +430,16 @@ std::string BuildReportPage(const CProject& project, const CReportSections& sect
     if (sections.m_bCharsAtPoint) {
         if (!sections.m_bMatrix)
             AppendElementList(out, model);
-        AppendCharsAtPoint(out, project);
+        AppendCharsAtPoint(out, project, stale.m_bCharacteristics);
     }
     if (sections.m_bProbsAtPoint && model.GetProbabilities())
-        AppendProbsAtPoint(out, model, StateLabels(project));
+        AppendProbsAtPoint(out, model, StateLabels(project), stale.m_bProbabilities);
     if (sections.m_bCharsVaried)
         if (const CVarResults* table = TableForCharsVaried(project))
-            AppendCharsVaried(out, project, *table);
+            AppendCharsVaried(out, project, *table, stale.m_bSweep);
     if (sections.m_bProbsVaried)
         if (const CVarResults* table = TableForProbsVaried(project))
-            AppendProbsVaried(out, project, *table);
+            AppendProbsVaried(out, project, *table, stale.m_bSweep);
     if (sections.m_bGraphs)
         AppendGraphs(out, folderText, listing, embed);
     out += kPageEnd;

@@ -7,6 +7,8 @@
 #include "ReportPage.h"
 #include "StorageTestUtil.h"
 
+#include "Texts.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -248,6 +250,37 @@ TEST(Cli, ReportWritesThePageTheBuilderMakes) {
     EXPECT_EQ(RunArgs({"report", file, "-o", out, "--sections", "matrix,nope"}).m_nStatus, kExitUsage);
     EXPECT_EQ(RunArgs({"report", file}).m_nStatus, kExitUsage);
     EXPECT_EQ(RunArgs({"report", file, "-o", (dir / "missing" / "r.html").string()}).m_nStatus, kExitFile);
+}
+
+// A file whose results were computed for other data (here mu and the sweep's step changed after the
+// solve, the evaluation and the sweep, then saved) is found by computing afresh: a warning on stderr, and the line in each
+// section that shows them; a current file gets neither.
+TEST(Cli, ReportFindsStaleResultsItself) {
+    CTempDir dir;
+    const std::string out = (dir / "r.html").string();
+    const CResult current = RunArgs({"report", Example("mm1k.qvl"), "-o", out});
+    ASSERT_EQ(current.m_nStatus, kExitOk);
+    EXPECT_EQ(current.m_Err, "");
+
+    CProject project;
+    CTestAxes axes;
+    ASSERT_TRUE(LoadProject(project, Example("mm1k.qvl"), axes.Axes()));
+    project.GetModel().FindElement("mu")->SetValue(3.0f);
+    (*project.m_pVarSettings)[0].m_fStep = 0.3f; // the sweep's step of la
+    const std::string file = (dir / "stale.qvl").string();
+    ASSERT_TRUE(SaveProject(project, file, axes.Axes()));
+
+    const CResult stale = RunArgs({"report", file, "-o", out});
+    ASSERT_EQ(stale.m_nStatus, kExitOk);
+    EXPECT_EQ(stale.m_Err, "quanvel-cli: " + file +
+                               ": Результаты рассчитаны для прежних данных — пересчитайте: стационарные "
+                               "вероятности, характеристики в точке, результаты варьирования\n");
+    const std::string page = ReadBytes(out);
+    const std::string line = std::string("<P><B>") + std::string(texts::kStaleResults) + "</B></P>";
+    std::size_t lines = 0;
+    for (std::size_t at = page.find(line); at != std::string::npos; at = page.find(line, at + 1))
+        ++lines;
+    EXPECT_EQ(lines, 4u); // characteristics and probabilities at the point, both sweep tables
 }
 
 TEST(Cli, ReportLinksGraphsByTheFolderFullPath) {

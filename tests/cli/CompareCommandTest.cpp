@@ -17,7 +17,7 @@ std::string Work(const CTempDir& dir, const std::string& name,
                  const std::function<void(CProject&)>& change = {}) {
     CProject project;
     std::uint8_t code = 0;
-    EXPECT_EQ(MakeTemplateWork(*FindTemplate("mmck"), {2, 10, 1, 0.75}, project, code), "");
+    EXPECT_EQ(templates::MakeTemplateWork(*templates::FindTemplate("mmck"), {2, 10, 1, 0.75}, project, code), "");
     if (change)
         change(project);
     CTestAxes axes;

@@ -33,7 +33,7 @@ TEST(Examples, CommittedFilesAreWhatTheGeneratorWrites) {
 // The template's parameters with each rate taken from the element of its name at sweep step `step`
 // (or at the point itself when `step` is negative).
 std::vector<double> ValuesAt(const CExample& example, const CProject& project, int step) {
-    const CTemplate& templ = *FindTemplate(example.m_Template);
+    const CTemplate& templ = *templates::FindTemplate(example.m_Template);
     std::vector<double> values = example.m_Values;
     for (std::size_t k = 0; k < templ.m_Params.size(); ++k) {
         if (templ.m_Params[k].m_bInteger)

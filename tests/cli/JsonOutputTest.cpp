@@ -164,7 +164,7 @@ TEST(JsonOutput, InfoEscapesWhatTheWorkHolds) {
     CTempDir dir;
     CProject project;
     std::uint8_t code = 0;
-    ASSERT_EQ(MakeTemplateWork(*FindTemplate("mm1k"), {3, 1, 2}, project, code), "");
+    ASSERT_EQ(templates::MakeTemplateWork(*templates::FindTemplate("mm1k"), {3, 1, 2}, project, code), "");
     project.GetCharacteristic(0)->SetFormula(std::string("p3 # \"") + std::string(CP("отказ")) + "\" \\ \t");
     project.SetUserSurname(CP("Петров"));
     const auto path = dir / "we\"ird\\name\t\x01.qvl";
@@ -232,7 +232,7 @@ TEST(JsonOutput, CompareListsEveryDifference) {
     std::uint8_t code = 0;
     const auto save = [&](const std::string& name, float mu) {
         CProject project;
-        EXPECT_EQ(MakeTemplateWork(*FindTemplate("mm1k"), {3, 1, 2}, project, code), "");
+        EXPECT_EQ(templates::MakeTemplateWork(*templates::FindTemplate("mm1k"), {3, 1, 2}, project, code), "");
         project.GetModel().GetElement(1)->SetValue(mu);
         EXPECT_TRUE(SaveProject(project, dir / name, axes.Axes()));
         return (dir / name).string();

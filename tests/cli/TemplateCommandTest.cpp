@@ -14,7 +14,7 @@ namespace {
 std::string Built(const CTemplate& templ, const std::vector<double>& values) {
     CProject project;
     std::uint8_t code = 0;
-    EXPECT_EQ(MakeTemplateWork(templ, values, project, code), "");
+    EXPECT_EQ(templates::MakeTemplateWork(templ, values, project, code), "");
     CTestAxes axes;
     std::string bytes;
     EXPECT_TRUE(EncodeProject(project, axes.Axes(), bytes));
@@ -32,7 +32,7 @@ TEST(TemplateCommand, WritesTheTemplatesWork) {
         ASSERT_EQ(r.m_nStatus, kExitOk) << r.m_Err;
         EXPECT_TRUE(r.m_Out.empty());
         const std::string written = ReadBytes(path);
-        EXPECT_EQ(written, Built(templ, TemplateDefaults(templ)));
+        EXPECT_EQ(written, Built(templ, templates::TemplateDefaults(templ)));
 
         CProject project;
         CTestAxes axes;
@@ -49,7 +49,7 @@ TEST(TemplateCommand, TakesParametersByName) {
     ASSERT_EQ(
         RunArgs({"template", "mmck", "--K", "8", "-o", path.string(), "--la", "2,5", "--c", "3"}).m_nStatus,
         kExitOk);
-    EXPECT_EQ(ReadBytes(path), Built(*FindTemplate("mmck"), {3, 8, 2.5, 0.75}));
+    EXPECT_EQ(ReadBytes(path), Built(*templates::FindTemplate("mmck"), {3, 8, 2.5, 0.75}));
 }
 
 TEST(TemplateCommand, ListsTheTemplatesWithTheirParameters) {

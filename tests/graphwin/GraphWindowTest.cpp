@@ -17,6 +17,7 @@
 #include <QDockWidget>
 #include <QHeaderView>
 #include <QImage>
+#include <QLabel>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
@@ -296,4 +297,29 @@ TEST_F(GraphWindowTest, ANewSweepShowsWhenAnotherWindowCloses) {
     const int repainted = counter.m_nPaints;
     otherWindowComesAndGoes();
     EXPECT_EQ(counter.m_nPaints, repainted);
+}
+
+// The plotted sweep table came from other data once an element or a sweep setting changed: the status
+// bar says so as soon as the window that changed it closes; with the data back, the bar goes again.
+TEST_F(GraphWindowTest, AStaleSweepIsNamedInTheStatusBar) {
+    LoadExample(project, "mm1k.qvl");
+    CGraficsWnd* window = OpenWindow();
+    ASSERT_NE(window, nullptr);
+    auto* line = window->findChild<QLabel*>(QStringLiteral("stale"));
+    ASSERT_NE(line, nullptr);
+    EXPECT_FALSE(line->isVisible());
+    const auto otherWindowComesAndGoes = [] {
+        QWidget other;
+        other.setAttribute(Qt::WA_ShowWithoutActivating);
+        other.show();
+        QTest::qWait(10);
+        other.close();
+    };
+    (*project.m_pVarSettings)[0].m_fStep = 0.5f;
+    otherWindowComesAndGoes();
+    EXPECT_TRUE(WaitFor([&] { return line->isVisible(); }, 1000));
+    EXPECT_EQ(line->text(), QStringLiteral("Результаты рассчитаны для прежних данных — пересчитайте"));
+    (*project.m_pVarSettings)[0].m_fStep = 0.25f;
+    otherWindowComesAndGoes();
+    EXPECT_TRUE(WaitFor([&] { return !line->isVisible(); }, 1000));
 }

@@ -1,4 +1,6 @@
 #include "ReportPage.h"
+#include "ResultStamps.h"
+#include "Texts.h"
 
 #include "Cp1251.h"
 #include "CpLiteral.h"
@@ -260,6 +262,54 @@ TEST(ReportPage, LeavesTheProjectAsItWas) {
     EXPECT_EQ(model.GetElement(2)->GetValue(), 3.0f);
     EXPECT_EQ(project.m_pVarResults->m_Values, table);
     EXPECT_EQ(BuildReportPage(project, all, "", CFixedListing()), first);
+}
+
+// Results whose inputs changed after they were computed say so under the heading of each section that
+// shows them, and only there; recomputed, the page is the plain one again.
+TEST(ReportPage, StaleResultsSaySoInTheirSections) {
+    CProject project;
+    FullProject(project);
+    stale::StampCharacteristics(project); // as the characteristics view does
+    CReportSections all = AllTableSections();
+    const std::string current = BuildReportPage(project, all, "", CFixedListing());
+    const std::string line = std::string("<P><B>") + std::string(texts::kStaleResults) + "</B></P>";
+    EXPECT_EQ(current.find(line), std::string::npos);
+
+    const auto headingsWithLine = [&line](const std::string& page) {
+        std::vector<std::string> headings;
+        for (std::size_t at = page.find(line); at != std::string::npos; at = page.find(line, at + 1))
+            headings.push_back(page.substr(page.rfind("<H3", at), at - page.rfind("<H3", at)));
+        return headings;
+    };
+    const std::string kChars = CP("<H3 ALIGN=LEFT>Значения характеристик в точке</H3>");
+    const std::string kProbs = CP("<H3 ALIGN=LEFT>Значения стационарных вероятностей в точке</H3>");
+    const std::string kVaried = CP("<H3 ALIGN=LEFT>Список варьируемых элементов</H3>");
+    const std::string kProbsVaried = CP("<H3 ALIGN=LEFT>Значения стационарных вероятностей при варьировании</H3>");
+
+    // A formula: the characteristics at the point and the sweep, whose table holds them.
+    project.GetCharacteristic(1)->SetFormula("A*c");
+    EXPECT_EQ(headingsWithLine(BuildReportPage(project, all, "", CFixedListing())),
+              (std::vector<std::string>{kChars, kVaried, kProbsVaried}));
+    project.GetCharacteristic(1)->SetFormula("A+c");
+    EXPECT_EQ(BuildReportPage(project, all, "", CFixedListing()), current);
+
+    // The element on cell (0, 1): every result.
+    project.GetModel().GetElement(0)->SetValue(1.5f);
+    EXPECT_EQ(headingsWithLine(BuildReportPage(project, all, "", CFixedListing())),
+              (std::vector<std::string>{kChars, kProbs, kVaried, kProbsVaried}));
+    // Only the sections chosen.
+    CReportSections probs;
+    probs.m_bProbsAtPoint = true;
+    EXPECT_EQ(headingsWithLine(BuildReportPage(project, probs, "", CFixedListing())),
+              std::vector<std::string>{kProbs});
+
+    ASSERT_EQ(project.GetModel().Solve(), SOLVE_OK);
+    for (auto& characteristic : project.m_Characteristics)
+        ASSERT_TRUE(characteristic->Evaluate());
+    stale::StampCharacteristics(project);
+    (*project.m_pVarSettings)[0].m_fSaved = 1.5f;
+    ASSERT_NE(project.RunSweep(), nullptr);
+    EXPECT_EQ(BuildReportPage(project, all, "", CFixedListing()).find(line), std::string::npos);
 }
 
 // A sweep section is written only while the accepted table holds what it reads; the others stay.

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPainter>
+#include <QStatusBar>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -23,6 +24,8 @@
 #include "Cp1251.h"
 #include "GraphDialogs.h"
 #include "GraphUiTexts.h"
+#include "ResultStamps.h"
+#include "Texts.h"
 #include "Help.h"
 #include "HelpTopics.h"
 #include "ImageEncoders.h"
@@ -192,6 +195,10 @@ CGraficsWnd::CGraficsWnd(CProject& project, QWidget* owner) : QMainWindow(owner,
 
     m_pPlot = new CPlotView(project, this);
     setCentralWidget(m_pPlot);
+    m_pStaleLine = new QLabel(ScreenText(texts::kStaleResults), this);
+    m_pStaleLine->setObjectName(QStringLiteral("stale"));
+    statusBar()->addWidget(m_pStaleLine);
+    ShowStaleLine();
     m_Drawn = DrawnSweep(project);
     qApp->installEventFilter(this);
 }
@@ -221,8 +228,15 @@ bool CGraficsWnd::eventFilter(QObject* watched, QEvent* event) {
     return QMainWindow::eventFilter(watched, event);
 }
 
+void CGraficsWnd::ShowStaleLine() {
+    const bool stale = stale::SweepStale(m_Project);
+    m_pStaleLine->setVisible(stale);
+    statusBar()->setVisible(stale);
+}
+
 void CGraficsWnd::CheckSweep() {
     RefreshVarList();
+    ShowStaleLine();
     const CDrawnSweep now = DrawnSweep(m_Project);
     if (now == m_Drawn)
         return;
@@ -277,6 +291,7 @@ void CGraficsWnd::OnProjectReplaced() {
     m_VarList = CVarList{};
     ::RefreshVarList(m_Project, m_VarList);
     ShowVarList();
+    ShowStaleLine();
     m_Drawn = DrawnSweep(m_Project);
     m_pPlot->update();
 }

@@ -9,6 +9,7 @@
 
 class CProject;
 class QDockWidget;
+class QLabel;
 class QTreeWidget;
 
 // The plot area of the graph window: white, with every graph drawn when a sweep has been entered.
@@ -71,6 +72,8 @@ private:
     class CSaveHost;
 
     void PlaceVarList();
+    // The status bar's line when the sweep table plotted was computed for other data.
+    void ShowStaleLine();
     void ShowVarList();
 
     CProject& m_Project;
@@ -78,6 +81,7 @@ private:
     QWidget* m_pVarBarBody;
     QTreeWidget* m_pVarList;
     CPlotView* m_pPlot;
+    QLabel* m_pStaleLine;
     CVarList m_VarList;
     CDrawnSweep m_Drawn;
     CSaveGraphCommand m_Save; // holds the file chosen last

@@ -9,26 +9,15 @@ std::unique_ptr<CProject> MakeSweepCopy(const CProject& project) {
         if (project.m_Characteristics[q - 1]->GetNumber() >= project.m_Characteristics[q]->GetNumber())
             return nullptr;
 
-    auto copy = std::make_unique<CProject>();
-    copy->ReplaceModel(std::make_unique<CModel>(project.GetModel()));
-    copy->m_pVarSettings = project.m_pVarSettings;
-    copy->m_nSteps = project.m_nSteps;
-    copy->m_bCharsComputed = project.m_bCharsComputed;
+    std::unique_ptr<CProject> copy = CopyForComputing(project);
     copy->m_bVarCharsFailed = project.m_bVarCharsFailed;
-    for (const auto& characteristic : project.m_Characteristics) {
-        CCharacteristic& mine = copy->AppendCharacteristic();
-        mine.SetStoredName(characteristic->GetName());
-        mine.SetStoredFormula(characteristic->GetStoredFormula());
-        mine.SetValue(characteristic->GetValue());
-    }
-    copy->m_nCharCount = project.m_nCharCount;
-    copy->m_bCharCountSet = project.m_bCharCountSet;
     return copy;
 }
 
 void TakeSweepOutcome(CProject& project, CProject& copy) {
     project.m_pVarResults = std::move(copy.m_pVarResults);
     project.m_bVarCharsFailed = copy.m_bVarCharsFailed;
+    project.m_SweepInputs = copy.m_SweepInputs;
     for (std::size_t q = 0; q < project.m_Characteristics.size() && q < copy.m_Characteristics.size(); ++q)
         project.m_Characteristics[q]->SetValue(copy.m_Characteristics[q]->GetValue());
 
@@ -43,6 +32,7 @@ void TakeSweepOutcome(CProject& project, CProject& copy) {
     std::swap(model.m_pProbabilities, swept.m_pProbabilities);
     model.m_bSizeSet = swept.m_bSizeSet;
     model.m_bSolved = swept.m_bSolved;
+    model.m_SolvedInputs = swept.m_SolvedInputs;
     model.m_bElementCountSet = swept.m_bElementCountSet;
     model.m_bMatrixEntered = swept.m_bMatrixEntered;
 }

@@ -97,6 +97,9 @@ bool LoadWorkFile(CProject& project, const QString& path) {
     CFileNamingSink naming(ModelText(path));
     if (!LoadProject(project, FilePath(path), GlobalAxes()))
         return false;
+    // A file does not say whether its results were current when it was saved: the probabilities and
+    // characteristics are computed afresh once (the sweep, which may take long, is taken as it is).
+    stale::StampAs(project, stale::Recheck(project, false));
     RememberWork(path);
     return true;
 }

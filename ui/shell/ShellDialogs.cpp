@@ -6,7 +6,10 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QColor>
+#include <QFont>
 #include <QLabel>
+#include <QPalette>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -72,21 +75,26 @@ QTreeWidget* MakeValueList(QWidget* parent, const QString& nameHeader, int colum
     return list;
 }
 
-// The rows, each value with its tooltip.
-void FillValueList(QTreeWidget* list, const std::vector<CValueRow>& rows, const std::vector<std::string>& tips) {
+// The rows, each value with its tooltip; values of stale results greyed.
+void FillValueList(QTreeWidget* list, const std::vector<CValueRow>& rows, const std::vector<std::string>& tips,
+                   bool stale) {
+    const QColor grey = list->palette().color(QPalette::Disabled, QPalette::Text);
     for (std::size_t k = 0; k < rows.size(); ++k) {
         const CValueRow& row = rows[k];
         auto* item = new QTreeWidgetItem(list, {ScreenText(row.first), ScreenText(row.second)});
         item->setTextAlignment(0, Qt::AlignCenter);
         item->setTextAlignment(1, Qt::AlignCenter);
+        if (stale)
+            item->setForeground(1, grey);
         if (k < tips.size() && !tips[k].empty())
             item->setToolTip(1, ScreenText(tips[k]));
     }
 }
 
-// The value views' layout: the list above, then the note when there is one, OK and "Справка" below.
+// The value views' layout: the stale line when there is one, the list, then the note when there is
+// one, OK and "Справка" below.
 void LayOutValueView(QDialog* dialog, QTreeWidget* list, QPushButton* ok, QPushButton* help,
-                     const std::string& note = {}) {
+                     const std::string& staleLine, const std::string& note = {}) {
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(ok);
@@ -94,6 +102,15 @@ void LayOutValueView(QDialog* dialog, QTreeWidget* list, QPushButton* ok, QPushB
     buttons->addWidget(help);
     buttons->addStretch();
     auto* layout = new QVBoxLayout(dialog);
+    if (!staleLine.empty()) {
+        auto* label = new QLabel(ScreenText(staleLine), dialog);
+        label->setObjectName(QStringLiteral("stale"));
+        label->setWordWrap(true);
+        QFont bold = label->font();
+        bold.setBold(true);
+        label->setFont(bold);
+        layout->addWidget(label);
+    }
     layout->addWidget(list);
     if (!note.empty()) {
         auto* label = new QLabel(ScreenText(note), dialog);
@@ -223,10 +240,11 @@ CProbabilitiesDlg::CProbabilitiesDlg(const CProject& project, QWidget* parent)
     buttons.m_pCancel->hide();
     std::vector<std::string> tips;
     const std::vector<CValueRow> rows = ProbabilityRows(project.GetModel(), &tips, &project.m_StateLabels);
-    FillValueList(m_pList, rows, tips);
+    const std::string staleLine = rows.empty() ? std::string() : StaleValuesLine(project.GetModel());
+    FillValueList(m_pList, rows, tips, !staleLine.empty());
     const std::string note = ProbabilityNote(project.GetModel());
-    LayOutValueView(this, m_pList, buttons.m_pOk, buttons.m_pHelp, note);
-    resize(project.m_StateLabels.empty() ? 300 : 420, note.empty() ? 260 : 320);
+    LayOutValueView(this, m_pList, buttons.m_pOk, buttons.m_pHelp, staleLine, note);
+    resize(project.m_StateLabels.empty() ? 300 : 420, (note.empty() ? 260 : 320) + (staleLine.empty() ? 0 : 40));
 }
 
 CCharValuesDlg::CCharValuesDlg(CProject& project, QWidget* parent)
@@ -240,7 +258,8 @@ CCharValuesDlg::CCharValuesDlg(CProject& project, QWidget* parent)
     if (!rows.empty() && rows.back().second == texts::kValueError && tips.size() == rows.size())
         if (const CCharacteristic* failed = project.GetCharacteristic(unsigned(rows.size() - 1)))
             tips.back() = formulahint::ExplainFormulaError(failed->GetFormula());
-    FillValueList(m_pList, rows, tips);
-    LayOutValueView(this, m_pList, buttons.m_pOk, buttons.m_pHelp);
-    resize(300, 300);
+    const std::string staleLine = rows.empty() ? std::string() : StaleValuesLine(project.GetModel());
+    FillValueList(m_pList, rows, tips, !staleLine.empty());
+    LayOutValueView(this, m_pList, buttons.m_pOk, buttons.m_pHelp, staleLine);
+    resize(300, staleLine.empty() ? 300 : 340);
 }

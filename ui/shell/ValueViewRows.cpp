@@ -37,6 +37,10 @@ std::string ProbabilityNote(const CModel& model) {
     return model.GetProbabilities() ? solver::ReplacedNoteText(model.m_SolveNote) : std::string();
 }
 
+std::string StaleValuesLine(const CModel& model) {
+    return stale::ProbabilitiesStale(model) ? std::string(texts::kStaleResults) : std::string();
+}
+
 std::vector<CValueRow> EvaluateCharacteristicRows(CProject& project, std::vector<std::string>* tips) {
     std::vector<CValueRow> rows;
     for (const evaluation::COutcome& outcome : evaluation::EvaluateAndMark(project).m_Outcomes) {
@@ -45,5 +49,6 @@ std::vector<CValueRow> EvaluateCharacteristicRows(CProject& project, std::vector
         if (tips)
             tips->push_back(outcome.m_Value ? TipViewValue(*outcome.m_Value) : std::string());
     }
+    stale::StampCharacteristics(project);
     return rows;
 }

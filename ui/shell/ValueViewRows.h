@@ -25,6 +25,11 @@ std::vector<CValueRow> ProbabilityRows(const CModel& model, std::vector<std::str
 // last solve (cp1251); empty otherwise.
 std::string ProbabilityNote(const CModel& model);
 
+// The line both views show over their values, greyed, when the probabilities the values rest on were
+// solved for other inputs (elements, matrix) than the model holds now (cp1251); empty when current.
+// The characteristics view computes its values as it opens, so only the probabilities can be old there.
+std::string StaleValuesLine(const CModel& model);
+
 // The characteristic-values view: evaluates every characteristic in list order, storing each value,
 // and returns the rows shown. A failing formula ends the list with "Error" (the flag
 // m_bCharsComputed left as it was), "Division by zero" or "Indefinite" (the flag set); otherwise the
