@@ -21,6 +21,8 @@
 #include <set>
 #include <sstream>
 
+namespace cli {
+
 namespace {
 
 constexpr std::string_view kCommand = "build";
@@ -266,3 +268,5 @@ int CliBuild(const std::vector<std::string>& args, CCliIo& io) {
     }
     return SaveProject(fresh.m_Project, std::filesystem::path(output), fresh.Axes()) ? kExitOk : kExitFile;
 }
+
+} // namespace cli

@@ -2,6 +2,8 @@
 #include "Cli.h"
 #include "CliLoad.h"
 
+namespace cli {
+
 int CliRules(const std::vector<std::string>& args, CCliIo& io) {
     COptions options;
     int status = kExitOk;
@@ -20,3 +22,5 @@ int CliRules(const std::vector<std::string>& args, CCliIo& io) {
         io.m_Out << '\n';
     return kExitOk;
 }
+
+} // namespace cli

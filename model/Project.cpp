@@ -117,6 +117,7 @@ void CProject::Reset() {
     m_strSurname.clear();
     m_strGroup.clear();
     m_strDate = TodayText();
+    m_TransientSettings = {};
     m_pModel.reset();
     m_pModel = std::make_unique<CModel>();
     // Graphs first: they refer to characteristics. Characteristics go from the end of the list, so the

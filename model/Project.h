@@ -4,6 +4,7 @@
 #include "Graph.h"
 #include "Limits.h"
 #include "Model.h"
+#include "TransientSettings.h"
 #include "VarSetting.h"
 
 #include <atomic>
@@ -125,6 +126,7 @@ public:
     // for any other work both are empty. Reset empties them.
     std::string m_strRuleText;
     std::vector<std::string> m_StateLabels;
+    transient::STransientSettings m_TransientSettings;
 };
 
 // Today's date as "dd.MM.yyyy".

@@ -10,6 +10,8 @@
 class CModel;
 class CProject;
 
+namespace templates {
+
 // Textbook queueing models ready to study: each template builds a complete piece of work through the
 // model's own operations (elements with the textbook names, the rate matrix with its cells tied to the
 // elements and weighted by coefficients, the standard characteristics as formulas), solves it and
@@ -90,3 +92,5 @@ std::uint8_t MakeWork(CProject& project,
 void SetWorkElements(CModel& model, const std::vector<std::pair<std::string, double>>& elements);
 // Cell (i, j) tied to element `element` with the coefficient `coefficient`.
 void TieWorkCell(CModel& model, unsigned i, unsigned j, int element, double coefficient);
+
+} // namespace templates

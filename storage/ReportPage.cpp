@@ -2,6 +2,7 @@
 
 #include "CpLiteral.h"
 #include "NumberText.h"
+#include "ReportDiagram.h"
 #include "VarSetting.h"
 
 #include <algorithm>
@@ -69,8 +70,8 @@ void AppendBase64(std::string& out, std::string_view bytes) {
     }
     if (k < bytes.size()) {
         const bool two = k + 1 < bytes.size();
-        const std::uint32_t v =
-            std::uint32_t(std::uint8_t(bytes[k])) << 16 | (two ? std::uint32_t(std::uint8_t(bytes[k + 1])) << 8 : 0);
+        const std::uint32_t v = std::uint32_t(std::uint8_t(bytes[k])) << 16 |
+                                (two ? std::uint32_t(std::uint8_t(bytes[k + 1])) << 8 : 0);
         out += kDigits[v >> 18];
         out += kDigits[(v >> 12) & 63];
         out += two ? kDigits[(v >> 6) & 63] : '=';
@@ -345,8 +346,8 @@ const CVarResults* TableForProbsVaried(const CProject& project) {
 
 } // namespace
 
-bool CFilePictureSource::Take(const std::string& folderText, const std::string& name, std::string_view extension,
-                              CEmbeddedPicture& picture) const {
+bool CFilePictureSource::Take(const std::string& folderText, const std::string& name,
+                              std::string_view extension, CEmbeddedPicture& picture) const {
     const auto kind = std::find_if(kImageKinds.begin(), kImageKinds.end(),
                                    [&](const CImageKind& k) { return k.m_Extension == extension; });
     if (kind == kImageKinds.end() || kind->m_MimeType.empty())
@@ -406,6 +407,10 @@ std::string BuildReportPage(const CProject& project, const CReportSections& sect
         AppendElementList(out, model);
         AppendMatrix(out, model, StateLabels(project));
     }
+    if (sections.m_bDiagram)
+        reportdiagram::AppendDiagramSection(out, project);
+    if (sections.m_bEquations)
+        reportdiagram::AppendEquationsSection(out, project);
     if (sections.m_bCharsAtPoint) {
         if (!sections.m_bMatrix)
             AppendElementList(out, model);

@@ -111,8 +111,8 @@ bool SerializeGraph(CArchiveStream& ar, CGraphRecord& record) {
 }
 
 bool HasAxisOptions(const CAxisSettings& y, const CAxisSettings& x, std::uint16_t computedSteps) {
-    return !y.m_strTitle.empty() || y.m_bLog || y.m_bFromZero || !x.m_strTitle.empty() || !x.m_strElement.empty() ||
-           computedSteps != kAllStepsComputed;
+    return !y.m_strTitle.empty() || y.m_bLog || y.m_bFromZero || !x.m_strTitle.empty() ||
+           !x.m_strElement.empty() || computedSteps != kAllStepsComputed;
 }
 
 void WriteAxisOptions(CArchiveStream& ar, const CAxisSettings& y, const CAxisSettings& x,

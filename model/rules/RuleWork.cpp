@@ -5,23 +5,23 @@
 
 namespace rules {
 
-std::vector<CTemplateCharacteristic> FillModel(const SChain& chain, CModel& model) {
-    SetWorkElements(model, chain.m_Elements);
+std::vector<templates::CTemplateCharacteristic> FillModel(const SChain& chain, CModel& model) {
+    templates::SetWorkElements(model, chain.m_Elements);
     model.SetSize(chain.m_nStates);
     for (const SCell& cell : chain.m_Cells) {
         if (cell.m_nElement >= 0)
-            TieWorkCell(model, cell.m_nFrom, cell.m_nTo, cell.m_nElement, cell.m_dValue);
+            templates::TieWorkCell(model, cell.m_nFrom, cell.m_nTo, cell.m_nElement, cell.m_dValue);
         else
             model.SetRate(cell.m_nFrom, cell.m_nTo, static_cast<float>(cell.m_dValue));
     }
-    std::vector<CTemplateCharacteristic> characteristics;
+    std::vector<templates::CTemplateCharacteristic> characteristics;
     for (const SCharacteristic& characteristic : chain.m_Characteristics)
         characteristics.push_back({characteristic.m_strName, characteristic.m_strFormula});
     return characteristics;
 }
 
 std::uint8_t MakeRuleWork(const SChain& chain, const std::string& text, CProject& project) {
-    const std::uint8_t code = MakeWork(project, [&](CModel& model) { return FillModel(chain, model); });
+    const std::uint8_t code = templates::MakeWork(project, [&](CModel& model) { return FillModel(chain, model); });
     project.m_strRuleText = text;
     project.m_StateLabels = chain.m_Labels;
     return code;

@@ -15,7 +15,7 @@ class CProject;
 namespace rules {
 
 // Sets up a fresh model as the chain's (elements, size, cells) and answers its characteristics.
-std::vector<CTemplateCharacteristic> FillModel(const SChain& chain, CModel& model);
+std::vector<templates::CTemplateCharacteristic> FillModel(const SChain& chain, CModel& model);
 
 // Replaces the work in `project` by the chain's along the path every generated work takes (elements,
 // cells tied to elements with their coefficients or holding numbers, the characteristics' formulas;

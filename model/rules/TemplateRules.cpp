@@ -7,6 +7,10 @@
 
 namespace rules {
 
+using templates::CTemplate;
+using templates::FindTemplateParam;
+using templates::TemplateValueText;
+
 namespace {
 
 // "name = value" of the template's parameter `name`.

@@ -379,11 +379,11 @@ TEST(Rules, TwoThousandStatesBuildAndTheNextIsRefused) {
 namespace {
 
 // Every template's rule text builds the template's cells exactly and its characteristics' values.
-void ExpectSameWork(const CTemplate& templ, const std::vector<double>& values) {
+void ExpectSameWork(const templates::CTemplate& templ, const std::vector<double>& values) {
     SCOPED_TRACE(std::string(templ.m_Name) + " at " + std::to_string(values[0]));
     CProject fromTemplate, fromRules;
     std::uint8_t code = 99;
-    ASSERT_EQ(MakeTemplateWork(templ, values, fromTemplate, code), "");
+    ASSERT_EQ(templates::MakeTemplateWork(templ, values, fromTemplate, code), "");
     ASSERT_EQ(code, SOLVE_OK);
     const std::string text = rules::TemplateRuleText(templ, values);
     ASSERT_FALSE(text.empty());
@@ -419,9 +419,9 @@ void ExpectSameWork(const CTemplate& templ, const std::vector<double>& values) {
 } // namespace
 
 TEST(Rules, EveryTemplatesRuleTextBuildsWhatTheTemplateBuilds) {
-    for (const CTemplate& templ : Templates()) {
-        ExpectSameWork(templ, TemplateDefaults(templ));
-        std::vector<double> larger = TemplateDefaults(templ);
+    for (const templates::CTemplate& templ : templates::Templates()) {
+        ExpectSameWork(templ, templates::TemplateDefaults(templ));
+        std::vector<double> larger = templates::TemplateDefaults(templ);
         larger[FindTemplateParam(templ, "la")] *= 1.5;
         ExpectSameWork(templ, larger);
     }

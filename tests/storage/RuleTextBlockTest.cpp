@@ -64,7 +64,8 @@ TEST(RuleTextBlock, RoundTripsAfterTheClassicBytes) {
     // Without rules nothing is added.
     CProject plain;
     std::uint8_t code = 0;
-    ASSERT_EQ(MakeTemplateWork(*FindTemplate("mm1k"), TemplateDefaults(*FindTemplate("mm1k")), plain, code), "");
+    const templates::CTemplate& mm1k = *templates::FindTemplate("mm1k");
+    ASSERT_EQ(templates::MakeTemplateWork(mm1k, templates::TemplateDefaults(mm1k), plain, code), "");
     EXPECT_EQ(Encode(plain).find("QVAX"), std::string::npos);
 }
 

@@ -28,6 +28,7 @@ CEnterMatrixWnd::CEnterMatrixWnd(CProject& project, QWidget* parent)
       m_pGrid(new CGridCtrl(m_pClient, IDC_GRID)) {
     setObjectName(QStringLiteral("matrixwnd"));
     setWindowTitle(ScreenText(CMatrixLogic::kTitle));
+    SetWindowHelpTopic(this, helptopic::kMatrixWnd);
     setCentralWidget(m_pClient);
     m_pClient->installEventFilter(this);
 

@@ -1,11 +1,11 @@
 #include "MatrixLogic.h"
 
+#include "CellText.h"
 #include "MessageSink.h"
 #include "Model.h"
 #include "NumberText.h"
 
 #include <bit>
-#include <charconv>
 #include <cmath>
 #include <string>
 
@@ -154,12 +154,9 @@ std::optional<CMatrixLogic::CCellMeaning> CMatrixLogic::CellMeaning(const ICellT
     }
     const float coefficient = model.GetCoefficient(State(row), State(col));
     meaning.m_strValue = FormatResult(coefficient * rate);
-    if (coefficient != 1.0f) {
-        char buffer[32];
-        meaning.m_strFactor.assign(buffer, std::to_chars(buffer, buffer + sizeof buffer, coefficient).ptr);
-    } else if (plain) {
+    meaning.m_strFactor = celltext::FactorText(coefficient);
+    if (meaning.m_strFactor.empty() && plain)
         meaning.m_strOperand.clear();
-    }
     return meaning;
 }
 

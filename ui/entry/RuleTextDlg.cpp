@@ -179,6 +179,6 @@ void CRuleTextDlg::OnMessageClicked(QListWidgetItem* item) {
 }
 
 std::string StarterRuleText() {
-    const CTemplate& mm1k = *FindTemplate("mm1k");
-    return rules::TemplateRuleText(mm1k, TemplateDefaults(mm1k));
+    const templates::CTemplate& mm1k = *templates::FindTemplate("mm1k");
+    return rules::TemplateRuleText(mm1k, templates::TemplateDefaults(mm1k));
 }

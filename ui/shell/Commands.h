@@ -50,6 +50,14 @@ struct CCommandInfo {
 std::span<const CCommandInfo> CommandTable();
 const CCommandInfo* FindCommand(int id);
 
+// A command's keyboard shortcuts (UTF-8, the portable key texts, ';' between two). F1 is no command's:
+// it opens the help on the active window wherever the focus is.
+struct CCommandKeys {
+    int m_nId;
+    const char* m_pszKeys;
+};
+std::span<const CCommandKeys> CommandKeys();
+
 // The toolbar's buttons in order; 0 stands for a separator.
 std::span<const int> ToolbarLayout();
 

@@ -1,5 +1,6 @@
 #include "ValueViewRows.h"
 
+#include "Evaluation.h"
 #include "NumberText.h"
 #include "Project.h"
 #include "Texts.h"
@@ -38,28 +39,11 @@ std::string ProbabilityNote(const CModel& model) {
 
 std::vector<CValueRow> EvaluateCharacteristicRows(CProject& project, std::vector<std::string>* tips) {
     std::vector<CValueRow> rows;
-    for (unsigned i = 0; i < project.m_nCharCount; ++i) {
-        CCharacteristic* characteristic = project.GetCharacteristic(i);
-        if (!characteristic)
-            continue;
-        rows.emplace_back(characteristic->GetName(), std::string());
+    for (const evaluation::COutcome& outcome : evaluation::EvaluateAndMark(project).m_Outcomes) {
+        rows.emplace_back(outcome.m_strName,
+                          outcome.m_Value ? FormatViewValue(*outcome.m_Value) : outcome.m_strFailure);
         if (tips)
-            tips->emplace_back();
-        std::string& value = rows.back().second;
-        try {
-            if (!characteristic->Evaluate()) {
-                value = texts::kValueError;
-                return rows;
-            }
-        } catch (const CEvalError& error) {
-            value = texts::EvalFailureText(error.m_nCode);
-            project.m_bCharsComputed = true;
-            return rows;
-        }
-        value = FormatViewValue(characteristic->GetValue());
-        if (tips)
-            tips->back() = TipViewValue(characteristic->GetValue());
+            tips->push_back(outcome.m_Value ? TipViewValue(*outcome.m_Value) : std::string());
     }
-    project.m_bCharsComputed = true;
     return rows;
 }
