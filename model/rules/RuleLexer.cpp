@@ -4,7 +4,7 @@
 
 #include <array>
 #include <cmath>
-#include <cstdlib>
+#include <charconv>
 #include <utility>
 
 namespace rules {
@@ -105,7 +105,11 @@ public:
                 Push(tokens, EToken::Name, n);
             } else if (IsDigit(c) || (c == '.' && IsDigit(Peek(1)))) {
                 Push(tokens, EToken::Number, NumberLength());
-                tokens.back().m_dValue = std::strtod(tokens.back().m_strText.c_str(), nullptr);
+                // Whatever the user's locale: a rule text always writes its numbers with a point.
+                const std::string& number = tokens.back().m_strText;
+                const auto read = std::from_chars(number.data(), number.data() + number.size(), tokens.back().m_dValue);
+                if (read.ec == std::errc::result_out_of_range) // too large to hold: refused where it is used
+                    tokens.back().m_dValue = HUGE_VAL;
             } else if (const std::size_t n = SignLength(); n > 0) {
                 Push(tokens, EToken::Sign, n);
             } else {

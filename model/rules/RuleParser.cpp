@@ -56,6 +56,12 @@ bool IsProbabilityName(std::string_view name) {
            std::all_of(name.begin() + 1, name.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
+// How deep expressions may nest (parentheses, signs, "not", powers): far beyond any real rule, and a
+// bound on the recursion of reading and of evaluating, so that a hostile text is an error, not a crash.
+constexpr int kMaxNesting = 500;
+// How tall one expression's tree may grow (a long sum is a tall tree too).
+constexpr int kMaxHeight = 5000;
+
 class CParser {
 public:
     CParser(std::string_view text, const COverrides& overrides, std::vector<SDiagnostic>& diagnostics,
@@ -74,6 +80,7 @@ public:
                 if (Peek().m_Kind != EToken::Newline && Peek().m_Kind != EToken::End)
                     Fail(Peek().m_Pos, Fill(texts::kExtraAtEnd, {Peek().m_strText}));
             } catch (const SParseError& error) {
+                m_nNesting = 0;
                 m_Diagnostics.push_back({error.m_Pos, false, error.m_strText});
                 while (Peek().m_Kind != EToken::Newline && Peek().m_Kind != EToken::End)
                     ++m_nAt;
@@ -508,6 +515,14 @@ private:
     // ---- expressions ----
 
     int Add(SNode node) {
+        // The height of the tree bounds every walk over it (evaluation included).
+        int height = 1;
+        for (const int child : {node.m_nLeft, node.m_nRight})
+            if (child >= 0)
+                height = std::max(height, m_Heights[std::size_t(child)] + 1);
+        if (height > kMaxHeight)
+            Fail(node.m_Pos, std::string(texts::kTooDeep));
+        m_Heights.push_back(height);
         m_Program.m_Nodes.push_back(std::move(node));
         return static_cast<int>(m_Program.m_Nodes.size()) - 1;
     }
@@ -604,8 +619,19 @@ private:
         }
     }
 
+    // One level deeper for the life of the guard; past kMaxNesting the text is refused.
+    struct SNesting {
+        SNesting(CParser& parser, SPosition at) : m_Parser(parser) {
+            if (++m_Parser.m_nNesting > kMaxNesting)
+                Fail(at, std::string(texts::kTooDeep));
+        }
+        ~SNesting() { --m_Parser.m_nNesting; }
+        CParser& m_Parser;
+    };
+
     int NotExpr() {
         const SPosition at = Peek().m_Pos;
+        const SNesting nesting(*this, at);
         if (TakeKeyword(EKeyword::Not) || TakeSign("!")) {
             const int operand = NotExpr();
             RequireCondition(operand);
@@ -685,6 +711,7 @@ private:
 
     int Unary() {
         const SPosition at = Peek().m_Pos;
+        const SNesting nesting(*this, at);
         if (TakeSign("-")) {
             const int operand = Unary();
             RequireNumber(operand);
@@ -811,6 +838,8 @@ private:
     std::set<std::string, std::less<>> m_EnumValues;
     std::vector<std::string> m_UsedConstants;
     EContext m_Context = EContext::Constant;
+    int m_nNesting = 0;
+    std::vector<int> m_Heights; // of each node's subtree, beside m_Program.m_Nodes
 };
 
 } // namespace

@@ -50,6 +50,7 @@ inline constexpr auto kCharSign = CP("в формуле характеристи
 inline constexpr auto kVarInChar =
     CP("переменная состояния \"%s\" в формуле характеристики допустима только внутри sum(...) или prob(...)");
 inline constexpr auto kUnknownRule = CP("нет правила \"%s\"");
+inline constexpr auto kTooDeep = CP("выражение вложено слишком глубоко");
 
 // The generation.
 inline constexpr auto kNegativeRate = CP("правило \"%s\" в состоянии (%s) дает отрицательную интенсивность %s");

@@ -129,7 +129,7 @@ TEST(Rules, OnlyReachableStatesAreKept) {
 }
 
 TEST(Rules, PlainNumberRatesAndConstantsInFormulas) {
-    const std::string text = "const c = 2, r = 0.25\n"
+    const std::string text = "const c = 2, r = .25\n"
                              "var n : 0..2\n"
                              "rule up: n < 2 -> 3 * r : n += 1\n"
                              "rule down: n > 0 -> min(n, c) : n -= 1\n"
@@ -192,6 +192,7 @@ TEST(Rules, EveryMistakeIsReportedWhereItIs) {
         {"empty range", "var n : 3..1\n", 1, 9, false, CP("пустой диапазон 3..1")},
         {"initial outside", "var n : 0..3 = 4\n", 1, 16, false, CP("вне диапазона")},
         {"negative element", "elem la = 0 - 1\n", 1, 11, false, CP("неотрицательным")},
+        {"number too large", "const K = 1e999\n", 1, 11, false, CP("не конечное число")},
         {"no variables", "elem la = 1\n", 1, 1, false, CP("ни одной переменной")},
         {"unknown rule in flow", kHead + "rule a: n < K -> la : n += 1\nchar X = flow(b)\n", 5, 15, false,
          CP("нет правила \"b\"")},
@@ -424,4 +425,22 @@ TEST(Rules, EveryTemplatesRuleTextBuildsWhatTheTemplateBuilds) {
         larger[FindTemplateParam(templ, "la")] *= 1.5;
         ExpectSameWork(templ, larger);
     }
+}
+
+// A hostile text cannot exhaust the stack: deep nesting and very long expressions are refused.
+TEST(Rules, DeepAndLongExpressionsAreRefusedNotOverflowed) {
+    const std::string deep = "var n : 0..1\nrule a: n < " + std::string(100000, '(') + "1" +
+                             std::string(100000, ')') + " -> 1 : n += 1\n";
+    const SBuildResult nested = BuildChain(deep);
+    ASSERT_TRUE(nested.HasErrors());
+    EXPECT_NE(AllDiagnostics(nested).find(CP("вложено слишком глубоко")), std::string::npos);
+    std::string sum = "1";
+    for (int k = 0; k < 100000; ++k)
+        sum += "+1";
+    const SBuildResult longSum = BuildChain("var n : 0..1\nrule a: n < 1 -> " + sum + " : n += 1\n");
+    ASSERT_TRUE(longSum.HasErrors());
+    EXPECT_NE(AllDiagnostics(longSum).find(CP("вложено слишком глубоко")), std::string::npos);
+    EXPECT_NE(AllDiagnostics(BuildChain("var n : 0..1\nrule a: true -> " + std::string(100000, '-') + "1 : n := 1\n"))
+                  .find(CP("вложено слишком глубоко")),
+              std::string::npos);
 }

@@ -13,7 +13,9 @@
 #include "DialogButtons.h"
 #include "HelpTopics.h"
 #include "ScreenText.h"
+#include "Templates.h"
 #include "rules/RuleTexts.h"
+#include "rules/TemplateRules.h"
 
 namespace {
 
@@ -27,17 +29,6 @@ constexpr auto kMessagesLabel = CP("Ошибки и предупреждения
 constexpr auto kNotBuilt = CP("Нажмите \"Построить\", чтобы получить цепь.");
 constexpr auto kStatesFound = CP("Построено состояний: %s, переходов: %s.");
 constexpr auto kHasErrors = CP("В описании есть ошибки: цепь не построена.");
-
-constexpr auto kStarter = CP("# M/M/1/K: один канал, не больше K заявок в системе\n"
-                             "elem la = 1, mu = 1.5\n"
-                             "const K = 5\n"
-                             "var n : 0..K\n"
-                             "rule arrive: n < K -> la : n += 1\n"
-                             "rule leave: n > 0 -> mu : n -= 1\n"
-                             "char Ploss = prob(n = K)\n"
-                             "char L = sum(n)\n"
-                             "char X = flow(leave)\n"
-                             "char W = L / X\n");
 
 } // namespace
 
@@ -188,5 +179,6 @@ void CRuleTextDlg::OnMessageClicked(QListWidgetItem* item) {
 }
 
 std::string StarterRuleText() {
-    return std::string(kStarter);
+    const templates::CTemplate& mm1k = *templates::FindTemplate("mm1k");
+    return rules::TemplateRuleText(mm1k, templates::TemplateDefaults(mm1k));
 }

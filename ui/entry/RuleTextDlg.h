@@ -64,5 +64,5 @@ private:
     bool m_bBuiltCurrent = false; // m_Built is of the text as it stands
 };
 
-// A text to start from when the work has none: M/M/1/K with its usual characteristics (cp1251).
+// A text to start from when the work has none: the M/M/1/K template's at its defaults (cp1251).
 std::string StarterRuleText();

@@ -435,7 +435,7 @@ void CMainFrame::OnTemplate() {
     if (dialog.exec() != QDialog::Accepted || !dialog.Chosen())
         return;
     if (dialog.AsRuleText()) {
-        NewWorkFromRuleText(*this, m_Project, rules::TemplateRuleText(*dialog.Chosen(), dialog.Values()));
+        NewWorkFromRuleText(*this, rules::TemplateRuleText(*dialog.Chosen(), dialog.Values()));
         return;
     }
     std::uint8_t code = SOLVE_OK;

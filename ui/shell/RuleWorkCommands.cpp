@@ -1,8 +1,5 @@
 #include "RuleWorkCommands.h"
 
-#include <QWidget>
-
-#include "Commands.h"
 #include "CpLiteral.h"
 #include "MainFrame.h"
 #include "MessageSink.h"
@@ -10,7 +7,6 @@
 #include "Project.h"
 #include "RuleTextDlg.h"
 #include "ShellDialogs.h"
-#include "Windows.h"
 #include "rules/RuleFormula.h"
 #include "rules/RuleWork.h"
 
@@ -19,41 +15,41 @@ namespace {
 constexpr auto kTakeCurrentValues =
     CP("Взять нынешние значения элементов?\n\"Нет\" - взять значения, записанные в описании цепи.");
 
-// Replaces the work by the built chain and tells the windows, as a new work from a template does.
-void ReplaceByChain(CMainFrame& frame, CProject& project, const rules::SBuildResult& built) {
-    const std::uint8_t code = rules::MakeRuleWork(built.m_Chain, built.m_strText, project);
-    ResetGlobalAxes();
-    emit frame.ProjectReplaced();
-    if (QWidget* graph = FindTopLevelWindow(QString::fromUtf8(WindowCommandOf(ID_GRAPH).m_pszTitle)))
-        graph->update();
-    frame.UpdateCommandUI();
+// Replaces the work by the built chain the way every new work comes in (the questions, the windows,
+// the axes of a new program), then shows its probabilities or why the solve failed.
+void ReplaceByChain(CMainFrame& frame, const rules::SBuildResult& built) {
+    std::uint8_t code = SOLVE_OK;
+    const bool replaced = frame.ReplaceWork({[&](CProject& project, QString&) {
+        code = rules::MakeRuleWork(built.m_Chain, built.m_strText, project);
+        return true;
+    }});
+    if (!replaced)
+        return;
     if (code != SOLVE_OK) {
         MessageSink().Error(SolveFailureMessage(code));
         return;
     }
-    CProbabilitiesDlg probabilities(project, &frame);
+    CProbabilitiesDlg probabilities(frame.Project(), &frame);
     probabilities.exec();
 }
 
 // The dialog on `text`; on OK the work is replaced. With `prebuilt`, the text's messages show at once.
-void EditAndReplace(CMainFrame& frame, CProject& project, const std::string& text, bool prebuilt) {
+void EditAndReplace(CMainFrame& frame, const std::string& text, bool prebuilt) {
     CRuleTextDlg dialog(text, &frame);
     if (prebuilt)
         dialog.Build();
-    if (dialog.exec() != QDialog::Accepted || !frame.MakeWayForOtherWork())
-        return;
-    ReplaceByChain(frame, project, dialog.Built());
+    if (dialog.exec() == QDialog::Accepted)
+        ReplaceByChain(frame, dialog.Built());
 }
 
 } // namespace
 
 void NewWorkFromRules(CMainFrame& frame, CProject& project) {
-    EditAndReplace(frame, project, project.m_strRuleText.empty() ? StarterRuleText() : project.m_strRuleText,
-                   false);
+    EditAndReplace(frame, project.m_strRuleText.empty() ? StarterRuleText() : project.m_strRuleText, false);
 }
 
-void NewWorkFromRuleText(CMainFrame& frame, CProject& project, const std::string& text) {
-    EditAndReplace(frame, project, text, false);
+void NewWorkFromRuleText(CMainFrame& frame, const std::string& text) {
+    EditAndReplace(frame, text, false);
 }
 
 void RebuildWorkFromRules(CMainFrame& frame, CProject& project) {
@@ -69,10 +65,8 @@ void RebuildWorkFromRules(CMainFrame& frame, CProject& project) {
     }
     rules::SBuildResult built = rules::BuildChain(text, overrides);
     if (built.HasErrors()) {
-        EditAndReplace(frame, project, text, true);
+        EditAndReplace(frame, text, true);
         return;
     }
-    if (!frame.MakeWayForOtherWork())
-        return;
-    ReplaceByChain(frame, project, built);
+    ReplaceByChain(frame, built);
 }
