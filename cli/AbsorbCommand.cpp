@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace cli {
+
 int CliAbsorb(const std::vector<std::string>& args, CCliIo& io) {
     COptions options;
     int status = kExitOk;
@@ -66,3 +68,5 @@ int CliAbsorb(const std::vector<std::string>& args, CCliIo& io) {
     }
     return kExitOk;
 }
+
+} // namespace cli

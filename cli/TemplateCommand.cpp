@@ -8,6 +8,10 @@
 #include "Templates.h"
 #include "Texts.h"
 
+namespace cli {
+
+using namespace templates;
+
 namespace {
 
 std::string RangeText(const CTemplateParam& param) {
@@ -94,3 +98,5 @@ int CliTemplate(const std::vector<std::string>& args, CCliIo& io) {
     }
     return SaveProject(fresh.m_Project, std::filesystem::path(output), fresh.Axes()) ? kExitOk : kExitFile;
 }
+
+} // namespace cli

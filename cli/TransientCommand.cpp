@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+namespace cli {
+
 namespace {
 
 // A state number: digits only.
@@ -133,3 +135,5 @@ int CliTransient(const std::vector<std::string>& args, CCliIo& io) {
     }
     return status;
 }
+
+} // namespace cli

@@ -4,6 +4,8 @@
 #include "TransientGenerator.h"
 #include "TransientTexts.h"
 
+namespace cli {
+
 // The generator of a loaded work for the transient and absorption commands; false after telling why on
 // the error stream.
 inline bool FormWorkChain(CProject& project, transient::CGenerator& q, CCliIo& io) {
@@ -13,3 +15,5 @@ inline bool FormWorkChain(CProject& project, transient::CGenerator& q, CCliIo& i
     io.m_Err << "quanvel-cli: " << Utf8(transient::texts::FormText(formed)) << '\n';
     return false;
 }
+
+} // namespace cli

@@ -99,6 +99,8 @@ int CProject::IndexOfCharacteristic(const CCharacteristic* characteristic) const
 }
 
 void CProject::Reset() {
+    m_strRuleText.clear();
+    m_StateLabels.clear();
     m_nMaxChars = kMaxCount;
     m_bFormulasEntered = false;
     m_bVarEntered = false;

@@ -107,7 +107,8 @@ std::uint8_t SolveFormed(const SKernelOptions& options, const float* rates, cons
     // A state without outgoing transitions has a zero diagonal; the lowest such state is reported.
     for (std::size_t i = 0; i < N; ++i)
         if (rates[i * N + i] == 0.0f) {
-            told.m_nSpecifiedCode = SOLVE_ZERO_DIAGONAL;
+            told.m_nGaussCode = SOLVE_ZERO_DIAGONAL;
+            told.m_nAbsorbingState = static_cast<std::uint16_t>(i);
             return SOLVE_ZERO_DIAGONAL;
         }
     SAccurateOptions accurateOptions;
@@ -117,13 +118,15 @@ std::uint8_t SolveFormed(const SKernelOptions& options, const float* rates, cons
         told.m_eAccurate = SolveAccurate(accurateOptions, rates, coefficients, n, p);
         if (told.m_eAccurate == EAccurateOutcome::Cancelled)
             return kSolveCancelled;
+        if (told.m_eAccurate == EAccurateOutcome::Reducible)
+            told.m_Classes = DescribeClosedClasses(ClosedClasses(rates, coefficients, n));
         return told.m_eAccurate == EAccurateOutcome::Solved ? CheckProbabilities(p, n) : kSolveRefused;
     }
     if (!SolveGeneratorWith(options, rates, coefficients, n, p))
         return kSolveCancelled;
     const std::uint8_t code = CheckProbabilities(p, n);
-    told.m_nSpecifiedCode = code;
-    if (options.m_eMethod == EMethod::Specified)
+    told.m_nGaussCode = code;
+    if (options.m_eMethod == EMethod::Gauss)
         return code;
 
     // The accurate result, then the choice. A refusal leaves the Gauss elimination's outcome as it is.
@@ -131,6 +134,8 @@ std::uint8_t SolveFormed(const SKernelOptions& options, const float* rates, cons
     told.m_eAccurate = SolveAccurate(accurateOptions, rates, coefficients, n, accurate);
     if (told.m_eAccurate == EAccurateOutcome::Cancelled)
         return kSolveCancelled;
+    if (told.m_eAccurate == EAccurateOutcome::Reducible)
+        told.m_Classes = DescribeClosedClasses(ClosedClasses(rates, coefficients, n));
     if (told.m_eAccurate != EAccurateOutcome::Solved || CheckProbabilities(accurate, n) != SOLVE_OK)
         return code;
     told.m_Difference = LargestDifference(p, accurate, n);

@@ -25,6 +25,11 @@ constexpr int kHeaderBytes = 4;
 constexpr char kTaken = '\x01';
 // A peer that has not sent its whole message by then is dropped, so that no connection stays open.
 constexpr int kReadLimitMs = 1000;
+// Connections read at once; more are closed unread, so that a flood cannot use up the process's files.
+constexpr int kMaxReading = 16;
+// How often a server that stopped (accept fails for good when the process runs out of files) is
+// started again.
+constexpr int kRelistenMs = 500;
 
 // Whether the process at the other end of `socket` runs as this process's user. Elsewhere than on Unix
 // the pipe admits only its user.
@@ -83,6 +88,12 @@ void Drop(QLocalSocket* socket) {
 CInstanceChannel::CInstanceChannel(QObject* parent) : QObject(parent), m_pServer(new QLocalServer(this)) {
     m_pServer->setSocketOptions(QLocalServer::UserAccessOption);
     connect(m_pServer, &QLocalServer::newConnection, this, &CInstanceChannel::OnNewConnection);
+    m_pRelisten = new QTimer(this);
+    m_pRelisten->setInterval(kRelistenMs);
+    connect(m_pRelisten, &QTimer::timeout, this, [this] {
+        if (!m_pServer->isListening())
+            StartServer();
+    });
 }
 
 CInstanceChannel::~CInstanceChannel() = default;
@@ -92,6 +103,14 @@ QString CInstanceChannel::ServerName() {
 }
 
 bool CInstanceChannel::Listen() {
+    // In a folder of this process alone no later start would find the socket.
+    if (!UserRuntime().m_bShared)
+        return false;
+    m_pRelisten->start();
+    return StartServer();
+}
+
+bool CInstanceChannel::StartServer() {
     QLocalServer::removeServer(ServerName());
     return m_pServer->listen(ServerName());
 }
@@ -99,10 +118,12 @@ bool CInstanceChannel::Listen() {
 void CInstanceChannel::OnNewConnection() {
     while (QLocalSocket* socket = m_pServer->nextPendingConnection()) {
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        if (!PeerIsThisUser(*socket)) {
+        if (m_nReading >= kMaxReading || !PeerIsThisUser(*socket)) {
             Drop(socket);
             continue;
         }
+        ++m_nReading;
+        connect(socket, &QObject::destroyed, this, [this] { --m_nReading; });
         socket->setReadBufferSize(kHeaderBytes + kMaxPathBytes);
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] { OnReadyRead(socket); });
         QTimer::singleShot(kReadLimitMs, socket, [socket] { Drop(socket); });
@@ -137,6 +158,13 @@ void CInstanceChannel::OnReadyRead(QLocalSocket* socket) {
 }
 
 bool CInstanceChannel::SendWorkFile(const QString& absolutePath, int milliseconds) {
+    if (!UserRuntime().m_bShared)
+        return false;
+    return SendWorkFileTo(ServerName(), absolutePath, milliseconds);
+}
+
+bool CInstanceChannel::SendWorkFileTo(const QString& serverName, const QString& absolutePath,
+                                      int milliseconds) {
     const QByteArray bytes = absolutePath.toUtf8();
     if (bytes.isEmpty() || bytes.size() > kMaxPathBytes)
         return false;
@@ -146,13 +174,16 @@ bool CInstanceChannel::SendWorkFile(const QString& absolutePath, int millisecond
     QLocalSocket socket;
     // The running copy takes its lock before it opens the socket: a start in between finds no socket yet.
     for (;;) {
-        socket.connectToServer(ServerName());
+        socket.connectToServer(serverName);
         if (socket.waitForConnected(std::min(left(), 500)))
             break;
         if (left() == 0)
             return false;
         QThread::msleep(50);
     }
+    // The path goes only to a copy of this user: whoever else listens there gets nothing.
+    if (!PeerIsThisUser(socket))
+        return false;
     uchar header[kHeaderBytes];
     qToBigEndian<quint32>(quint32(bytes.size()), header);
     socket.write(reinterpret_cast<const char*>(header), kHeaderBytes);

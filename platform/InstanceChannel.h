@@ -5,6 +5,7 @@
 
 class QLocalServer;
 class QLocalSocket;
+class QTimer;
 
 // How a second start hands a work file to the running copy: a local socket in the user's runtime folder
 // (a folder only its user may enter), named per user. The second copy sends the file's absolute path;
@@ -22,12 +23,18 @@ public:
 
     // Starts taking files. Call only while holding the single-instance lock: that makes a socket left
     // behind by a copy that was killed safe to replace. False when the socket cannot be made (the
-    // program then runs without taking files from later starts).
+    // program then runs without taking files from later starts). A server that stops later is started
+    // again; only a few connections are read at once.
     bool Listen();
 
     // Sends `absolutePath` to the running copy; true once that copy has taken it. Waits at most
     // `milliseconds`, since the running copy may still be starting.
+    // Sends nothing unless the process listening is of this user. False at once where the runtime folder
+    // is one of this process alone.
     static bool SendWorkFile(const QString& absolutePath, int milliseconds = 3000);
+    // The same to the socket `serverName`.
+    static bool SendWorkFileTo(const QString& serverName, const QString& absolutePath,
+                               int milliseconds = 3000);
 
     // The socket's path.
     static QString ServerName();
@@ -36,8 +43,11 @@ signals:
     void WorkFileReceived(const QString& path);
 
 private:
+    bool StartServer();
     void OnNewConnection();
     void OnReadyRead(QLocalSocket* socket);
 
     QLocalServer* m_pServer;
+    QTimer* m_pRelisten;
+    int m_nReading = 0; // connections accepted and not yet finished
 };

@@ -13,8 +13,7 @@ namespace {
 
 constexpr std::size_t kBufferSize = 1 << 16;
 
-template <typename T>
-T ByteSwap(T value) {
+template <typename T> T ByteSwap(T value) {
     T out;
     const auto* in = reinterpret_cast<const unsigned char*>(&value);
     auto* to = reinterpret_cast<unsigned char*>(&out);
@@ -23,15 +22,13 @@ T ByteSwap(T value) {
     return out;
 }
 
-template <typename T>
-T FromLittle(T value) {
+template <typename T> T FromLittle(T value) {
     if constexpr (std::endian::native == std::endian::big)
         return ByteSwap(value);
     return value;
 }
 
-template <typename T>
-T ToLittle(T value) {
+template <typename T> T ToLittle(T value) {
     return FromLittle(value);
 }
 
@@ -60,7 +57,8 @@ std::string_view ArchiveFailureText(EArchiveFailure kind) {
 }
 
 CArchiveStream::CArchiveStream(std::FILE* file, std::uint64_t size)
-    : m_Mode(EMode::Load), m_pFile(file), m_Buffer(kBufferSize), m_pData(m_Buffer.data()), m_nFileLeft(size) {}
+    : m_Mode(EMode::Load), m_pFile(file), m_Buffer(kBufferSize), m_pData(m_Buffer.data()), m_nFileLeft(size) {
+}
 
 CArchiveStream::CArchiveStream(std::string_view bytes)
     : m_Mode(EMode::Load), m_pData(bytes.data()), m_nEnd(bytes.size()) {}

@@ -100,11 +100,11 @@ private:
     EMode m_Mode;
     std::FILE* m_pFile = nullptr;
     std::string* m_pOut = nullptr;
-    std::vector<char> m_Buffer;       // file data read ahead, or bytes waiting to be written
-    const char* m_pData = nullptr;    // loading: the bytes at hand (m_Buffer or the caller's buffer)
-    std::size_t m_nPos = 0;           // loading: next unread byte of m_pData
-    std::size_t m_nEnd = 0;           // loading: end of the valid bytes of m_pData
-    std::uint64_t m_nFileLeft = 0;    // loading: bytes of the file not yet in m_Buffer
+    std::vector<char> m_Buffer;    // file data read ahead, or bytes waiting to be written
+    const char* m_pData = nullptr; // loading: the bytes at hand (m_Buffer or the caller's buffer)
+    std::size_t m_nPos = 0;        // loading: next unread byte of m_pData
+    std::size_t m_nEnd = 0;        // loading: end of the valid bytes of m_pData
+    std::uint64_t m_nFileLeft = 0; // loading: bytes of the file not yet in m_Buffer
     bool m_bFailed = false;
     int m_nError = 0;
 };

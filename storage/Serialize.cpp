@@ -111,8 +111,8 @@ bool SerializeGraph(CArchiveStream& ar, CGraphRecord& record) {
 }
 
 bool HasAxisOptions(const CAxisSettings& y, const CAxisSettings& x, std::uint16_t computedSteps) {
-    return !y.m_strTitle.empty() || y.m_bLog || y.m_bFromZero || !x.m_strTitle.empty() || !x.m_strElement.empty() ||
-           computedSteps != kAllStepsComputed;
+    return !y.m_strTitle.empty() || y.m_bLog || y.m_bFromZero || !x.m_strTitle.empty() ||
+           !x.m_strElement.empty() || computedSteps != kAllStepsComputed;
 }
 
 void WriteAxisOptions(CArchiveStream& ar, const CAxisSettings& y, const CAxisSettings& x,
@@ -154,8 +154,12 @@ bool ReadAxisOptions(CArchiveStream& ar, CAxisSettings& y, CAxisSettings& x, std
         readX.m_strTitle = ar.ReadString();
         readX.m_strElement = ar.ReadString();
         const std::uint16_t computed = ar.ReadWord();
-        if (start - ar.Remaining() > length)
+        const std::uint64_t used = start - ar.Remaining();
+        if (used > length)
             return false;
+        // Fields of a later version, so that a block after this one is found.
+        for (std::uint64_t k = used; k < length; ++k)
+            ar.ReadByte();
         y = std::move(readY);
         x = std::move(readX);
         computedSteps = computed;

@@ -10,6 +10,9 @@ inline constexpr auto kCannotOpenFile = CP("Невозможно открыть 
 inline constexpr auto kFileReadErrorPrefix = CP("Ошибка при чтении файла:\n");
 inline constexpr auto kFileOpenError = CP("Ошибка при открытии файла!");
 inline constexpr auto kFileSaveError = CP("Ошибка при сохранении файла!");
+// A save over a FIFO, a device, a socket or a folder, and over a file without write permission.
+inline constexpr auto kCannotSaveFile = CP("Невозможно сохранить файл");
+inline constexpr auto kFileReadOnly = CP("Файл только для чтения");
 
 // Cause texts of the stream's failure kinds.
 inline constexpr auto kCauseGeneric = CP("Неизвестная ошибка");
@@ -41,6 +44,16 @@ inline constexpr auto kSysTooManyFiles = CP("открыто слишком мн�
 inline constexpr auto kSysNameTooLong = CP("слишком длинное имя файла");
 inline constexpr auto kSysNotDirectory = CP("часть пути не является папкой");
 inline constexpr auto kSysIo = CP("ошибка ввода-вывода");
-inline constexpr auto kSysOtherPrefix = CP("системная ошибка ");
+inline constexpr auto kSysNotSupported = CP("операция не поддерживается");
+inline constexpr auto kSysLinkLoop = CP("слишком много уровней символьных ссылок");
+inline constexpr auto kSysNoDevice = CP("нет такого устройства");
+inline constexpr auto kSysInvalid = CP("недопустимый аргумент");
+inline constexpr auto kSysExists = CP("файл уже существует");
+inline constexpr auto kSysBusy = CP("устройство или ресурс занято");
+inline constexpr auto kSysTooLarge = CP("файл слишком велик");
+inline constexpr auto kSysCrossDevice = CP("перенос между разными дисками невозможен");
+inline constexpr auto kSysQuota = CP("превышена дисковая квота");
+inline constexpr auto kSysNoMemory = CP("недостаточно памяти");
+inline constexpr auto kSysUnknown = CP("неизвестная системная ошибка");
 
 } // namespace texts

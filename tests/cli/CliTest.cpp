@@ -15,6 +15,11 @@
 
 namespace {
 
+// A work whose state 0 has no transitions: the solver's message, then the line naming the state.
+const std::string kZeroDiagonalErr =
+    "Ошибка при расчете вероятностей:\nВстречен нулевой диагональный элемент\nИз состояния 0 нет переходов: "
+    "оно поглощающее; время до поглощения — «Расчет -> Время до поглощения»\n";
+
 // The two-state chain la/mu: la in cell (0, 1), mu in cell (1, 0), swept over la = 1, 2, 3.
 void TwoStates(CProject& project) {
     BuildTwoStateChain(project, 1.0f, 2.0f);
@@ -117,7 +122,7 @@ TEST(Cli, SolvePrintsEveryStateOrTheSolverMessage) {
     CTempDir dir;
     const CResult failed = RunArgs({"solve", Save(dir, "zero.qvl", [](CProject&) {})});
     EXPECT_EQ(failed.m_nStatus, kExitComputation);
-    EXPECT_EQ(failed.m_Err, "Ошибка при расчете вероятностей:\nВстречен нулевой диагональный элемент\n");
+    EXPECT_EQ(failed.m_Err, kZeroDiagonalErr);
     EXPECT_TRUE(failed.m_Out.empty());
 }
 
@@ -219,7 +224,7 @@ TEST(Cli, TheBinaryReportsThroughItsExitStatus) {
     EXPECT_EQ(Lines(ReadBytes(out)).size(), 9u);
     EXPECT_EQ(run("info " + (dir / "missing.qvl").string()), kExitFile);
     EXPECT_EQ(run("solve " + Save(dir, "zero.qvl", [](CProject&) {})), kExitComputation);
-    EXPECT_EQ(ReadBytes(err), "Ошибка при расчете вероятностей:\nВстречен нулевой диагональный элемент\n");
+    EXPECT_EQ(ReadBytes(err), kZeroDiagonalErr);
 }
 
 } // namespace

@@ -194,7 +194,8 @@ TEST(ProjectFile, SaveLoadSaveIsByteIdentical) {
         EXPECT_EQ(axes.m_dYLabelWidth, 31.5);
         ASSERT_EQ(loaded.m_Characteristics.size(), original.m_Characteristics.size());
         for (std::size_t q = 0; q < original.m_Characteristics.size(); ++q) {
-            EXPECT_EQ(loaded.m_Characteristics[q]->GetStoredFormula(), original.m_Characteristics[q]->GetStoredFormula());
+            EXPECT_EQ(loaded.m_Characteristics[q]->GetStoredFormula(),
+                      original.m_Characteristics[q]->GetStoredFormula());
             EXPECT_EQ(loaded.m_Characteristics[q]->GetName(), original.m_Characteristics[q]->GetName());
         }
         ASSERT_EQ(loaded.m_nGraphCount, 2);
@@ -251,8 +252,8 @@ TEST(ProjectFile, LoadAppliesNamesAndValuesThroughTheSetters) {
     CFileParts parts;
     parts.m_nGraphs = 1;
     const auto path = dir / "setters.qvl";
-    WriteBytes(path, parts.Header() + Elements({{"la", 2.0f}, {"2x", -1.0f}}) + Matrices(1) + DefaultAxesBytes() +
-                         Graph("p0", -1));
+    WriteBytes(path, parts.Header() + Elements({{"la", 2.0f}, {"2x", -1.0f}}) + Matrices(1) +
+                         DefaultAxesBytes() + Graph("p0", -1));
     CProject project;
     CTestAxes axes;
     CRecordingSink sink;
@@ -319,35 +320,53 @@ TEST(ProjectFile, FailedLoadsShowTheirMessagesAndKeepTheProject) {
         {"empty file", "", {{EKind::Exclamation, std::string(texts::kCannotOpenFile)}}},
         {"one byte", std::string(1, '\0'), {{EKind::Error, ReadEof()}}},
         {"inside the header", Cut(plain.Header(), 3), {{EKind::Error, ReadEof()}}},
-        {"inside the elements", plain.Header() + Cut(Elements({{"la", 1.0f}, {"mu", 2.0f}}), 5),
+        {"inside the elements",
+         plain.Header() + Cut(Elements({{"la", 1.0f}, {"mu", 2.0f}}), 5),
          {{EKind::Error, ReadEof()}, {EKind::Error, kOpen}}},
-        {"inside the matrices", plain.Header() + Cut(model, 7), {{EKind::Error, ReadEof()}, {EKind::Error, kOpen}}},
+        {"inside the matrices",
+         plain.Header() + Cut(model, 7),
+         {{EKind::Error, ReadEof()}, {EKind::Error, kOpen}}},
         {"no states", plain.Header() + Elements({}) + Matrices(0), {{EKind::Error, kOpen}}},
         {"2001 states", plain.Header() + Elements({}) + std::string("\xD1\x07", 2), {{EKind::Error, kOpen}}},
-        {"inside the sweep settings", oneSetting.Header() + model + std::string(8, '\0'), {{EKind::Error, ReadEof()}}},
-        {"sweep table missing", accepted.Header() + model + std::string(40, '\0'), {{EKind::Error, ReadEof()}}},
-        {"inside a characteristic", twoChars.Header() + model + Characteristic("p0#", "A") + Cut(Characteristic("1#", "B"), 2),
+        {"inside the sweep settings",
+         oneSetting.Header() + model + std::string(8, '\0'),
+         {{EKind::Error, ReadEof()}}},
+        {"sweep table missing",
+         accepted.Header() + model + std::string(40, '\0'),
+         {{EKind::Error, ReadEof()}}},
+        {"inside a characteristic",
+         twoChars.Header() + model + Characteristic("p0#", "A") + Cut(Characteristic("1#", "B"), 2),
          {{EKind::Exclamation, charReport}, {EKind::Error, kOpen}}},
         {"inside the axes", plain.Header() + model + Cut(DefaultAxesBytes(), 1), {{EKind::Error, ReadEof()}}},
-        {"inside a graph", oneGraph.Header() + model + DefaultAxesBytes() + Cut(Graph("p0", -1), 1),
+        {"inside a graph",
+         oneGraph.Header() + model + DefaultAxesBytes() + Cut(Graph("p0", -1), 1),
          {{EKind::Exclamation, graphReport}, {EKind::Error, kOpen}}},
         {"graph of a missing characteristic",
          graphOfChar.Header() + model + Characteristic("0#", "A") + DefaultAxesBytes() + Graph("", 1),
          {{EKind::Error, kOpen}}},
-        {"graph of a negative number", graphOfChar.Header() + model + Characteristic("0#", "A") + DefaultAxesBytes() + Graph("", -2),
+        {"graph of a negative number",
+         graphOfChar.Header() + model + Characteristic("0#", "A") + DefaultAxesBytes() + Graph("", -2),
          {{EKind::Error, kOpen}}},
-        {"65535 elements claimed", plain.Header() + std::string("\xFF\xFF", 2) + Cut(model, 2),
+        {"65535 elements claimed",
+         plain.Header() + std::string("\xFF\xFF", 2) + Cut(model, 2),
          {{EKind::Error, ReadEof()}, {EKind::Error, kOpen}}},
-        {"2000 states claimed", plain.Header() + Elements({}) + std::string("\xD0\x07", 2) + std::string(100, '\0'),
+        {"2000 states claimed",
+         plain.Header() + Elements({}) + std::string("\xD0\x07", 2) + std::string(100, '\0'),
          {{EKind::Error, ReadEof()}, {EKind::Error, kOpen}}},
-        {"a 4 GB date claimed", plain.Header().substr(0, 8) + std::string("\xFF\xFF\xFF\xFF\xFF\xFF\xFF", 7) + "01",
+        {"a 4 GB date claimed",
+         plain.Header().substr(0, 8) + std::string("\xFF\xFF\xFF\xFF\xFF\xFF\xFF", 7) + "01",
          {{EKind::Error, ReadEof()}}},
-        {"65535 sweep settings claimed", manySettings.Header() + model + std::string(200, '\0'), {{EKind::Error, ReadEof()}}},
-        {"65535 characteristics claimed", manyChars.Header() + model + DefaultAxesBytes(),
+        {"65535 sweep settings claimed",
+         manySettings.Header() + model + std::string(200, '\0'),
+         {{EKind::Error, ReadEof()}}},
+        {"65535 characteristics claimed",
+         manyChars.Header() + model + DefaultAxesBytes(),
          {{EKind::Exclamation, charReport}, {EKind::Error, kOpen}}},
-        {"65535 graphs claimed", manyGraphs.Header() + model + DefaultAxesBytes() + Graph("p0", -1),
+        {"65535 graphs claimed",
+         manyGraphs.Header() + model + DefaultAxesBytes() + Graph("p0", -1),
          {{EKind::Exclamation, graphReport}, {EKind::Error, kOpen}}},
-        {"a sweep table of 60003 x 65535 claimed", hugeTable.Header() + model + std::string(1000, '\0'),
+        {"a sweep table of 60003 x 65535 claimed",
+         hugeTable.Header() + model + std::string(1000, '\0'),
          {{EKind::Error, ReadEof()}}},
     };
 
@@ -388,7 +407,8 @@ TEST(ProjectFile, FilesThatCannotBeOpenedAreReportedByName) {
         EXPECT_FALSE(LoadProject(built.m_Project, c.m_Path, built.m_Axes.Axes()));
         ASSERT_EQ(sink.m_Messages.size(), 1u);
         EXPECT_EQ(sink.m_Messages[0].first, EKind::Exclamation);
-        EXPECT_EQ(sink.m_Messages[0].second, std::string(CP("Не удалось открыть файл \"")) + c.m_Path.string() +
+        EXPECT_EQ(sink.m_Messages[0].second, std::string(CP("Не удалось открыть файл \"")) +
+                                                 c.m_Path.string() +
                                                  std::string(CP("\" для чтения.\nПричина: ")) + c.m_Cause);
     }
     EXPECT_EQ(Snapshot(built.m_Project, built.m_Axes, dir), before);
@@ -482,7 +502,8 @@ TEST(ProjectFile, AFailedSaveKeepsThePreviousFile) {
     ASSERT_EQ(sink.m_Messages.size(), 1u);
     EXPECT_EQ(sink.m_Messages[0].first, EKind::Exclamation);
     EXPECT_EQ(sink.m_Messages[0].second, std::string(CP("Не удалось создать файл \"")) + nowhere.string() +
-                                             std::string(CP("\".\nПричина: ")) + std::string(texts::kSysNotFound));
+                                             std::string(CP("\".\nПричина: ")) +
+                                             std::string(texts::kSysNotFound));
 }
 
 TEST(ProjectFile, ASaveReplacesTheFileThatALinkPointsTo) {
@@ -490,7 +511,8 @@ TEST(ProjectFile, ASaveReplacesTheFileThatALinkPointsTo) {
     const auto real = dir / "real.qvl";
     const auto link = dir / "link.qvl";
     WriteBytes(real, "old");
-    std::filesystem::permissions(real, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    std::filesystem::permissions(real,
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     std::filesystem::create_symlink(real, link);
     CBuilt built;
     ASSERT_TRUE(SaveProject(built.m_Project, link, built.m_Axes.Axes()));
@@ -548,13 +570,31 @@ TEST(ProjectFile, AFolderThatTakesNoNewFileIsSavedIntoInPlace) {
             if (!SaveProject(built.m_Project, writable, built.m_Axes.Axes()) || !sink.m_Messages.empty())
                 bits |= 1;
         }
-        // A file the folder cannot take, and a file that cannot be written: the creation failure as before.
-        for (const fs::path& path : {missing, readOnly}) {
+        // A file the folder cannot take: the creation failure as before.
+        {
             CRecordingSink sink;
-            const bool saved = SaveProject(built.m_Project, path, built.m_Axes.Axes());
-            if (saved || sink.m_Messages.size() != 1 || sink.m_Messages[0].second.rfind(createFailed, 0) != 0 ||
+            const bool saved = SaveProject(built.m_Project, missing, built.m_Axes.Axes());
+            if (saved || sink.m_Messages.size() != 1 ||
+                sink.m_Messages[0].second.rfind(createFailed, 0) != 0 ||
                 sink.m_Messages[0].second.find(std::string(texts::kSysAccess)) == std::string::npos)
-                bits |= path == missing ? 2 : 4;
+                bits |= 2;
+        }
+        // A file without write permission is refused as read-only before anything is tried.
+        {
+            CRecordingSink sink;
+            const bool saved = SaveProject(built.m_Project, readOnly, built.m_Axes.Axes());
+            if (saved || sink.m_Messages.size() != 1 ||
+                sink.m_Messages[0].second != std::string(texts::kFileReadOnly))
+                bits |= 4;
+        }
+        // A work that cannot be encoded leaves the file as it was, even where it would be written in place.
+        {
+            CProject broken;
+            broken.m_nCharCount = 1; // a characteristic the list does not hold
+            const std::string before = ReadBytes(writable);
+            CRecordingSink sink;
+            if (SaveProject(broken, writable, built.m_Axes.Axes()) || ReadBytes(writable) != before)
+                bits |= 8;
         }
         return bits;
     });
@@ -564,6 +604,7 @@ TEST(ProjectFile, AFolderThatTakesNoNewFileIsSavedIntoInPlace) {
     EXPECT_EQ(*failures & 1, 0) << "the writable file in a closed folder was not saved";
     EXPECT_EQ(*failures & 2, 0) << "a new file in a closed folder";
     EXPECT_EQ(*failures & 4, 0) << "a read-only file in a closed folder";
+    EXPECT_EQ(*failures & 8, 0) << "a work that cannot be encoded emptied the file written in place";
     EXPECT_EQ(ReadBytes(writable), Snapshot(built.m_Project, built.m_Axes, dir));
     EXPECT_EQ(ReadBytes(readOnly), old);
     EXPECT_EQ(FolderNames(folder), (std::vector<std::string>{"kept.qvl", "work.qvl"}));

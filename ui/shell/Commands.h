@@ -23,8 +23,10 @@ enum ECommand : int {
     ID_MATRIX = 32786,
     ID_REPORT = 32801,
     ID_FILE_TEMPLATE = 32802,
-    ID_TRANSIENT = 32803,
-    ID_ABSORPTION = 32804,
+    ID_RULES = 32803,         // "Описание цепи...": a work built from a rule text
+    ID_RULES_REBUILD = 32804, // "Пересоздать по правилам": the work built again from its rule text
+    ID_TRANSIENT = 32805,  // "Переходный режим...": p(t) from an initial state
+    ID_ABSORPTION = 32806, // "Время до поглощения": mean times and probabilities of absorption
     ID_FILE_NEW = 57600,
     ID_APP_ABOUT = 57664,
     ID_APP_EXIT = 57665,
@@ -49,6 +51,14 @@ struct CCommandInfo {
 
 std::span<const CCommandInfo> CommandTable();
 const CCommandInfo* FindCommand(int id);
+
+// A command's keyboard shortcuts (UTF-8, the portable key texts, ';' between two). F1 is no command's:
+// it opens the help on the active window wherever the focus is.
+struct CCommandKeys {
+    int m_nId;
+    const char* m_pszKeys;
+};
+std::span<const CCommandKeys> CommandKeys();
 
 // The toolbar's buttons in order; 0 stands for a separator.
 std::span<const int> ToolbarLayout();

@@ -1,68 +1,30 @@
 #include "ProjectFile.h"
 
 #include "ArchiveStream.h"
-#include "Cp1251.h"
 #include "MessageSink.h"
+#include "ProjectFileDetail.h"
+#include "RegularFile.h"
+#include "RuleTextBlock.h"
 #include "Serialize.h"
 #include "StorageTexts.h"
 #include "TrailingBlocks.h"
 #include "TransientBlock.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
-#include <cstdio>
 #include <new>
-#include <optional>
 #include <string>
 #include <system_error>
 
-#if defined(__unix__) || defined(__APPLE__)
-#include <unistd.h>
-#define QUANVEL_HAVE_FSYNC 1
-#endif
+// The data file's reader: decodes and checks the whole file, then replaces the project by it.
 
 namespace fs = std::filesystem;
+
+using namespace projectfile;
 
 namespace {
 
 using EKind = IMessageSink::EKind;
-
-// Replaces the "%s" marks of `pattern` in order by `args`.
-std::string Fill(std::string_view pattern, std::initializer_list<std::string_view> args) {
-    std::string out;
-    auto arg = args.begin();
-    for (std::size_t k = 0; k < pattern.size(); ++k) {
-        if (pattern[k] == '%' && k + 1 < pattern.size() && pattern[k + 1] == 's' && arg != args.end()) {
-            out += *arg++;
-            ++k;
-        } else {
-            out += pattern[k];
-        }
-    }
-    return out;
-}
-
-// The file's name as the messages show it.
-std::string PathText(const fs::path& path) {
-    const std::u8string utf8 = path.u8string();
-    return Utf8ToCp1251(std::string_view(reinterpret_cast<const char*>(utf8.data()), utf8.size()));
-}
-
-
-std::FILE* OpenFile(const fs::path& path, const char* mode) {
-#ifdef _WIN32
-    std::wstring wide(mode, mode + std::char_traits<char>::length(mode));
-    return _wfopen(path.c_str(), wide.c_str());
-#else
-    return std::fopen(path.c_str(), mode);
-#endif
-}
-
-struct CFileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using CFilePtr = std::unique_ptr<std::FILE, CFileCloser>;
 
 // The header fields, as the file holds them.
 struct CHeaderRecord {
@@ -92,18 +54,9 @@ struct CFileRecord {
     double m_dYLabelWidth = 0.0;
     std::vector<CGraphRecord> m_Graphs;
     std::uint16_t m_nComputedSteps = kAllStepsComputed; // from the block after the graphs
+    std::string m_strRuleText;                          // from the block after that
     transient::STransientSettings m_Transient;
 };
-
-void WriteAxis(CArchiveStream& ar, const CAxisSettings& axis) {
-    ar.WriteDword(axis.m_bManual ? 1u : 0u);
-    ar.WriteDouble(axis.m_dMin);
-    ar.WriteDouble(axis.m_dMax);
-    ar.WriteDouble(axis.m_dStep);
-    ar.WriteDword(axis.m_bGrid ? 1u : 0u);
-    ar.WriteDword(axis.m_bAutoFont ? 1u : 0u);
-    ar.WriteWord(axis.m_nFontSize);
-}
 
 void ReadAxis(CArchiveStream& ar, CAxisSettings& axis) {
     axis.m_bManual = ar.ReadDword() != 0;
@@ -113,76 +66,6 @@ void ReadAxis(CArchiveStream& ar, CAxisSettings& axis) {
     axis.m_bGrid = ar.ReadDword() != 0;
     axis.m_bAutoFont = ar.ReadDword() != 0;
     axis.m_nFontSize = ar.ReadWord();
-}
-
-enum class EWriteResult { Ok, ModelFailed, ListMissing };
-
-EWriteResult WriteProject(CArchiveStream& ar, const CProject& project, const CAxes& axes) {
-    // The accepted sweep is stored only when its table has the shape the header implies; the header's
-    // flag says the same, so that every file reads back consistently.
-    const bool varDone = project.VarTableUsable();
-
-    ar.WriteWord(project.m_nCharCount);
-    ar.WriteDword(project.m_bCharCountSet ? 1u : 0u);
-    ar.WriteString(project.m_strName);
-    ar.WriteString(project.m_strSurname);
-    ar.WriteString(project.m_strDate);
-    ar.WriteString(project.m_strGroup);
-    ar.WriteWord(project.m_nGraphCount);
-    ar.WriteDword(project.m_bFormulasEntered ? 1u : 0u);
-    ar.WriteDword(project.m_bCharsComputed ? 1u : 0u);
-    ar.WriteDword(project.m_bVarEntered ? 1u : 0u);
-    ar.WriteWord(project.VarSettingCount());
-    ar.WriteWord(project.m_nSteps);
-    ar.WriteDword(varDone ? 1u : 0u);
-    ar.WriteDword(project.m_bVarCharsFailed ? 1u : 0u);
-    ar.WriteDword(project.m_nMaxSteps);
-
-    if (!SerializeModel(ar, project.GetModel()))
-        return EWriteResult::ModelFailed;
-
-    if (project.m_pVarSettings) {
-        for (const CVarSetting& setting : *project.m_pVarSettings) {
-            ar.WriteFloat(setting.m_fInitial);
-            ar.WriteFloat(setting.m_fSaved);
-            ar.WriteFloat(setting.m_fStep);
-        }
-    }
-
-    if (varDone)
-        ar.WriteFloats(project.m_pVarResults->m_Values.data(), project.m_pVarResults->m_Values.size());
-
-    for (unsigned k = 0; k < project.m_nCharCount; ++k) {
-        const CCharacteristic* characteristic = project.GetCharacteristic(k);
-        if (!characteristic)
-            return EWriteResult::ListMissing;
-        SerializeCharacteristic(ar, *characteristic);
-    }
-
-    WriteAxis(ar, axes.m_Y);
-    WriteAxis(ar, axes.m_X);
-    ar.WriteDouble(axes.m_dYLabelWidth);
-
-    for (int k = 0; k < project.m_nGraphCount; ++k) {
-        const CGraph* graph = project.GetGraph(k);
-        if (!graph)
-            return EWriteResult::ListMissing;
-        int number = -1;
-        if (graph->m_pCharacteristic) {
-            number = project.IndexOfCharacteristic(graph->m_pCharacteristic);
-            if (number < 0)
-                return EWriteResult::ListMissing; // a graph of a characteristic no longer in the list
-        }
-        SerializeGraph(ar, *graph, static_cast<std::int16_t>(number));
-    }
-    std::uint16_t computed = kAllStepsComputed;
-    if (varDone && project.m_pVarResults->m_nComputedSteps < project.m_pVarResults->m_nSteps)
-        computed = project.m_pVarResults->m_nComputedSteps;
-    if (HasAxisOptions(axes.m_Y, axes.m_X, computed))
-        WriteAxisOptions(ar, axes.m_Y, axes.m_X, computed);
-    if (transient::HasTransientBlock(project.m_TransientSettings))
-        transient::WriteTransientBlock(ar, project.m_TransientSettings);
-    return EWriteResult::Ok;
 }
 
 // Decoding, section by section, with the messages each section's failure shows. False after the
@@ -197,16 +80,15 @@ public:
             return false;
 
         bool sizeAccepted = true;
-        const bool modelRead = Guarded(
-            [&] { sizeAccepted = SerializeModel(m_Ar, file.m_Model); },
-            [&](EArchiveFailure kind) {
-                ReadError(kind);
-                MessageSink().Error(texts::kFileOpenError);
-            },
-            [&] {
-                OutOfMemory();
-                MessageSink().Error(texts::kFileOpenError);
-            });
+        const bool modelRead = Guarded([&] { sizeAccepted = SerializeModel(m_Ar, file.m_Model); },
+                                       [&](EArchiveFailure kind) {
+                                           ReadError(kind);
+                                           MessageSink().Error(texts::kFileOpenError);
+                                       },
+                                       [&] {
+                                           OutOfMemory();
+                                           MessageSink().Error(texts::kFileOpenError);
+                                       });
         if (!modelRead)
             return false;
         if (!sizeAccepted) {
@@ -252,7 +134,8 @@ public:
                 CGraphRecord graph;
                 SerializeGraph(m_Ar, graph);
                 const int number = graph.m_nCharacteristic;
-                if (number != -1 && (number < 0 || number >= static_cast<int>(file.m_Characteristics.size()))) {
+                if (number != -1 &&
+                    (number < 0 || number >= static_cast<int>(file.m_Characteristics.size()))) {
                     numbersValid = false; // the load fails at this record
                     return false;
                 }
@@ -268,7 +151,8 @@ public:
         // graphs is ignored, as it always was.
         const std::string rest = trailing::ReadRest(m_Ar);
         CArchiveStream blocks(rest);
-        ReadAxisOptions(blocks, file.m_AxisY, file.m_AxisX, file.m_nComputedSteps);
+        if (ReadAxisOptions(blocks, file.m_AxisY, file.m_AxisX, file.m_nComputedSteps))
+            storage::ReadRuleText(blocks, file.m_strRuleText);
         transient::ReadTransientBlock(rest, file.m_Transient);
         return true;
     }
@@ -306,9 +190,9 @@ private:
     }
 
     // A section whose failure shows the read-error message alone.
-    template <typename Body>
-    bool Plain(Body body) {
-        return Guarded(body, [&](EArchiveFailure kind) { ReadError(kind); }, [&] { OutOfMemory(); });
+    template <typename Body> bool Plain(Body body) {
+        return Guarded(
+            body, [&](EArchiveFailure kind) { ReadError(kind); }, [&] { OutOfMemory(); });
     }
 
     // `count` records of at least `minBytes` each, read by `readOne` until it answers false; a stream
@@ -363,7 +247,7 @@ void Build(CProject& project, const CAxes& axes, CFileRecord& file) {
     model->m_Elements.clear();
     for (const CElementRecord& record : m.m_Elements) {
         auto element = std::make_unique<CElement>();
-        element->SetName(record.m_strName);  // a refused name keeps the default one
+        element->SetName(record.m_strName); // a refused name keeps the default one
         element->SetValue(record.m_fValue); // a refused value keeps 0.0
         element->m_dwReserved1 = record.m_dwReserved1;
         element->m_dwReserved2 = record.m_dwReserved2;
@@ -411,9 +295,11 @@ void Build(CProject& project, const CAxes& axes, CFileRecord& file) {
         graph->m_nMarkerSize = record.m_nMarkerSize;
         graph->m_nMarkerType = record.m_nMarkerType;
         if (record.m_nCharacteristic >= 0)
-            graph->SetCharacteristic(project.GetCharacteristic(static_cast<unsigned>(record.m_nCharacteristic)));
+            graph->SetCharacteristic(
+                project.GetCharacteristic(static_cast<unsigned>(record.m_nCharacteristic)));
         project.AddGraph(std::move(graph));
     }
+    project.m_strRuleText = std::move(file.m_strRuleText);
 }
 
 // Decodes the whole stream, then replaces the project by it; a stream of no bytes at all is the
@@ -431,181 +317,27 @@ bool DecodeAndBuild(CProject& project, const CAxes& axes, CArchiveStream& ar, st
     } catch (const std::bad_alloc&) {
         FailOutOfMemory();
     }
+    storage::CheckLoadedRuleText(project);
     return true;
 }
 
-// A name for the temporary file beside `target` that no other save of this process uses.
-fs::path TemporaryBeside(const fs::path& target, unsigned attempt) {
-    static std::atomic<unsigned> s_nSerial{0};
-    std::string name = "." + target.filename().string() + ".";
-#if defined(QUANVEL_HAVE_FSYNC)
-    name += std::to_string(static_cast<long>(getpid())) + "-";
-#endif
-    name += std::to_string(s_nSerial.fetch_add(1)) + "-" + std::to_string(attempt) + ".tmp";
-    return target.parent_path() / name;
-}
-
-void ReportFile(std::string_view pattern, const fs::path& path, int code) {
-    MessageSink().Show(EKind::Exclamation, Fill(pattern, {PathText(path), SystemCause(code)}));
-}
-
 } // namespace
-
-std::string SystemCause(int code) {
-    switch (code) {
-    case ENOENT:
-        return std::string(texts::kSysNotFound);
-    case EACCES:
-    case EPERM:
-        return std::string(texts::kSysAccess);
-    case EISDIR:
-        return std::string(texts::kSysIsDirectory);
-    case ENOSPC:
-        return std::string(texts::kSysNoSpace);
-    case EROFS:
-        return std::string(texts::kSysReadOnlyFs);
-    case EMFILE:
-    case ENFILE:
-        return std::string(texts::kSysTooManyFiles);
-    case ENAMETOOLONG:
-        return std::string(texts::kSysNameTooLong);
-    case ENOTDIR:
-        return std::string(texts::kSysNotDirectory);
-    case EIO:
-        return std::string(texts::kSysIo);
-    default:
-        return std::string(texts::kSysOtherPrefix) + std::to_string(code);
-    }
-}
-
-namespace {
-
-// Writes the project into `file`, puts it on the disk and closes it. False, with the message shown,
-// when a record is missing or the file system fails.
-bool WriteAndClose(CFilePtr file, const CProject& project, const fs::path& path, const CAxes& axes) {
-    bool ok = false;
-    {
-        CArchiveStream ar(file.get());
-        const EWriteResult result = WriteProject(ar, project, axes);
-        if (result == EWriteResult::ModelFailed)
-            MessageSink().Error(texts::kFileSaveError);
-        if (result == EWriteResult::Ok) {
-            ok = ar.Flush();
-            if (!ok)
-                ReportFile(texts::kWriteFailed, path, ar.ErrorCode());
-        }
-#if defined(QUANVEL_HAVE_FSYNC)
-        // On the disk before it replaces the old file. Some file systems cannot sync (EINVAL).
-        if (ok && fsync(fileno(file.get())) != 0 && errno != EINVAL) {
-            ok = false;
-            ReportFile(texts::kWriteFailed, path, errno);
-        }
-#endif
-    }
-    errno = 0;
-    if (std::fclose(file.release()) != 0 && ok) {
-        ok = false;
-        ReportFile(texts::kWriteFailed, path, errno != 0 ? errno : EIO);
-    }
-    return ok;
-}
-
-// Where the folder takes no new file, an existing target that can be written is written in place, as a
-// save without the temporary file would. Null when that is not the case either.
-std::FILE* OpenInPlace(const fs::path& target) {
-    std::error_code ec;
-    if (!fs::is_regular_file(target, ec))
-        return nullptr;
-    // Opened for update first: that tells whether it can be written before anything is truncated.
-    CFilePtr probe(OpenFile(target, "r+b"));
-    if (!probe)
-        return nullptr;
-    probe.reset();
-    return OpenFile(target, "wb");
-}
-
-} // namespace
-
-bool SaveProject(const CProject& project, const fs::path& path, const CAxes& axes) {
-    // Write beside the file that a link points to, so that the link stays a link.
-    std::error_code ec;
-    fs::path target = path;
-    if (fs::is_symlink(path, ec)) {
-        const fs::path resolved = fs::weakly_canonical(path, ec);
-        if (!ec)
-            target = resolved;
-    }
-
-    fs::path temporary;
-    CFilePtr file;
-    for (unsigned attempt = 0; attempt < 100 && !file; ++attempt) {
-        temporary = TemporaryBeside(target, attempt);
-        errno = 0;
-        file.reset(OpenFile(temporary, "wbx"));
-        if (!file && errno != EEXIST)
-            break;
-    }
-    if (!file) {
-        const int cause = errno != 0 ? errno : EACCES;
-        // Only a refusal of the folder: out of space, an in-place write could lose the old file too.
-        if (cause == EACCES || cause == EPERM) {
-            CFilePtr inPlace(OpenInPlace(target));
-            if (inPlace)
-                return WriteAndClose(std::move(inPlace), project, path, axes);
-        }
-        ReportFile(texts::kCreateFailed, path, cause);
-        return false;
-    }
-
-    if (!WriteAndClose(std::move(file), project, path, axes)) {
-        fs::remove(temporary, ec);
-        return false;
-    }
-
-    // The new file takes the permissions of the one it replaces.
-    const fs::file_status old = fs::status(target, ec);
-    if (!ec && fs::is_regular_file(old))
-        fs::permissions(temporary, old.permissions(), ec);
-    fs::rename(temporary, target, ec);
-    if (ec) {
-        fs::remove(temporary, ec);
-        ReportFile(texts::kReplaceFailed, path, ec.value());
-        return false;
-    }
-    return true;
-}
 
 bool LoadProject(CProject& project, const fs::path& path, const CAxes& axes) {
-    std::error_code ec;
-    if (fs::is_directory(path, ec)) {
-        ReportFile(texts::kOpenForReadFailed, path, EISDIR);
+    regularfile::COpened opened = regularfile::OpenForRead(path);
+    if (opened.m_bNotRegular) {
+        MessageSink().Show(EKind::Exclamation, std::string(texts::kCannotOpenFile));
         return false;
     }
-    errno = 0;
-    CFilePtr file(OpenFile(path, "rb"));
-    if (!file) {
-        ReportFile(texts::kOpenForReadFailed, path, errno != 0 ? errno : ENOENT);
+    if (!opened.m_File) {
+        ReportFile(texts::kOpenForReadFailed, path, opened.m_nError);
         return false;
     }
-    const std::uintmax_t size = fs::file_size(path, ec);
-    if (ec) {
-        ReportFile(texts::kOpenForReadFailed, path, ec.value());
-        return false;
-    }
-    CArchiveStream ar(file.get(), size);
+    CArchiveStream ar(opened.m_File.get(), opened.m_nSize);
     return DecodeAndBuild(project, axes, ar, PathText(path));
 }
 
 bool DecodeProject(CProject& project, std::string_view bytes, const CAxes& axes, std::string_view fileName) {
     CArchiveStream ar(bytes);
     return DecodeAndBuild(project, axes, ar, std::string(fileName));
-}
-
-bool EncodeProject(const CProject& project, const CAxes& axes, std::string& bytes) {
-    bytes.clear();
-    CArchiveStream ar(bytes);
-    const EWriteResult result = WriteProject(ar, project, axes);
-    if (result == EWriteResult::ModelFailed)
-        MessageSink().Error(texts::kFileSaveError);
-    return result == EWriteResult::Ok;
 }
