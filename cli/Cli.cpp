@@ -119,7 +119,7 @@ const std::vector<CCliCommand>& CliCommands() {
         {"transient", "FILE.qvl --from STATE --t FROM:TO:STEP [--csv | --json]",
          "вероятности состояний и характеристики во времени от начального состояния (переходный режим)",
          CliTransient,
-         {{"--from STATE", "начальное состояние (номер)"},
+         {{"--from STATE", "начальное состояние: номер или, в работе по правилам, метка (\"n1=0, n2=1\")"},
           {"--t FROM:TO:STEP", "моменты времени от FROM до TO с шагом STEP (не больше 100000)"},
           {"--csv", "таблица CSV: строка на момент времени"},
           {"--json", "один документ JSON: times, probabilities, characteristics"}}},
