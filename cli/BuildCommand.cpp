@@ -145,7 +145,7 @@ int RunVary(const std::string& file, const std::string& text, rules::COverrides 
         TellSolveNote(project.GetModel(), code, io);
         if (code != SOLVE_OK) {
             io.m_Err << "quanvel-cli: " << vary.m_strName << " = " << ShortestText(value) << ": ";
-            MessageSink().Error(SolveFailureMessage(code));
+            MessageSink().Error(SolveFailureMessage(code, project.GetModel().m_SolveNote));
             return kExitComputation;
         }
         SVaryRow& row = rows.emplace_back(SVaryRow{value, built.m_Chain.m_nStates, {}});
@@ -263,7 +263,7 @@ int CliBuild(const std::vector<std::string>& args, CCliIo& io) {
     const std::uint8_t code = rules::MakeRuleWork(built.m_Chain, built.m_strText, fresh.m_Project);
     TellSolveNote(fresh.m_Project.GetModel(), code, io);
     if (code != SOLVE_OK) {
-        MessageSink().Error(SolveFailureMessage(code));
+        MessageSink().Error(SolveFailureMessage(code, fresh.m_Project.GetModel().m_SolveNote));
         return kExitComputation;
     }
     return SaveProject(fresh.m_Project, std::filesystem::path(output), fresh.Axes()) ? kExitOk : kExitFile;

@@ -119,13 +119,13 @@ const std::vector<CCliCommand>& CliCommands() {
         {"transient", "FILE.qvl --from STATE --t FROM:TO:STEP [--csv | --json]",
          "вероятности состояний и характеристики во времени от начального состояния (переходный режим)",
          CliTransient,
-         {{"--from STATE", "начальное состояние: номер или, в работе по правилам, метка (\"n1=0, n2=1\")"},
-          {"--t FROM:TO:STEP", "моменты времени от FROM до TO с шагом STEP (не больше 100000)"},
-          {"--csv", "таблица CSV: строка на момент времени"},
-          {"--json", "один документ JSON: times, probabilities, characteristics"}}},
+         {{"--from STATE", "начальное состояние: номер или, для работы по правилам, метка"},
+          {"--t FROM:TO:STEP", "моменты времени: от, до и шаг (не больше 100000 моментов)"},
+          {"--csv", "таблица CSV: время, вероятности, характеристики"},
+          {"--json", "один документ JSON"}}},
         {"absorb", "FILE.qvl [--json]",
          "среднее время до поглощения и вероятности поглощения для цепи с поглощающими состояниями", CliAbsorb,
-         {{"--json", "один документ JSON: absorbing, transient, mean_time, probabilities"}}},
+         {{"--json", "один документ JSON"}}},
 #ifdef QUANVEL_HAVE_PLOT
         {"plot",
          "FILE.qvl -o OUT.(bmp|gif|jpg|png|tif|svg|pdf) [--size WxH] [--x-element NAME] [--x-title TEXT] "

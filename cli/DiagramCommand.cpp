@@ -82,10 +82,28 @@ int CliDiagram(const std::vector<std::string>& args, CCliIo& io) {
     diagram::CChainGraph graph =
         around ? diagram::Neighbourhood(model, std::uint16_t(*around), depth.value_or(diagram::kDefaultDepth))
                : diagram::WholeChain(model);
+    if (graph.m_bCut)
+        io.m_Err << "quanvel-cli: в окрестности больше " << diagram::kMaxDrawnStates
+                 << " состояний: нарисованы ближайшие к состоянию " << *around << '\n';
+
+    // The probabilities of the work as it stands, solved now when the file holds none.
+    const float* probabilities = nullptr;
+    if (options.Has("--shade")) {
+        if (!model.GetProbabilities()) {
+            const std::uint8_t code = model.Solve();
+            TellSolveNote(model, code, io);
+            if (code != SOLVE_OK) {
+                if (!SolveCodeText(code).empty())
+                    MessageSink().Error(SolveFailureMessage(code, model.m_SolveNote));
+                return kExitComputation;
+            }
+        }
+        probabilities = model.GetProbabilities();
+    }
 
     if (extension == ".dot") {
         std::ofstream file(std::filesystem::path(out), std::ios::binary);
-        file << diagram::DotText(graph);
+        file << diagram::DotText(graph, probabilities);
         file.close();
         if (!file) {
             io.m_Err << "quanvel-cli: не удалось записать " << out << '\n';
@@ -95,19 +113,7 @@ int CliDiagram(const std::vector<std::string>& args, CCliIo& io) {
     }
 #ifdef QUANVEL_HAVE_PLOT
     diagram::CDiagramOptions drawing;
-    if (options.Has("--shade")) {
-        // The probabilities of the work as it stands: solved now when the file holds none.
-        if (!model.GetProbabilities()) {
-            const std::uint8_t code = model.Solve();
-            TellSolveNote(model, code, io);
-            if (code != SOLVE_OK) {
-                if (!SolveCodeText(code).empty())
-                    MessageSink().Error(SolveFailureMessage(code));
-                return kExitComputation;
-            }
-        }
-        drawing.m_pProbabilities = model.GetProbabilities();
-    }
+    drawing.m_pProbabilities = probabilities;
     EnsureGuiApplication();
     return RenderDiagramToFile(ComposeScreenDiagram(std::move(graph), drawing), std::filesystem::path(out))
                ? kExitOk

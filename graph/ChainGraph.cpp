@@ -2,6 +2,8 @@
 
 #include "Cp1251.h"
 #include "Model.h"
+#include "StateDiagram.h"
+#include "SvgSurface.h"
 
 #include <algorithm>
 #include <deque>
@@ -35,7 +37,7 @@ CChainGraph WholeChain(const CModel& model) {
     return graph;
 }
 
-CChainGraph Neighbourhood(const CModel& model, std::uint16_t centre, unsigned depth) {
+CChainGraph Neighbourhood(const CModel& model, std::uint16_t centre, unsigned depth, std::size_t maxStates) {
     CChainGraph graph;
     const std::uint16_t n = model.GetSize();
     graph.m_nChainStates = n;
@@ -67,6 +69,10 @@ CChainGraph Neighbourhood(const CModel& model, std::uint16_t centre, unsigned de
     std::deque<std::uint16_t> queue{centre};
     distance[centre] = 0;
     while (!queue.empty()) {
+        if (graph.m_States.size() >= maxStates) {
+            graph.m_bCut = true;
+            break;
+        }
         const std::uint16_t state = queue.front();
         queue.pop_front();
         graph.m_States.push_back(state);
@@ -122,13 +128,22 @@ std::string Quoted(const std::string& utf8) {
 
 } // namespace
 
-std::string DotText(const CChainGraph& graph) {
+std::string DotText(const CChainGraph& graph, const float* probabilities) {
     std::string dot = "digraph chain {\n  node [shape=circle];\n";
+    double largest = 0;
+    if (probabilities)
+        for (std::uint16_t state : graph.m_States)
+            largest = std::max(largest, double(probabilities[state]));
     for (std::size_t k = 0; k < graph.m_States.size(); ++k) {
         std::string label = std::to_string(graph.m_States[k]);
         if (k < graph.m_Labels.size() && !graph.m_Labels[k].empty())
             label += '\n' + Cp1251ToUtf8(graph.m_Labels[k]);
-        dot += "  " + std::to_string(graph.m_States[k]) + " [label=" + Quoted(label) + "];\n";
+        dot += "  " + std::to_string(graph.m_States[k]) + " [label=" + Quoted(label);
+        if (probabilities) {
+            dot += ", style=filled, fillcolor=\"" +
+                   HexColour(ShadeOf(probabilities[graph.m_States[k]], largest)) + '"';
+        }
+        dot += "];\n";
     }
     for (const CTransition& t : graph.m_Transitions)
         dot += "  " + std::to_string(t.m_nFrom) + " -> " + std::to_string(t.m_nTo) +

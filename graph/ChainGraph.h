@@ -30,6 +30,7 @@ struct CChainGraph {
     bool m_bNeighbourhood = false;          // only the states around m_nCentre
     std::uint16_t m_nCentre = 0;
     unsigned m_nDepth = 0;
+    bool m_bCut = false; // the neighbourhood held more states than may be drawn: the nearest were kept
 
     // The position of chain state `state` in m_States, or -1.
     int IndexOf(std::uint16_t state) const;
@@ -39,8 +40,11 @@ struct CChainGraph {
 CChainGraph WholeChain(const CModel& model);
 
 // The states within `depth` transitions of `centre` following the arrows either way, and the
-// transitions among them. An out-of-range centre gives an empty graph.
-CChainGraph Neighbourhood(const CModel& model, std::uint16_t centre, unsigned depth);
+// transitions among them; at most `maxStates` of them, the nearest first (m_bCut tells when some were
+// left out), so that a deep neighbourhood of a dense chain stays a picture that can be laid out. An
+// out-of-range centre gives an empty graph.
+CChainGraph Neighbourhood(const CModel& model, std::uint16_t centre, unsigned depth,
+                          std::size_t maxStates = kMaxDrawnStates);
 
 // Gives the drawn states their second lines from `chainLabels` (cp1251, one per chain state); a list
 // of another length is ignored.
@@ -51,7 +55,8 @@ void SetStateLabels(CChainGraph& graph, const std::vector<std::string>& chainLab
 bool IsBirthDeath(const CChainGraph& graph);
 
 // The graph in Graphviz's DOT language (UTF-8): nodes named by their state numbers, labelled with the
-// number (and the second line), one edge per transition labelled with the cell's text.
-std::string DotText(const CChainGraph& graph);
+// number (and the second line), one edge per transition labelled with the cell's text. With
+// `probabilities` (one per chain state) each node is filled with its shade (see ShadeOf).
+std::string DotText(const CChainGraph& graph, const float* probabilities = nullptr);
 
 } // namespace diagram

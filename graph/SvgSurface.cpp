@@ -6,13 +6,6 @@
 
 namespace {
 
-std::string Colour(std::uint32_t bgr) {
-    char text[8];
-    std::snprintf(text, sizeof text, "#%02x%02x%02x", unsigned(bgr & 0xFF), unsigned((bgr >> 8) & 0xFF),
-                  unsigned((bgr >> 16) & 0xFF));
-    return text;
-}
-
 std::string Escaped(const std::string& text) {
     std::string out;
     for (char c : text) {
@@ -42,10 +35,17 @@ std::string N(int value) {
 
 } // namespace
 
+std::string HexColour(std::uint32_t bgr) {
+    char text[8];
+    std::snprintf(text, sizeof text, "#%02x%02x%02x", unsigned(bgr & 0xFF), unsigned((bgr >> 8) & 0xFF),
+                  unsigned((bgr >> 16) & 0xFF));
+    return text;
+}
+
 void CSvgSurface::EndPath() {
     if (m_strPath.empty())
         return;
-    m_strBody += "<path d=\"" + m_strPath + "\" fill=\"none\" stroke=\"" + Colour(m_Pen.m_crColor) +
+    m_strBody += "<path d=\"" + m_strPath + "\" fill=\"none\" stroke=\"" + HexColour(m_Pen.m_crColor) +
                  "\" stroke-width=\"" + N(m_Pen.m_nWidth) + "\"/>";
     m_strPath.clear();
 }
@@ -68,15 +68,15 @@ void CSvgSurface::Ellipse(int left, int top, int right, int bottom) {
     char shape[160];
     std::snprintf(shape, sizeof shape, "<ellipse cx=\"%g\" cy=\"%g\" rx=\"%g\" ry=\"%g\"", left + rx,
                   top + ry, rx, ry);
-    m_strBody += std::string(shape) + " fill=\"" + Colour(m_Brush.m_crColor) + "\" stroke=\"" +
-                 Colour(m_Pen.m_crColor) + "\"/>";
+    m_strBody += std::string(shape) + " fill=\"" + HexColour(m_Brush.m_crColor) + "\" stroke=\"" +
+                 HexColour(m_Pen.m_crColor) + "\"/>";
 }
 
 void CSvgSurface::Rectangle(int left, int top, int right, int bottom) {
     EndPath();
     m_strBody += "<rect x=\"" + N(left) + "\" y=\"" + N(top) + "\" width=\"" + N(right - left - 1) +
-                 "\" height=\"" + N(bottom - top - 1) + "\" fill=\"" + Colour(m_Brush.m_crColor) +
-                 "\" stroke=\"" + Colour(m_Pen.m_crColor) + "\"/>";
+                 "\" height=\"" + N(bottom - top - 1) + "\" fill=\"" + HexColour(m_Brush.m_crColor) +
+                 "\" stroke=\"" + HexColour(m_Pen.m_crColor) + "\"/>";
 }
 
 void CSvgSurface::Polygon(const std::vector<CPoint>& points) {
@@ -84,8 +84,8 @@ void CSvgSurface::Polygon(const std::vector<CPoint>& points) {
     std::string list;
     for (const CPoint& p : points)
         list += (list.empty() ? "" : " ") + N(p.x) + "," + N(p.y);
-    m_strBody += "<polygon points=\"" + list + "\" fill=\"" + Colour(m_Brush.m_crColor) + "\" stroke=\"" +
-                 Colour(m_Pen.m_crColor) + "\"/>";
+    m_strBody += "<polygon points=\"" + list + "\" fill=\"" + HexColour(m_Brush.m_crColor) + "\" stroke=\"" +
+                 HexColour(m_Pen.m_crColor) + "\"/>";
 }
 
 void CSvgSurface::TextOut(int x, int y, const std::string& text) {

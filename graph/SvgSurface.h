@@ -2,7 +2,11 @@
 
 #include "DrawSurface.h"
 
+#include <cstdint>
 #include <string>
+
+// A colour (0x00BBGGRR) as SVG and Graphviz write it: "#rrggbb".
+std::string HexColour(std::uint32_t bgr);
 
 // A drawing surface that writes SVG markup, without a window system: the state diagram in the HTML
 // report is drawn on it. Texts stay in code page 1251 (the page's own) with & < > " escaped; their

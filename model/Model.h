@@ -2,7 +2,7 @@
 
 #include "Element.h"
 #include "Limits.h"
-#include "SolverAccurate.h"
+#include "Solver.h"
 
 #include <cstdint>
 #include <memory>

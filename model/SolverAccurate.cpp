@@ -404,6 +404,12 @@ bool AccurateBackSubstitution(std::size_t n, const double* const* rows, const un
 
 void ReleaseAccurateWorkspace() {
     t_Work.Release();
+    ReleaseAccurateStructuredWorkspace();
+}
+
+void ReleaseAccurateDenseMatrices() {
+    t_Work.m_A.Release();
+    t_Work.m_U.Release();
 }
 
 } // namespace detail
@@ -471,104 +477,12 @@ EAccurateOutcome SolveAccurate(const SAccurateOptions& options, const float* rat
                                                           : outcome;
         }
     }
+    // A thread holds the store of one elimination at a time (see SolveBytes).
+    detail::ReleaseAccurateStructuredStore();
     const EAccurateOutcome outcome =
         detail::SolveAccurateDense(pool, threads, options.m_pCancel, rates, coefficients, N, p);
     return outcome == EAccurateOutcome::Reducible ? SolveOnClosedClass(options, rates, coefficients, n, p)
                                                   : outcome;
-}
-
-double RelativeDifference(float gauss, float accurate) {
-    const double s = gauss, a = accurate;
-    if (s == a)
-        return 0.0;
-    if (!(a > 0.0) || std::isnan(s) || std::isinf(s))
-        return HUGE_VAL;
-    return std::fabs(s - a) / a;
-}
-
-SDifference LargestDifference(const float* gauss, const float* accurate, std::uint16_t n) {
-    SDifference largest;
-    for (std::uint16_t k = 0; k < n; ++k) {
-        const float s = gauss[k], a = accurate[k];
-        // A not-a-number is never below the threshold: it is compared.
-        if (!(s < kCompareFrom) || !(a < kCompareFrom)) {
-            const double d = RelativeDifference(s, a);
-            if (d > largest.m_dLargest) {
-                largest.m_dLargest = d;
-                largest.m_nState = k;
-                largest.m_fGauss = s;
-                largest.m_fAccurate = a;
-            }
-        }
-    }
-    return largest;
-}
-
-std::string AccurateRefusalText(EAccurateOutcome outcome, const SClosedClasses& classes) {
-    static constexpr auto kNegative = CP("Точный метод не применим: отрицательная интенсивность перехода");
-    static constexpr auto kNonFinite = CP("Точный метод не применим: бесконечное или нечисловое значение");
-    switch (outcome) {
-    case EAccurateOutcome::NegativeRate:
-        return std::string(kNegative);
-    case EAccurateOutcome::Reducible:
-        return ClosedClassesText(classes);
-    case EAccurateOutcome::NonFinite:
-        return std::string(kNonFinite);
-    default:
-        return {};
-    }
-}
-
-std::string SolveFailureDetail(std::uint8_t code, const SSolveNote& note) {
-    if (code == SOLVE_ZERO_DIAGONAL) {
-        std::string line(texts::kAbsorbingState.View());
-        line.replace(line.find("%u"), 2, std::to_string(note.m_nAbsorbingState));
-        return line;
-    }
-    if ((code == SOLVE_NEGATIVE || code == SOLVE_SUM_NOT_ONE) && note.m_eAccurate == EAccurateOutcome::Reducible)
-        return ClosedClassesText(note.m_Classes);
-    return {};
-}
-
-std::string ReplacedNoteText(const SSolveNote& note) {
-    if (!note.m_bReplaced)
-        return {};
-    static constexpr auto kShown = CP("; показан результат точного метода");
-    const SDifference& d = note.m_Difference;
-    std::string text;
-    if (note.m_nGaussCode != SOLVE_OK) {
-        text = std::string(CP("Метод Гаусса не дал ответа (")) +
-               std::string(SolveCodeText(note.m_nGaussCode)) + ")";
-        return text + std::string(kShown);
-    }
-    const std::string state = "p" + std::to_string(d.m_nState);
-    // As many significant digits as tell the two values apart, at least three (nine tell any two floats).
-    std::string gauss, accurate;
-    for (int digits = 3; digits <= 9 && gauss == accurate; ++digits) {
-        gauss = SignificantText(d.m_fGauss, digits);
-        accurate = SignificantText(d.m_fAccurate, digits);
-    }
-    text = std::string(CP("Метод Гаусса дал ")) + state + " = " + gauss + std::string(CP(" вместо ")) + accurate;
-    const double s = d.m_fGauss, a = d.m_fAccurate;
-    if (s > 0.0 && a > 0.0 && std::isfinite(s)) {
-        if (s >= 2.0 * a)
-            text += std::string(CP(" (в ")) + SignificantText(s / a, 2) + std::string(CP(" раз больше)"));
-        else if (a >= 2.0 * s)
-            text += std::string(CP(" (в ")) + SignificantText(a / s, 2) + std::string(CP(" раз меньше)"));
-        else
-            text += std::string(CP(" (отличие ")) + SignificantText(d.m_dLargest * 100.0, 2) + "%)";
-    }
-    return text + std::string(kShown);
-}
-
-std::string SweepReplacedNoteText(unsigned replaced, unsigned steps) {
-    if (replaced == 0)
-        return {};
-    static constexpr auto kOne = CP(" шаге из ");
-    static constexpr auto kMany = CP(" шагах из ");
-    const bool one = replaced % 10 == 1 && replaced % 100 != 11;
-    return std::string(CP("Результат метода Гаусса был неточен и заменен результатом точного метода на ")) +
-           std::to_string(replaced) + std::string(one ? kOne.View() : kMany.View()) + std::to_string(steps);
 }
 
 } // namespace solver

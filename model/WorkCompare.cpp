@@ -55,14 +55,10 @@ std::string CWorkDifference::Text() const {
 
 namespace {
 
-// Probabilities this small are rounding dust of a float solve (denormals among them): two of them agree
-// whatever their ratio.
-constexpr float kNegligibleProbability = 1e-30f;
-
-bool Agree(double student, double reference, double tolerance) {
-    if (student == reference)
-        return true;
-    return std::fabs(student - reference) <= tolerance * std::max(std::fabs(student), std::fabs(reference));
+// Numbers agree by the solve's rule, relative to the reference's value; probabilities below the solve's
+// floor agree whatever their ratio.
+bool Agree(double student, double reference, double tolerance, double floor = 0.0) {
+    return solver::Agree(student, reference, tolerance, floor);
 }
 
 class CComparer {
@@ -70,8 +66,9 @@ public:
     CComparer(const CProject& student, const CProject& reference, double tolerance)
         : m_Student(student.GetModel()), m_Reference(reference.GetModel()), m_dTolerance(tolerance) {}
 
-    void RecordIfDifferent(EDifference kind, const std::string& where, float student, float reference) {
-        if (!Agree(student, reference, m_dTolerance))
+    void RecordIfDifferent(EDifference kind, const std::string& where, float student, float reference,
+                           double floor = 0.0) {
+        if (!Agree(student, reference, m_dTolerance, floor))
             m_Differences.push_back(
                 {kind, where, ShortestText(student), ShortestText(reference), student, reference});
     }
@@ -150,8 +147,7 @@ public:
         else if (sameSize && reference.m_nSolveCode == SOLVE_OK)
             for (std::size_t k = 0; k < reference.m_Probabilities.size(); ++k) {
                 const float s = student.m_Probabilities[k], r = reference.m_Probabilities[k];
-                if (std::fabs(s) >= kNegligibleProbability || std::fabs(r) >= kNegligibleProbability)
-                    RecordIfDifferent(EDifference::Probability, 'p' + std::to_string(k), s, r);
+                RecordIfDifferent(EDifference::Probability, 'p' + std::to_string(k), s, r, solver::kCompareFrom);
             }
 
         for (const CWorkResults::CChar& r : reference.m_Characteristics) {

@@ -47,7 +47,7 @@ struct CWorkDifference {
 // number, and its coefficient (not for a cell empty in both); then the results: a student's failed solve,
 // every probability (when the sizes agree and the reference solved; two below 1e-30 agree), every
 // characteristic of the reference by name (missing, or a different value or failure). Numbers agree
-// within the relative `tolerance`.
+// within the relative `tolerance` of the reference's value (solver::Agree).
 std::vector<CWorkDifference> CompareWorks(const CProject& student, const CWorkResults& studentResults,
                                           const CProject& reference, const CWorkResults& referenceResults,
                                           double tolerance);

@@ -3,6 +3,7 @@
 #include "DiagramLayout.h"
 #include "Model.h"
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -23,6 +24,18 @@ inline void Tie(CModel& model, std::uint16_t i, std::uint16_t j, int element, fl
     model.SetCellElement(i, j, element);
     model.SetCoefficient(i, j, coefficient);
     model.SetRate(i, j, model.GetElement(element)->GetValue());
+}
+
+// A queue typed as a student types it, n states: la from k to k + 1, mu from k + 1 to k weighted by
+// the busy servers, min(k + 1, servers); every cell tied to its element.
+inline void BuildTypedQueue(CModel& model, std::uint16_t n, unsigned servers) {
+    model.SetSize(n);
+    NameElements(model, {{"la", 1.0f}, {"mu", 2.0f}});
+    for (std::uint16_t k = 0; k + 1 < n; ++k) {
+        Tie(model, k, k + 1, 0);
+        Tie(model, k + 1, k, 1, float(std::min<unsigned>(k + 1, servers)));
+    }
+    model.m_bMatrixEntered = true;
 }
 
 // Two single-server stations in a row, K1 and K2 places: state (n1, n2) is n1 * (K2 + 1) + n2.

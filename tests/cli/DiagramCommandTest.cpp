@@ -30,6 +30,17 @@ TEST(DiagramCommand, DotHasAnEdgePerCellLabelledWithItsText) {
                                    "}\n");
 }
 
+TEST(DiagramCommand, ShadedDotFillsEachStateByItsProbability) {
+    CTempDir dir;
+    const std::string work = SaveMm1k(dir, 2); // p = 4/7, 2/7, 1/7: the last a quarter of the first
+    ASSERT_EQ(RunArgs({"diagram", work, "-o", (dir / "g.dot").string(), "--shade"}).m_nStatus, kExitOk);
+    const std::string dot = Read(dir / "g.dot");
+    EXPECT_NE(dot.find("  0 [label=\"0\", style=filled, fillcolor=\"#4678cd\"];\n"), std::string::npos)
+        << dot;
+    EXPECT_NE(dot.find("  2 [label=\"2\", style=filled, fillcolor=\"#d1ddf3\"];\n"), std::string::npos)
+        << dot;
+}
+
 TEST(DiagramCommand, LargeChainNeedsAStateToDrawAround) {
     CTempDir dir;
     const std::string work = SaveLargeChain(dir);
@@ -46,6 +57,13 @@ TEST(DiagramCommand, LargeChainNeedsAStateToDrawAround) {
         dot.find("  999 [label=\"999\"];\n  1000 [label=\"1000\"];\n  1001 [label=\"1001\"];\n  999 -> 1000"),
         std::string::npos);
     EXPECT_EQ(dot.find("998"), std::string::npos);
+
+    // A deep neighbourhood keeps the nearest states that may be drawn, and says so.
+    const CResult deep =
+        RunArgs({"diagram", work, "-o", (dir / "d.dot").string(), "--around", "1000", "--depth", "80"});
+    EXPECT_EQ(deep.m_nStatus, kExitOk);
+    EXPECT_NE(deep.m_Err.find("ближайшие"), std::string::npos);
+    EXPECT_EQ(Lines(Read(dir / "d.dot")).size(), 3u + 100 + 198);
 }
 
 TEST(DiagramCommand, RefusesWhatItCannotDraw) {

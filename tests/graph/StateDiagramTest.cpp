@@ -18,24 +18,13 @@ namespace {
 
 using namespace diagram;
 
-// M/M/1/3 as a student types it: la above the diagonal, mu below, both tied to their elements.
-void BuildMm13(CModel& model) {
-    model.SetSize(4);
-    NameElements(model, {{"la", 1.0f}, {"mu", 2.0f}});
-    for (std::uint16_t k = 0; k < 3; ++k) {
-        Tie(model, k, k + 1, 0);
-        Tie(model, k + 1, k, 1);
-    }
-    model.m_bMatrixEntered = true;
-}
-
 int Count(const std::vector<std::string>& ops, const std::string& op) {
     return int(std::count(ops.begin(), ops.end(), op));
 }
 
 TEST(StateDiagram, DotNamesEveryStateAndEveryCell) {
     CModel model;
-    BuildMm13(model);
+    BuildTypedQueue(model, 4, 1);
     model.SetCoefficient(2, 1, 2.0f);
     EXPECT_EQ(DotText(WholeChain(model)), "digraph chain {\n"
                                           "  node [shape=circle];\n"
@@ -56,7 +45,7 @@ TEST(StateDiagram, DotNamesEveryStateAndEveryCell) {
 // a birth-death line.
 TEST(StateDiagram, MistypedCellShowsAsAnUnexpectedArrow) {
     CModel model;
-    BuildMm13(model);
+    BuildTypedQueue(model, 4, 1);
     ASSERT_TRUE(IsBirthDeath(WholeChain(model)));
     model.SetRate(0, 2, 0.5f); // meant for (0, 1)
     const CChainGraph graph = WholeChain(model);
@@ -75,7 +64,7 @@ TEST(StateDiagram, MistypedCellShowsAsAnUnexpectedArrow) {
 
 TEST(StateDiagram, BirthDeathChainStandsInOneRowWithItsLabelsApart) {
     CModel model;
-    BuildMm13(model);
+    BuildTypedQueue(model, 4, 1);
     CRecordingSurface measure;
     const CDiagramPicture picture = ComposeDiagram(WholeChain(model), measure);
     EXPECT_EQ(picture.m_ePlacement, EPlacement::Row);
@@ -113,7 +102,7 @@ TEST(StateDiagram, BirthDeathChainStandsInOneRowWithItsLabelsApart) {
 
 TEST(StateDiagram, DrawsACircleAndAnArrowPerStateAndCell) {
     CModel model;
-    BuildMm13(model);
+    BuildTypedQueue(model, 4, 1);
     model.SetCoefficient(2, 1, 2.0f);
     CRecordingSurface surface;
     const CDiagramPicture picture = ComposeDiagram(WholeChain(model), surface);
@@ -157,6 +146,16 @@ TEST(StateDiagram, NeighbourhoodTakesStatesWithinTheDepthEitherWay) {
     EXPECT_EQ(one.m_Transitions.size(), 2u);
     EXPECT_EQ(Neighbourhood(line, 2, 0).m_States, (std::vector<std::uint16_t>{2}));
     EXPECT_TRUE(Neighbourhood(line, 6, 2).m_States.empty());
+    EXPECT_FALSE(one.m_bCut);
+
+    // Deep in a dense chain the neighbourhood keeps the nearest states that may be drawn.
+    CModel dense;
+    BuildRandomChain(dense, 2000);
+    const CChainGraph deep = Neighbourhood(dense, 1000, 20);
+    EXPECT_TRUE(deep.m_bCut);
+    EXPECT_EQ(deep.m_States.size(), kMaxDrawnStates);
+    EXPECT_GE(deep.IndexOf(1000), 0);
+    EXPECT_GE(deep.IndexOf(1001), 0); // one step along the ring
 }
 
 TEST(StateDiagram, RuleWorkWithTwoVariablesStandsOnTheirGrid) {
@@ -201,7 +200,7 @@ TEST(StateDiagram, OtherChainsAreLaidOutByGraphvizWithoutOverlaps) {
 
 TEST(StateDiagram, ShadingFollowsTheProbabilitiesWithALegend) {
     CModel model;
-    BuildMm13(model);
+    BuildTypedQueue(model, 4, 1);
     const float p[] = {8 / 15.0f, 4 / 15.0f, 2 / 15.0f, 1 / 15.0f};
     CRecordingSurface measure;
     CDiagramOptions options;
@@ -219,7 +218,7 @@ TEST(StateDiagram, ShadingFollowsTheProbabilitiesWithALegend) {
 
 TEST(StateDiagram, SvgSurfaceWritesTheShapes) {
     CModel model;
-    BuildMm13(model);
+    BuildTypedQueue(model, 4, 1);
     CSvgSurface surface;
     const CDiagramPicture picture = ComposeDiagram(WholeChain(model), surface);
     DrawDiagram(picture, surface);

@@ -137,7 +137,7 @@ TEST_F(MainFrameTest, EnablingFollowsTheFlags) {
              p.GetModel().SetElementCount(1);
              p.GetModel().SetRate(0, 1, 1.0f);
          },
-         {ID_ELEMENTS, ID_VARIED_ELEMENTS, ID_FORMULA_COUNT}},
+         {ID_ELEMENTS, ID_VARIED_ELEMENTS, ID_FORMULA_COUNT, ID_STATE_DIAGRAM, ID_EQUATIONS}},
         {"sized and entered",
          [](CProject& p) {
              p.GetModel().SetElementCount(1);
@@ -146,7 +146,8 @@ TEST_F(MainFrameTest, EnablingFollowsTheFlags) {
              p.SetCharCount(2);
          },
          {ID_ELEMENTS, ID_MATRIX, ID_VARIED_ELEMENTS, ID_FORMULA_COUNT, ID_FORMULAS, ID_PROBABILITIES, ID_TRANSIENT,
-          ID_ABSORPTION}},
+          ID_ABSORPTION,
+          ID_STATE_DIAGRAM, ID_EQUATIONS}},
         {"formulas entered, not solved",
          [](CProject& p) { p.m_bFormulasEntered = p.m_bVarEntered = true; },
          {}},
@@ -545,9 +546,9 @@ TEST_F(MainFrameTest, MenusCarryEveryCommandInOrder) {
                   Screen("&Данные: &Ввод данных... &Пользователь... &Ввод элементов... &Ввод матрицы... "
                          "&Описание цепи... Пере&создать по правилам - &Варьируемые элементы..."),
                   Screen("Фор&мулы: &Количество формул... &Ввод формул..."),
-                  Screen("&Расчет: &Вероятности... &Формулы... &Варьирование... - &Переходный режим... Вре&мя до поглощения"),
+                  Screen("&Расчет: &Вероятности... &Формулы... &Варьирование... - &Переходный режим... Время до &поглощения"),
                   Screen("&Графики: &График"),
-                  Screen("&Вид: &Панель инструментов &Строка состояния"),
+                  Screen("&Вид: &Панель инструментов &Строка состояния - &Граф состояний &Уравнения Колмогорова"),
                   Screen("&Справка: &Справка - &О программе..."),
               }));
 }
@@ -622,7 +623,8 @@ TEST_F(MainFrameTest, ToolbarButtonsTooltipsAndPrompts) {
                      Screen("Пользователь"), QStringLiteral("|"), Screen("Данные"), Screen("Элементы"),
                      Screen("Матрица"), Screen("Описание цепи"), Screen("Варьируемые элементы"), Screen("Расчет вероятностей"),
                      Screen("Расчет характеристик"), Screen("Варьирование"), Screen("Число формул"),
-                     Screen("Формулы"), QStringLiteral("|"), Screen("График"), Screen("Справка")}));
+                     Screen("Формулы"), QStringLiteral("|"), Screen("График"), Screen("Граф состояний"),
+                     Screen("Справка")}));
     EXPECT_EQ(frame->ToolBar()->iconSize(), QSize(32, 32));
     // Each button wears the picture of its name from resources/icons once that picture exists.
     for (const CCommandInfo& command : CommandTable()) {

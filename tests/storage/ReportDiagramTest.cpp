@@ -10,18 +10,6 @@
 
 namespace {
 
-// M/M/1/2 typed with its elements: la = 1, mu = 2.
-void BuildMm12(CProject& project) {
-    CModel& model = project.GetModel();
-    model.SetSize(3);
-    NameElements(model, {{"la", 1.0f}, {"mu", 2.0f}});
-    for (std::uint16_t k = 0; k < 2; ++k) {
-        Tie(model, k, k + 1, 0);
-        Tie(model, k + 1, k, 1);
-    }
-    model.m_bMatrixEntered = true;
-}
-
 int Count(const std::string& text, const std::string& what) {
     int n = 0;
     for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
@@ -34,7 +22,7 @@ const std::string kEquationsHeading = Utf8ToCp1251("<H3 ALIGN=LEFT>Уравне�
 
 TEST(ReportDiagram, SectionsHoldThePictureAndTheEquations) {
     CProject project;
-    BuildMm12(project);
+    BuildTypedQueue(project.GetModel(), 3, 1);
     CReportSections both;
     both.m_bMatrix = true;
     both.m_bDiagram = both.m_bEquations = true;
@@ -81,7 +69,7 @@ TEST(ReportDiagram, LargeChainIsNotDrawnAndNoMatrixSaysSo) {
 
 TEST(ReportDiagram, NeverOfferedByDefault) {
     CProject project;
-    BuildMm12(project);
+    BuildTypedQueue(project.GetModel(), 3, 1);
     ASSERT_EQ(project.GetModel().Solve(), SOLVE_OK);
     const CReportSections sections = DefaultReportSections(project);
     EXPECT_FALSE(sections.m_bDiagram);

@@ -36,9 +36,12 @@ constexpr CCommandInfo kCommands[] = {
     {ID_TRANSIENT, "&Переходный режим...",
      "Вероятности состояний и характеристики во времени от начального состояния", "Переходный режим",
      nullptr},
-    {ID_ABSORPTION, "Вре&мя до поглощения", "Среднее время до поглощения и вероятности поглощения",
+    {ID_ABSORPTION, "Время до &поглощения", "Среднее время до поглощения и вероятности поглощения",
      "Время до поглощения", nullptr},
     {ID_GRAPH, "&График", "Построить график", "График", "graph"},
+    {ID_STATE_DIAGRAM, "&Граф состояний", "Показать граф состояний цепи", "Граф состояний", "diagram"},
+    {ID_EQUATIONS, "&Уравнения Колмогорова", "Показать уравнения Колмогорова стационарного режима",
+     "Уравнения Колмогорова", nullptr},
     {ID_VIEW_TOOLBAR, "&Панель инструментов", "Показать/спрятать панель инструментов", "Toggle ToolBar",
      nullptr},
     {ID_VIEW_STATUS_BAR, "&Строка состояния", "Показать/спрятать строку состояния", "Toggle StatusBar",
@@ -65,7 +68,8 @@ constexpr int kToolbar[] = {
     ID_PROBABILITIES, ID_CHARACTERISTICS,
     ID_VARIATION,     ID_FORMULA_COUNT,
     ID_FORMULAS,      0,
-    ID_GRAPH,         ID_HELP_CONTENTS,
+    ID_GRAPH,         ID_STATE_DIAGRAM,
+    ID_HELP_CONTENTS,
 };
 
 constexpr int kFileMenu[] = {
@@ -74,7 +78,7 @@ constexpr int kDataMenu[] = {ID_DATA,  ID_USER_INFO, ID_ELEMENTS, ID_MATRIX, ID_
 constexpr int kFormulaMenu[] = {ID_FORMULA_COUNT, ID_FORMULAS};
 constexpr int kComputeMenu[] = {ID_PROBABILITIES, ID_CHARACTERISTICS, ID_VARIATION, 0, ID_TRANSIENT, ID_ABSORPTION};
 constexpr int kGraphMenu[] = {ID_GRAPH};
-constexpr int kViewMenu[] = {ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR};
+constexpr int kViewMenu[] = {ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR, 0, ID_STATE_DIAGRAM, ID_EQUATIONS};
 constexpr int kHelpMenu[] = {ID_HELP_CONTENTS, 0, ID_APP_ABOUT};
 
 const CMenuInfo kMenus[] = {
@@ -138,6 +142,9 @@ bool IsCommandEnabled(int id, const CProject& project, bool entryWindowsClosed) 
     case ID_TRANSIENT:
     case ID_ABSORPTION:
         return model.m_bSizeSet && model.m_bMatrixEntered;
+    case ID_STATE_DIAGRAM:
+    case ID_EQUATIONS:
+        return model.m_bMatrixEntered;
     default:
         return true;
     }
@@ -157,6 +164,10 @@ CWindowCommand WindowCommandOf(int id) {
         return {EWindowRule::AlwaysNew, "Результаты варьирования"};
     case ID_GRAPH:
         return {EWindowRule::BringForward, "Графики характеристик"};
+    case ID_STATE_DIAGRAM:
+        return {EWindowRule::BringForward, "Граф состояний"};
+    case ID_EQUATIONS:
+        return {EWindowRule::BringForward, "Уравнения Колмогорова"};
     default:
         return {EWindowRule::None, nullptr};
     }

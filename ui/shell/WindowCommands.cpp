@@ -1,9 +1,11 @@
 #include "App.h"
 
 #include "Commands.h"
+#include "DiagramWnd.h"
 #include "EnterFormulasWnd.h"
 #include "EnterItemsWnd.h"
 #include "EnterMatrixWnd.h"
+#include "EquationsWnd.h"
 #include "GraphWnd.h"
 #include "MainFrame.h"
 #include "ReportDlg.h"
@@ -49,5 +51,15 @@ void BindWindowCommands(CMainFrame& frame, CProject& project) {
     QObject::connect(&frame, &CMainFrame::ProjectReplaced, &frame, [] {
         if (CGraficsWnd* window = FindGraphWindow())
             window->OnProjectReplaced();
+    });
+
+    // The state diagram and the equations: they show the work loaded now.
+    frame.SetCommandHandler(ID_STATE_DIAGRAM, [&frame, &project] { OpenDiagramWindow(project, &frame); });
+    frame.SetCommandHandler(ID_EQUATIONS, [&frame, &project] { OpenEquationsWindow(project, &frame); });
+    QObject::connect(&frame, &CMainFrame::ProjectReplaced, &frame, [] {
+        if (CDiagramWnd* window = FindDiagramWindow())
+            window->Rebuild(true);
+        if (CEquationsWnd* window = FindEquationsWindow())
+            window->Rebuild();
     });
 }
