@@ -3,6 +3,7 @@
 #include "Cli.h"
 #include "CliLoad.h"
 
+#include "Cp1251.h"
 #include "JsonWriter.h"
 #include "NumberText.h"
 #include "Transient.h"
@@ -18,14 +19,6 @@
 namespace cli {
 
 namespace {
-
-// A state number: digits only.
-bool ParseState(const std::string& text, std::size_t& state) {
-    if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos)
-        return false;
-    state = static_cast<std::size_t>(std::stoul(text));
-    return true;
-}
 
 std::string CsvNumber(double value) {
     return std::isfinite(value) ? ShortestText(value) : std::string();
@@ -47,9 +40,6 @@ int CliTransient(const std::vector<std::string>& args, CCliIo& io) {
         return UsageError(io, "transient", "не указано начальное состояние (--from)");
     if (range == options.m_Values.end())
         return UsageError(io, "transient", "не указаны моменты времени (--t ОТ:ДО:ШАГ)");
-    std::size_t state = 0;
-    if (!ParseState(from->second, state))
-        return UsageError(io, "transient", "начальное состояние задается номером, а не " + from->second);
     const std::string& t = range->second;
     const std::size_t colon1 = t.find(':'),
                       colon2 = colon1 == std::string::npos ? colon1 : t.find(':', colon1 + 1);
@@ -69,10 +59,12 @@ int CliTransient(const std::vector<std::string>& args, CCliIo& io) {
         return kExitFile;
     CProject& project = loaded.m_Project;
     const std::size_t n = project.GetModel().GetSize();
-    if (state >= n)
+    std::size_t state = 0;
+    if (!transient::ParseStartState(Utf8ToCp1251(from->second), project.m_StateLabels, n, state))
         return UsageError(io, "transient",
                           Utf8(transient::texts::kStateOutOfRange) + ": " + from->second + " (состояния 0.." +
-                              std::to_string(n - 1) + ")");
+                              std::to_string(n - 1) +
+                              (project.m_StateLabels.empty() ? ")" : " или их метки)"));
     transient::CGenerator q;
     if (!FormWorkChain(project, q, io))
         return kExitComputation;

@@ -207,6 +207,24 @@ bool ParseTypedNumber(const std::string& text, double& value) {
     return std::isfinite(value);
 }
 
+bool ParseStartState(const std::string& text, const std::vector<std::string>& labels, std::size_t n,
+                     std::size_t& state) {
+    const std::size_t first = text.find_first_not_of(' '), last = text.find_last_not_of(' ');
+    if (first == std::string::npos)
+        return false;
+    const std::string name = text.substr(first, last - first + 1);
+    if (name.size() <= 9 && name.find_first_not_of("0123456789") == std::string::npos) {
+        state = static_cast<std::size_t>(std::stoul(name));
+        return state < n;
+    }
+    for (std::size_t k = 0; k < labels.size() && k < n; ++k)
+        if (labels[k] == name) {
+            state = k;
+            return true;
+        }
+    return false;
+}
+
 ETimesOutcome MakeTimes(double from, double to, double step, std::vector<double>& times) {
     times.clear();
     if (!std::isfinite(from) || !std::isfinite(to) || !std::isfinite(step))

@@ -32,6 +32,11 @@ ETimesOutcome MakeTimes(double from, double to, double step, std::vector<double>
 // and finite; false for anything else.
 bool ParseTypedNumber(const std::string& text, double& value);
 
+// The initial state as the user names it (cp1251): its number, or in a work built from rules its label
+// as the work shows it ("n1=0, n2=1", blanks around it ignored). False when no state of the n is meant.
+bool ParseStartState(const std::string& text, const std::vector<std::string>& labels, std::size_t n,
+                     std::size_t& state);
+
 // The Poisson probabilities e^-lambda lambda^k / k! for k in [m_nLeft, m_nLeft + m_Weights.size()),
 // normalised to sum to 1; the probability left outside the range is at most the asked tolerance.
 struct SPoissonWeights {

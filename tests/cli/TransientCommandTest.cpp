@@ -106,6 +106,18 @@ TEST(TransientCommand, BadArgumentsExitWithUsage) {
               kExitFile);
 }
 
+// A work built from rules names its initial state by its label as well as by its number.
+TEST(TransientCommand, RuleWorkStartsFromALabel) {
+    const std::string file = Example("rules/tandem.qvl");
+    const CResult byLabel = RunArgs({"transient", file, "--from", "n1=0, n2=1", "--t", "0:1:1", "--json"});
+    ASSERT_EQ(byLabel.m_nStatus, kExitOk) << byLabel.m_Err;
+    const CResult byNumber = RunArgs({"transient", file, "--from", "1", "--t", "0:1:1", "--json"});
+    ASSERT_EQ(byNumber.m_nStatus, kExitOk);
+    EXPECT_EQ(byLabel.m_Out, byNumber.m_Out);
+    EXPECT_EQ(tinyjson::Parse(byLabel.m_Out)["probabilities"][0][1].m_dNumber, 1.0);
+    EXPECT_EQ(RunArgs({"transient", file, "--from", "n1=9, n2=9", "--t", "0:1:1"}).m_nStatus, kExitUsage);
+}
+
 TEST(AbsorbCommand, DuplexMeanTimeAndItsRefusals) {
     CTempDir dir;
     const CResult r = RunArgs({"absorb", SaveDuplex(dir, 0.01f, 1.0f), "--json"});

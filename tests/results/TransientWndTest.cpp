@@ -44,11 +44,12 @@ TEST(TransientLogic, TypedFieldsAreCheckedAgainstTheChain) {
         {"0", "0", "1", "0,25", 5}, {"1", "0.5", "0.5", "1", 1}, {"2", "0", "1", "0.5", 0},
         {"x", "0", "1", "0.5", 0},  {"0", "0", "1", "0", 0},     {"0", "1", "0", "0.5", 0},
         {"0", "-1", "1", "0.5", 0}, {"0", "0", "1e9", "1", 0},   {"0", "a", "1", "1", 0},
-        {"1.5", "0", "1", "1", 0},
+        {"1.5", "0", "1", "1", 0},  {"n=1", "0", "1", "1", 2},   {" n=0 ", "0", "1", "1", 2},
+        {"n=2", "0", "1", "1", 0},
     };
     for (const SCase& c : cases) {
         const transientui::SParsedInput input =
-            transientui::ParseInput(c.m_pState, c.m_pFrom, c.m_pTo, c.m_pStep, 2, {});
+            transientui::ParseInput(c.m_pState, c.m_pFrom, c.m_pTo, c.m_pStep, {"n=0", "n=1"}, 2, {});
         EXPECT_EQ(input.m_Settings.has_value(), c.m_nPoints > 0) << c.m_pState << ' ' << c.m_pStep;
         EXPECT_EQ(input.m_Times.size(), c.m_nPoints) << c.m_pState << ' ' << c.m_pStep;
         EXPECT_EQ(input.m_strError.empty(), c.m_nPoints > 0);

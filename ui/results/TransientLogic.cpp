@@ -23,11 +23,11 @@ std::string Number(double value, bool exact = false) {
 } // namespace
 
 SParsedInput ParseInput(const std::string& state, const std::string& from, const std::string& to,
-                        const std::string& step, std::size_t n, const transient::STransientSettings& base) {
+                        const std::string& step, const std::vector<std::string>& labels, std::size_t n,
+                        const transient::STransientSettings& base) {
     SParsedInput out;
-    double start = 0;
-    if (!transient::ParseTypedNumber(state, start) || start < 0 || start != std::floor(start) ||
-        start >= static_cast<double>(n)) {
+    std::size_t start = 0;
+    if (!transient::ParseStartState(Utf8ToCp1251(state), labels, n, start)) {
         out.m_strError =
             std::string(transient::texts::kStateOutOfRange.View()) + " (0.." + std::to_string(n - 1) + ")";
         return out;
@@ -45,6 +45,7 @@ SParsedInput ParseInput(const std::string& state, const std::string& from, const
     }
     transient::STransientSettings settings = base;
     settings.m_nStart = static_cast<std::uint16_t>(start);
+    settings.m_strStartLabel = start < labels.size() ? labels[start] : std::string();
     settings.m_dFrom = bounds[0];
     settings.m_dTo = bounds[1];
     settings.m_dStep = bounds[2];

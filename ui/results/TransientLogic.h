@@ -15,15 +15,17 @@ class CProject;
 // The plain steps of the transient and absorption windows.
 namespace transientui {
 
-// The fields as typed (UTF-8 as shown; a decimal comma reads as the point) checked against a chain of
-// n states: the settings to compute with and their time points, or the message that names the fault.
+// The fields as typed (UTF-8 as shown; a decimal comma reads as the point; the state by its number or,
+// in a rule work, its label) checked against a chain of n states with those labels (or none): the
+// settings to compute with and their time points, or the message that names the fault.
 struct SParsedInput {
     std::optional<transient::STransientSettings> m_Settings;
     std::vector<double> m_Times;
     std::string m_strError; // cp1251
 };
 SParsedInput ParseInput(const std::string& state, const std::string& from, const std::string& to,
-                        const std::string& step, std::size_t n, const transient::STransientSettings& base);
+                        const std::string& step, const std::vector<std::string>& labels, std::size_t n,
+                        const transient::STransientSettings& base);
 
 // Everything a computation gives the window: p(t), the characteristics on it, and the stationary values
 // (when the chain has one stationary distribution) for the dashed lines.

@@ -128,7 +128,8 @@ CTransientWnd::CTransientWnd(CProject& project, QWidget* parent) : QDialog(paren
     setWindowTitle(U(kTitle));
     setAttribute(Qt::WA_DeleteOnClose);
     const transient::STransientSettings& s = project.m_TransientSettings;
-    m_pState = new QLineEdit(QString::number(s.m_nStart), this);
+    m_pState = new QLineEdit(
+        s.m_strStartLabel.empty() ? QString::number(s.m_nStart) : ScreenText(s.m_strStartLabel), this);
     m_pFrom = new QLineEdit(NumberField(s.m_dFrom), this);
     m_pTo = new QLineEdit(NumberField(s.m_dTo), this);
     m_pStep = new QLineEdit(NumberField(s.m_dStep), this);
@@ -237,7 +238,7 @@ void CTransientWnd::OnCompute() {
     const std::size_t n = m_Project.GetModel().GetSize();
     transientui::SParsedInput input = transientui::ParseInput(
         m_pState->text().toStdString(), m_pFrom->text().toStdString(), m_pTo->text().toStdString(),
-        m_pStep->text().toStdString(), n, m_Project.m_TransientSettings);
+        m_pStep->text().toStdString(), m_Project.m_StateLabels, n, m_Project.m_TransientSettings);
     if (!input.m_Settings) {
         MessageSink().Error(input.m_strError);
         return;
