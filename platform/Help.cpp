@@ -7,7 +7,10 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <QResource>
+#include <QScreen>
 #include <QTextBrowser>
+
+#include <algorithm>
 
 #include "CpLiteral.h"
 #include "HelpTopics.h"
@@ -72,6 +75,25 @@ QUrl HelpTopicUrl(const char* topic) {
     return QUrl(QStringLiteral("qrc:") + kHelpRoot + QLatin1Char('/') + text);
 }
 
+namespace {
+
+// The viewer's frame beside its owner's, to the right where the screen has room, else to the left, so
+// that it does not cover the window the user asked from; where neither side has room it stays put.
+void PlaceBeside(QWidget* viewer, const QWidget* owner) {
+    if (!owner || !owner->isVisible() || !owner->screen())
+        return;
+    const QRect area = owner->screen()->availableGeometry();
+    const QRect beside = owner->frameGeometry();
+    const QSize size = viewer->frameGeometry().size();
+    const int top = std::clamp(beside.top(), area.top(), std::max(area.top(), area.bottom() - size.height() + 1));
+    if (beside.right() + size.width() <= area.right())
+        viewer->move(beside.right() + 1, top);
+    else if (beside.left() - size.width() >= area.left())
+        viewer->move(beside.left() - size.width(), top);
+}
+
+} // namespace
+
 void ShowHelpTopic(QWidget* owner, const char* topic) {
     const QString resource = QLatin1Char(':') + kHelpRoot + QLatin1Char('/') + PageOf(topic);
     if (!RegisterHelpFile() || !QFile::exists(resource)) {
@@ -84,10 +106,12 @@ void ShowHelpTopic(QWidget* owner, const char* topic) {
     QWidget* parent = owner ? owner->window() : nullptr;
     if (!g_pViewer) {
         g_pViewer = new CHelpViewer(parent);
+        PlaceBeside(g_pViewer, parent);
     } else if (g_pViewer->parentWidget() != parent) {
         const QRect geometry = g_pViewer->geometry();
         g_pViewer->setParent(parent, Qt::Window);
         g_pViewer->setGeometry(geometry);
+        PlaceBeside(g_pViewer, parent);
     }
     g_pViewer->ShowTopic(HelpTopicUrl(topic));
 }

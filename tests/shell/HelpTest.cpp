@@ -55,6 +55,17 @@ TEST_F(HelpTest, EveryTopicOpensItsPageAtItsAnchor) {
     EXPECT_EQ(owner.findChildren<CHelpViewer*>().size(), 1);
 }
 
+// The viewer opens beside the window that asked, not over it.
+TEST_F(HelpTest, ViewerOpensBesideTheWindowThatAsked) {
+    owner.setGeometry(20, 40, 120, 100); // room on its right on the small test screen
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
+    ShowHelpTopic(&owner, helptopic::kDataDlg);
+    CHelpViewer* viewer = CHelpViewer::Current();
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_FALSE(viewer->frameGeometry().intersects(owner.frameGeometry()))
+        << viewer->frameGeometry().x() << "," << viewer->frameGeometry().y();
+}
+
 TEST_F(HelpTest, DefaultTopicAndCurrentDirectoryLeftAlone) {
     QTemporaryDir elsewhere;
     const QString before = QDir::currentPath();
