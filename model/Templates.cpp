@@ -377,7 +377,10 @@ bool InRange(const CTemplateParam& param, double value) {
         return false;
     if (param.m_bInteger)
         return value >= param.m_dMin && value == std::floor(value);
-    return value > param.m_dMin;
+    // The work holds its values in single precision: a value that becomes the bound (1e-46 becomes 0)
+    // or overflows there is not the value typed.
+    const float held = static_cast<float>(value);
+    return value > param.m_dMin && std::isfinite(held) && double(held) > param.m_dMin;
 }
 
 bool IsBlank(char c) {

@@ -23,6 +23,8 @@ inline constexpr auto kSolveUpdateFailed = CP("Ошибка при обновл�
 // Sweep failures, as the variation results window and the batch tool report them.
 inline constexpr auto kSweepFailed = CP("Ошибка варьирования");
 inline constexpr auto kSweepArithmeticFailure = CP("Произошло деление на ноль при расчете характеристик");
+// A plot asked of a work that holds no accepted sweep: there is nothing to draw.
+inline constexpr auto kNoAcceptedSweep = CP("Нет результатов варьирования: графики строятся по ним");
 
 // What the values view and the batch tool show instead of a characteristic's value that failed.
 inline constexpr std::string_view kValueError = "Error";

@@ -100,6 +100,9 @@ TEST(TemplateCommand, BadInputWritesNothing) {
          "mu (интенсивность обслуживания одним каналом) должен быть "
          "числом больше 0"},
         {{"template", "mmck", "--mu", "1e400", "-o", out}, "не больше 1000000"},
+        // Above 0, but 0 once held in single precision.
+        {{"template", "mmck", "--la", "1e-46", "-o", out},
+         "la (интенсивность потока заявок) должен быть числом больше 0"},
         {{"template", "mmck", "--c", "11", "-o", out},
          "Параметр c (число каналов) не может быть больше параметра K"},
         {{"template", "breakdown", "--K", "1000", "-o", out},
