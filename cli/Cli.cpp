@@ -1,6 +1,7 @@
 #include "Cli.h"
 #include "CliJson.h"
 #include "CliLoad.h"
+#include "TerminalText.h"
 
 #include "AxisSettings.h"
 #include "Cp1251.h"
@@ -175,9 +176,9 @@ void PrintAxis(std::ostream& out, const char* name, const CAxisSettings& axis) {
         << (axis.m_bAutoFont ? std::string("авто") : std::to_string(axis.m_nFontSize));
     // The options beyond the classic picture, where set.
     if (!axis.m_strTitle.empty())
-        out << ", заголовок \"" << Utf8(axis.m_strTitle) << '"';
+        out << ", заголовок \"" << cli::TerminalText(axis.m_strTitle) << '"';
     if (!axis.m_strElement.empty())
-        out << ", подписи по значениям " << Utf8(axis.m_strElement);
+        out << ", подписи по значениям " << cli::TerminalText(axis.m_strElement);
     if (axis.m_bLog)
         out << ", логарифмическая шкала";
     if (axis.m_bFromZero)
@@ -302,9 +303,9 @@ int CliInfo(const std::vector<std::string>& args, CCliIo& io) {
     std::ostream& out = io.m_Out;
     const std::uint16_t n = model.GetSize();
 
-    out << "Файл: " << options.m_Positional[0] << '\n';
-    out << "Студент: " << Utf8(project.m_strSurname) << ' ' << Utf8(project.m_strName) << ", группа "
-        << Utf8(project.m_strGroup) << ", дата " << Utf8(project.m_strDate) << '\n';
+    out << "Файл: " << cli::TerminalBytes(options.m_Positional[0]) << '\n';
+    out << "Студент: " << cli::TerminalText(project.m_strSurname) << ' ' << cli::TerminalText(project.m_strName) << ", группа "
+        << cli::TerminalText(project.m_strGroup) << ", дата " << cli::TerminalText(project.m_strDate) << '\n';
     out << "Размеры: состояний " << n << ", элементов " << model.GetElementCount() << ", характеристик "
         << project.m_nCharCount << ", графиков " << project.m_nGraphCount << ", шагов " << project.m_nSteps
         << " (не более " << project.m_nMaxSteps << ")\n";
@@ -319,7 +320,7 @@ int CliInfo(const std::vector<std::string>& args, CCliIo& io) {
     out << "Элементы:\n";
     for (std::uint16_t k = 0; k < model.GetElementCount(); ++k)
         if (const CElement* element = model.GetElement(k))
-            out << "  " << Utf8(element->GetName()) << " = " << Number(element->GetValue(), "%6.4f", false) << '\n';
+            out << "  " << cli::TerminalText(element->GetName()) << " = " << Number(element->GetValue(), "%6.4f", false) << '\n';
 
     out << "Матрица интенсивностей (внедиагональные ячейки, кроме пустых; \"x\" - коэффициент):\n";
     for (std::uint16_t i = 0; i < n; ++i) {
@@ -332,7 +333,7 @@ int CliInfo(const std::vector<std::string>& args, CCliIo& io) {
             if (tie == -1)
                 out << Number(rate, "%.4f", false);
             else if (model.GetElement(tie))
-                out << Utf8(model.GetCellElementName(i, j));
+                out << cli::TerminalText(model.GetCellElementName(i, j));
             else
                 out << "элемент " << tie << " (нет в списке)";
             const float coefficient = model.GetCoefficient(i, j);
@@ -353,7 +354,7 @@ int CliInfo(const std::vector<std::string>& args, CCliIo& io) {
     out << "Характеристики (формула, значение):\n";
     for (unsigned k = 0; k < project.m_nCharCount; ++k)
         if (const CCharacteristic* c = project.GetCharacteristic(k))
-            out << "  " << Utf8(c->GetName()) << " = " << Utf8(c->GetFormula()) << "  [" << Number(c->GetValue(), "%6.4f", false)
+            out << "  " << cli::TerminalText(c->GetName()) << " = " << cli::TerminalText(c->GetFormula()) << "  [" << Number(c->GetValue(), "%6.4f", false)
                 << "]\n";
 
     if (project.m_pVarSettings) {
@@ -361,7 +362,7 @@ int CliInfo(const std::vector<std::string>& args, CCliIo& io) {
         for (std::size_t j = 0; j < project.m_pVarSettings->size(); ++j) {
             const CVarSetting& s = (*project.m_pVarSettings)[j];
             const CElement* element = model.GetElement(static_cast<std::int32_t>(j));
-            out << "  " << (element ? Utf8(element->GetName()) : "элемент " + std::to_string(j)) << ": "
+            out << "  " << (element ? cli::TerminalText(element->GetName()) : "элемент " + std::to_string(j)) << ": "
                 << Number(s.m_fInitial, "%.4f", false) << ", " << Number(s.m_fStep, "%.4f", false) << ", "
                 << Number(s.m_fSaved, "%.4f", false) << '\n';
         }
@@ -379,7 +380,7 @@ int CliInfo(const std::vector<std::string>& args, CCliIo& io) {
         const CGraph* g = project.GetGraph(k);
         if (!g)
             continue;
-        out << "  " << Utf8(g->GetDisplayName());
+        out << "  " << cli::TerminalText(g->GetDisplayName());
         if (g->m_pCharacteristic)
             out << " (характеристика " << project.IndexOfCharacteristic(g->m_pCharacteristic) << ')';
         out << ": линия " << ColourText(g->m_crLine) << " тип " << unsigned(g->m_nLineStyle) << " толщина "

@@ -1,0 +1,29 @@
+#include "TerminalText.h"
+
+#include "Cp1251.h"
+
+namespace cli {
+
+std::string TerminalBytes(std::string_view utf8) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string shown;
+    shown.reserve(utf8.size());
+    for (const char c : utf8) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F) {
+            shown += "\\x";
+            shown += kHex[byte >> 4];
+            shown += kHex[byte & 0xF];
+        } else {
+            shown += c;
+        }
+    }
+    return shown;
+}
+
+std::string TerminalText(std::string_view cp1251) {
+    // No multi-byte UTF-8 sequence holds a byte below 0x80, so escaping after the conversion is exact.
+    return TerminalBytes(Cp1251ToUtf8(cp1251));
+}
+
+} // namespace cli
