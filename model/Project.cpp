@@ -108,6 +108,7 @@ void CProject::Reset() {
     m_bVarDone = false;
     m_pVarSettings.reset();
     m_pVarResults.reset();
+    m_KeptBlocks.clear();
     m_nSteps = kDefaultSteps;
     m_nCharCount = 0;
     m_nGraphCount = 0;

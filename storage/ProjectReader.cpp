@@ -6,6 +6,7 @@
 #include "RegularFile.h"
 #include "Serialize.h"
 #include "StorageTexts.h"
+#include "TrailingBlocks.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -51,6 +52,7 @@ struct CFileRecord {
     double m_dYLabelWidth = 0.0;
     std::vector<CGraphRecord> m_Graphs;
     std::uint16_t m_nComputedSteps = kAllStepsComputed; // from the block after the graphs
+    std::vector<CKeptBlock> m_KeptBlocks;
 };
 
 void ReadAxis(CArchiveStream& ar, CAxisSettings& axis) {
@@ -142,13 +144,28 @@ public:
             MessageSink().Error(texts::kFileOpenError);
             return false;
         }
-        // The axis options, when the file has a well-formed block of them; anything else after the
-        // graphs is ignored, as it always was.
-        ReadAxisOptions(m_Ar, file.m_AxisY, file.m_AxisX, file.m_nComputedSteps);
+        // The blocks after the graphs, each to the decoder of its tag; a block this program does not
+        // know, a malformed one and anything that is not a block are ignored, as they always were.
+        for (const trailing::CBlock& block : trailing::ReadBlocks(m_Ar)) {
+            if (block.m_strTag == std::string_view(kAxisOptionsTag, 4)) {
+                CArchiveStream fields(block.m_Raw);
+                if (ReadAxisOptions(fields, file.m_AxisY, file.m_AxisX, file.m_nComputedSteps))
+                    Keep(file, block, AxisOptionsBlock(file.m_AxisY, file.m_AxisX, file.m_nComputedSteps),
+                         kAxisOptionsVersion);
+            }
+        }
         return true;
     }
 
 private:
+    // A block of a later version than `ownVersion` is kept as it was, with `understood`, this
+    // program's block for what it read of it.
+    static void Keep(CFileRecord& file, const trailing::CBlock& block, std::string understood,
+                     std::uint16_t ownVersion) {
+        if (block.m_nVersion > ownVersion)
+            file.m_KeptBlocks.push_back({block.m_strTag, block.m_Raw, std::move(understood)});
+    }
+
     void ReadHeader(CHeaderRecord& h) {
         h.m_nCharCount = m_Ar.ReadWord();
         h.m_bCharCountSet = m_Ar.ReadDword() != 0;
@@ -271,6 +288,7 @@ void Build(CProject& project, const CAxes& axes, CFileRecord& file) {
         characteristic.SetValue(record.m_fValue);
     }
 
+    project.m_KeptBlocks = std::move(file.m_KeptBlocks);
     axes.m_Y = file.m_AxisY;
     axes.m_X = file.m_AxisX;
     axes.m_dYLabelWidth = file.m_dYLabelWidth;

@@ -5,6 +5,7 @@
 #include "ProjectFileDetail.h"
 #include "Serialize.h"
 #include "StorageTexts.h"
+#include "TrailingBlocks.h"
 
 // The data file's writer: the project and the axes as the file holds them.
 
@@ -85,8 +86,8 @@ EWriteResult WriteProject(CArchiveStream& ar, const CProject& project, const CAx
     std::uint16_t computed = kAllStepsComputed;
     if (varDone && project.m_pVarResults->m_nComputedSteps < project.m_pVarResults->m_nSteps)
         computed = project.m_pVarResults->m_nComputedSteps;
-    if (HasAxisOptions(axes.m_Y, axes.m_X, computed))
-        WriteAxisOptions(ar, axes.m_Y, axes.m_X, computed);
+    trailing::WriteBlock(ar, project.m_KeptBlocks, std::string_view(kAxisOptionsTag, 4),
+                         AxisOptionsBlock(axes.m_Y, axes.m_X, computed));
     return EWriteResult::Ok;
 }
 
