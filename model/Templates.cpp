@@ -3,6 +3,7 @@
 #include "Characteristic.h"
 #include "CpLiteral.h"
 #include "Limits.h"
+#include "MessageSink.h"
 #include "NumberText.h"
 #include "Project.h"
 
@@ -405,7 +406,7 @@ std::string ReadTemplateParam(const CTemplateParam& param, std::string_view text
         return Named(param) +
                (param.m_bInteger ? std::string(CP(" должен быть целым числом, а не \""))
                                  : std::string(CP(" должен быть числом, а не \""))) +
-               std::string(text) + "\".";
+               QuotedValue(text) + "\".";
     const double read = DecimalToDouble(typed);
     if (!InRange(param, read))
         return RangeMessage(param);
