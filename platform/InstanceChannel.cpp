@@ -4,7 +4,6 @@
 #include <QElapsedTimer>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QStringDecoder>
 #include <QThread>
 #include <QTimer>
 #include <QtEndian>
@@ -15,9 +14,10 @@
 #include <unistd.h>
 #endif
 
+#include "NativePath.h"
 #include "SingleInstance.h"
 
-// A message is the path's length in UTF-8 bytes (4 bytes, big-endian), then the bytes; the running copy
+// A message is the path's length in bytes (as the system names the file) (4 bytes, big-endian), then the bytes; the running copy
 // answers one byte once it has taken the path.
 namespace {
 
@@ -66,14 +66,13 @@ QString UserTag() {
 #endif
 }
 
-// The path a complete message carries, or empty when it is not one: invalid UTF-8, a NUL, or not
-// absolute.
+// The path a complete message carries, or empty when it is not one: a NUL, or not absolute. The bytes
+// are the file's name as the system gives it, UTF-8 or not.
 QString PathOf(const QByteArray& bytes) {
     if (bytes.contains('\0'))
         return {};
-    QStringDecoder decoder(QStringDecoder::Utf8);
-    const QString text = decoder(bytes);
-    if (decoder.hasError() || !QDir::isAbsolutePath(text))
+    const QString text = nativepath::FromBytes(bytes);
+    if (!QDir::isAbsolutePath(text))
         return {};
     return QDir::cleanPath(text);
 }
@@ -165,7 +164,7 @@ bool CInstanceChannel::SendWorkFile(const QString& absolutePath, int millisecond
 
 bool CInstanceChannel::SendWorkFileTo(const QString& serverName, const QString& absolutePath,
                                       int milliseconds) {
-    const QByteArray bytes = absolutePath.toUtf8();
+    const QByteArray bytes = nativepath::ToBytes(absolutePath);
     if (bytes.isEmpty() || bytes.size() > kMaxPathBytes)
         return false;
     QElapsedTimer timer;

@@ -15,7 +15,7 @@ class QTimer;
 class CInstanceChannel final : public QObject {
     Q_OBJECT
 public:
-    // The longest path a message may carry, in UTF-8 bytes.
+    // The longest path a message may carry, in bytes.
     static constexpr int kMaxPathBytes = 4096;
 
     explicit CInstanceChannel(QObject* parent = nullptr);

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "AxisSettings.h"
+#include "NativePath.h"
 #include "ProjectFile.h"
 #include "RecentFiles.h"
 
@@ -36,7 +37,7 @@ QString RunFileDialog(QWidget* owner, bool save) {
 }
 
 std::filesystem::path FilePath(const QString& name) {
-    return std::filesystem::path(QFile::encodeName(name).toStdString());
+    return nativepath::ToPath(name);
 }
 
 } // namespace
