@@ -14,14 +14,14 @@
 #include <unistd.h>
 #endif
 
+#include "HandoffMessage.h"
 #include "NativePath.h"
 #include "SingleInstance.h"
 
-// A message is the path's length in bytes (as the system names the file) (4 bytes, big-endian), then the bytes; the running copy
-// answers one byte once it has taken the path.
+// A message is as handoff::ParseMessage reads it; the running copy answers one byte once it has taken
+// the path.
 namespace {
 
-constexpr int kHeaderBytes = 4;
 constexpr char kTaken = '\x01';
 // A peer that has not sent its whole message by then is dropped, so that no connection stays open.
 constexpr int kReadLimitMs = 1000;
@@ -64,17 +64,6 @@ QString UserTag() {
 #else
     return qEnvironmentVariable("USERNAME");
 #endif
-}
-
-// The path a complete message carries, or empty when it is not one: a NUL, or not absolute. The bytes
-// are the file's name as the system gives it, UTF-8 or not.
-QString PathOf(const QByteArray& bytes) {
-    if (bytes.contains('\0'))
-        return {};
-    const QString text = nativepath::FromBytes(bytes);
-    if (!QDir::isAbsolutePath(text))
-        return {};
-    return QDir::cleanPath(text);
 }
 
 void Drop(QLocalSocket* socket) {
@@ -123,7 +112,7 @@ void CInstanceChannel::OnNewConnection() {
         }
         ++m_nReading;
         connect(socket, &QObject::destroyed, this, [this] { --m_nReading; });
-        socket->setReadBufferSize(kHeaderBytes + kMaxPathBytes);
+        socket->setReadBufferSize(qint64(handoff::kHeaderBytes + handoff::kMaxPathBytes));
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] { OnReadyRead(socket); });
         QTimer::singleShot(kReadLimitMs, socket, [socket] { Drop(socket); });
         OnReadyRead(socket);
@@ -131,25 +120,17 @@ void CInstanceChannel::OnNewConnection() {
 }
 
 void CInstanceChannel::OnReadyRead(QLocalSocket* socket) {
-    if (socket->bytesAvailable() < kHeaderBytes)
+    const QByteArray received = socket->peek(qint64(handoff::kHeaderBytes + handoff::kMaxPathBytes));
+    const handoff::CMessage message = handoff::ParseMessage(std::string_view(received.constData(), size_t(received.size())));
+    if (message.m_eState == handoff::EMessage::Incomplete)
         return;
-    uchar header[kHeaderBytes];
-    socket->peek(reinterpret_cast<char*>(header), kHeaderBytes);
-    const quint32 length = qFromBigEndian<quint32>(header);
-    if (length == 0 || length > quint32(kMaxPathBytes)) {
-        Drop(socket);
-        return;
-    }
-    if (socket->bytesAvailable() < kHeaderBytes + qint64(length))
-        return;
-    socket->skip(kHeaderBytes);
-    const QString path = PathOf(socket->read(length));
     // One message per connection; whatever follows is not read.
     disconnect(socket, &QLocalSocket::readyRead, this, nullptr);
-    if (path.isEmpty()) {
+    if (message.m_eState == handoff::EMessage::Refused) {
         Drop(socket);
         return;
     }
+    const QString path = QDir::cleanPath(nativepath::FromBytes(QByteArray::fromStdString(message.m_Path)));
     socket->write(&kTaken, 1);
     socket->flush();
     socket->disconnectFromServer();
@@ -164,8 +145,9 @@ bool CInstanceChannel::SendWorkFile(const QString& absolutePath, int millisecond
 
 bool CInstanceChannel::SendWorkFileTo(const QString& serverName, const QString& absolutePath,
                                       int milliseconds) {
-    const QByteArray bytes = nativepath::ToBytes(absolutePath);
-    if (bytes.isEmpty() || bytes.size() > kMaxPathBytes)
+    const QByteArray path = nativepath::ToBytes(absolutePath);
+    const std::string message = handoff::MakeMessage(std::string_view(path.constData(), size_t(path.size())));
+    if (message.empty())
         return false;
     QElapsedTimer timer;
     timer.start();
@@ -183,10 +165,7 @@ bool CInstanceChannel::SendWorkFileTo(const QString& serverName, const QString& 
     // The path goes only to a copy of this user: whoever else listens there gets nothing.
     if (!PeerIsThisUser(socket))
         return false;
-    uchar header[kHeaderBytes];
-    qToBigEndian<quint32>(quint32(bytes.size()), header);
-    socket.write(reinterpret_cast<const char*>(header), kHeaderBytes);
-    socket.write(bytes);
+    socket.write(message.data(), qint64(message.size()));
     while (socket.bytesToWrite() > 0)
         if (!socket.waitForBytesWritten(left()))
             return false;

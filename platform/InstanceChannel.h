@@ -3,6 +3,8 @@
 #include <QObject>
 #include <QString>
 
+#include "HandoffMessage.h"
+
 class QLocalServer;
 class QLocalSocket;
 class QTimer;
@@ -16,7 +18,7 @@ class CInstanceChannel final : public QObject {
     Q_OBJECT
 public:
     // The longest path a message may carry, in bytes.
-    static constexpr int kMaxPathBytes = 4096;
+    static constexpr int kMaxPathBytes = int(handoff::kMaxPathBytes);
 
     explicit CInstanceChannel(QObject* parent = nullptr);
     ~CInstanceChannel() override;
