@@ -128,4 +128,21 @@ TEST(TemplateCommand, AFileThatCannotBeWritten) {
     EXPECT_NE(r.m_Err.find("Не удалось создать файл"), std::string::npos) << r.m_Err;
 }
 
+// A file marked read-only, and a device, are not written over, whoever runs the tool.
+TEST(TemplateCommand, AReadOnlyFileOrADeviceIsNotReplaced) {
+    CTempDir dir;
+    const auto kept = dir / "kept.qvl";
+    WriteBytes(kept, "old");
+    std::filesystem::permissions(kept, std::filesystem::perms::owner_read);
+    const std::pair<std::string, std::string> cases[] = {{kept.string(), "Файл только для чтения"},
+                                                         {"/dev/null", "Невозможно сохранить файл"}};
+    for (const auto& [out, message] : cases) {
+        const CResult r = RunArgs({"template", "mm1k", "-o", out});
+        EXPECT_EQ(r.m_nStatus, kExitFile) << out;
+        EXPECT_NE(r.m_Err.find(message), std::string::npos) << r.m_Err;
+    }
+    EXPECT_EQ(ReadBytes(kept), "old");
+    EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
+}
+
 } // namespace
