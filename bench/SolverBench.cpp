@@ -156,7 +156,7 @@ void RunSweep(benchmark::State& state, solver::EMethod method) {
 
 // The sweep with the Gauss elimination alone, and with the solve users get.
 void BM_Sweep(benchmark::State& state) {
-    RunSweep(state, solver::EMethod::Specified);
+    RunSweep(state, solver::EMethod::Gauss);
 }
 
 void BM_SweepAuto(benchmark::State& state) {

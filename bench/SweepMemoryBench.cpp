@@ -4,6 +4,7 @@
 #include "DenseChain.h"
 #include "Project.h"
 #include "SolverKernel.h"
+#include "SweepSchedule.h"
 #include "ThreadPool.h"
 
 #include <benchmark/benchmark.h>
@@ -49,8 +50,12 @@ void BM_SweepMemory(benchmark::State& state) {
 #endif
         const double beforeSweep = StatusMb("VmRSS");
         ResetPeak();
+        solver::ResetWorkspacePeak();
         benchmark::DoNotOptimize(project.RunSweep());
         const double sweepPeak = StatusMb("VmHWM");
+        // What the solver counts against the sweep's 64 MB budget, and how many steps ran at once.
+        state.counters["counted_peak_MB"] = static_cast<double>(solver::WorkspacePeakBytes()) / (1 << 20);
+        state.counters["steps_at_once"] = sweep::ConcurrentSteps(n, steps, SharedThreadPool().Size());
         const double after = StatusMb("VmRSS");
         state.counters["start_MB"] = start;
         state.counters["solve_peak_MB"] = solvePeak;
@@ -68,6 +73,7 @@ BENCHMARK(BM_SweepMemory)
     ->Args({2000, 20})
     ->Args({1000, 40})
     ->Args({300, 200})
+    ->Args({511, 200})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 

@@ -3,6 +3,9 @@
 #include "CliLoad.h"
 #include "Cp1251.h"
 #include "JsonWriter.h"
+#include "WorkSummary.h"
+
+namespace cli {
 
 namespace {
 
@@ -33,104 +36,80 @@ void Axis(CJsonWriter& json, const char* key, const CAxisSettings& axis) {
 
 } // namespace
 
-void WriteInfoJson(const std::string& file, CLoaded& loaded, std::ostream& out) {
-    const CProject& project = loaded.m_Project;
-    const CModel& model = project.GetModel();
-    const std::uint16_t n = model.GetSize();
+void WriteSummaryJson(const CWorkSummary& summary, std::ostream& out) {
     CJsonWriter json(out);
     json.BeginObject();
-    json.Key("file").String(file);
+    json.Key("file").String(summary.m_strFile);
     json.Key("student").BeginObject();
-    json.Key("surname").String(Utf8(project.m_strSurname));
-    json.Key("name").String(Utf8(project.m_strName));
-    json.Key("group").String(Utf8(project.m_strGroup));
-    json.Key("date").String(Utf8(project.m_strDate));
+    json.Key("surname").String(summary.m_strSurname);
+    json.Key("name").String(summary.m_strName);
+    json.Key("group").String(summary.m_strGroup);
+    json.Key("date").String(summary.m_strDate);
     json.EndObject();
 
-    json.Key("states").Integer(n);
-    json.Key("steps").Integer(project.m_nSteps);
-    json.Key("maxSteps").Integer(project.m_nMaxSteps);
+    json.Key("states").Integer(summary.m_nStates);
+    json.Key("steps").Integer(summary.m_nSteps);
+    json.Key("maxSteps").Integer(static_cast<long long>(summary.m_nMaxSteps));
     json.Key("flags").BeginObject();
-    const std::pair<const char*, bool> flags[] = {
-        {"sizeSet", model.m_bSizeSet},
-        {"elementCountSet", model.m_bElementCountSet},
-        {"matrixEntered", model.m_bMatrixEntered},
-        {"solved", model.m_bSolved},
-        {"charCountSet", project.m_bCharCountSet},
-        {"formulasEntered", project.m_bFormulasEntered},
-        {"charsComputed", project.m_bCharsComputed},
-        {"varEntered", project.m_bVarEntered},
-        {"varDone", project.m_bVarDone},
-        {"varCharsFailed", project.m_bVarCharsFailed},
-    };
-    for (const auto& [name, value] : flags)
-        json.Key(name).Bool(value);
+    for (const CWorkSummary::CFlag& flag : summary.m_Flags)
+        json.Key(flag.m_Key).Bool(flag.m_bValue);
     json.EndObject();
 
     json.Key("elements").BeginArray();
-    for (std::uint16_t k = 0; k < model.GetElementCount(); ++k)
-        if (const CElement* element = model.GetElement(k))
-            json.BeginObject()
-                .Key("name")
-                .String(Utf8(element->GetName()))
-                .Key("value")
-                .Float(element->GetValue(), false)
-                .EndObject();
+    for (const CWorkSummary::CElement& element : summary.m_Elements)
+        json.BeginObject()
+            .Key("name")
+            .String(element.m_strName)
+            .Key("value")
+            .Float(element.m_fValue, false)
+            .EndObject();
     json.EndArray();
 
     // The off-diagonal cells that hold something, in state order, as the text summary lists them.
     json.Key("cells").BeginArray();
-    for (std::uint16_t i = 0; i < n; ++i) {
-        for (std::uint16_t j = 0; j < n; ++j) {
-            if (!IsListedCell(model, i, j))
-                continue;
-            const std::int32_t tie = model.GetCellElement(i, j);
-            json.BeginObject().Key("from").Integer(i).Key("to").Integer(j);
-            json.Key("element");
-            if (tie != -1 && model.GetElement(tie))
-                json.String(Utf8(model.GetCellElementName(i, j)));
-            else
-                json.Null();
-            json.Key("elementIndex").Integer(tie);
-            json.Key("rate").Float(model.GetRate(i, j), false);
-            json.Key("coefficient").Float(model.GetCoefficient(i, j), false);
-            json.EndObject();
-        }
+    for (const CWorkSummary::CCell& cell : summary.m_Cells) {
+        json.BeginObject().Key("from").Integer(cell.m_nFrom).Key("to").Integer(cell.m_nTo);
+        json.Key("element");
+        if (cell.m_strElement)
+            json.String(*cell.m_strElement);
+        else
+            json.Null();
+        json.Key("elementIndex").Integer(cell.m_nElementIndex);
+        json.Key("rate").Float(cell.m_fRate, false);
+        json.Key("coefficient").Float(cell.m_fCoefficient, false);
+        json.EndObject();
     }
     json.EndArray();
 
     json.Key("probabilities");
-    if (const float* p = model.GetProbabilities()) {
+    if (summary.m_Probabilities) {
         json.BeginArray();
-        for (std::uint16_t k = 0; k < n && k < model.m_pProbabilities.size(); ++k)
-            json.Float(p[k], false);
+        for (const float p : *summary.m_Probabilities)
+            json.Float(p, false);
         json.EndArray();
     } else {
         json.Null();
     }
 
     json.Key("characteristics").BeginArray();
-    for (unsigned k = 0; k < project.m_nCharCount; ++k)
-        if (const CCharacteristic* c = project.GetCharacteristic(k))
-            json.BeginObject()
-                .Key("name")
-                .String(Utf8(c->GetName()))
-                .Key("formula")
-                .String(Utf8(c->GetFormula()))
-                .Key("value")
-                .Float(c->GetValue(), false)
-                .EndObject();
+    for (const CWorkSummary::CCharacteristic& c : summary.m_Characteristics)
+        json.BeginObject()
+            .Key("name")
+            .String(c.m_strName)
+            .Key("formula")
+            .String(c.m_strFormula)
+            .Key("value")
+            .Float(c.m_fValue, false)
+            .EndObject();
     json.EndArray();
 
     json.Key("sweep");
-    if (project.m_pVarSettings) {
+    if (summary.m_VarSettings) {
         json.BeginArray();
-        for (std::size_t j = 0; j < project.m_pVarSettings->size(); ++j) {
-            const CVarSetting& s = (*project.m_pVarSettings)[j];
-            const CElement* element = model.GetElement(static_cast<std::int32_t>(j));
+        for (const CWorkSummary::CVarSetting& s : *summary.m_VarSettings) {
             json.BeginObject().Key("element");
-            if (element)
-                json.String(Utf8(element->GetName()));
+            if (s.m_strElement)
+                json.String(*s.m_strElement);
             else
                 json.Null();
             json.Key("initial").Float(s.m_fInitial, false);
@@ -143,61 +122,66 @@ void WriteInfoJson(const std::string& file, CLoaded& loaded, std::ostream& out) 
         json.Null();
     }
     json.Key("sweepResults");
-    if (project.m_pVarResults)
+    if (summary.m_VarResults)
         json.BeginObject()
             .Key("rows")
-            .Integer(project.m_pVarResults->m_nRows)
+            .Integer(summary.m_VarResults->m_nRows)
             .Key("steps")
-            .Integer(project.m_pVarResults->m_nSteps)
+            .Integer(summary.m_VarResults->m_nSteps)
             .EndObject();
     else
         json.Null();
 
     json.Key("graphs").BeginArray();
-    for (int k = 0; k < project.m_nGraphCount; ++k) {
-        const CGraph* g = project.GetGraph(k);
-        if (!g)
-            continue;
-        json.BeginObject().Key("name").String(Utf8(g->GetDisplayName()));
+    for (const CWorkSummary::CGraph& g : summary.m_Graphs) {
+        json.BeginObject().Key("name").String(g.m_strName);
         json.Key("characteristic");
-        if (g->m_pCharacteristic)
-            json.Integer(project.IndexOfCharacteristic(g->m_pCharacteristic));
+        if (g.m_nCharacteristic)
+            json.Integer(*g.m_nCharacteristic);
         else
             json.Null();
-        Colour(json, "lineColor", g->m_crLine);
-        json.Key("lineStyle").Integer(g->m_nLineStyle);
-        json.Key("lineWidth").Integer(g->m_nLineWidth + 1);
-        Colour(json, "markerColor", g->m_crMarker);
-        json.Key("markerType").Integer(g->m_nMarkerType);
-        json.Key("markerSize").Integer(g->m_nMarkerSize);
+        Colour(json, "lineColor", g.m_crLine);
+        json.Key("lineStyle").Integer(g.m_nLineStyle);
+        json.Key("lineWidth").Integer(g.m_nLineWidth);
+        Colour(json, "markerColor", g.m_crMarker);
+        json.Key("markerType").Integer(g.m_nMarkerType);
+        json.Key("markerSize").Integer(g.m_nMarkerSize);
         json.EndObject();
     }
     json.EndArray();
 
     json.Key("axes").BeginObject();
-    Axis(json, "y", loaded.m_AxisY);
-    Axis(json, "x", loaded.m_AxisX);
-    json.Key("yLabelWidth").Number(loaded.m_dYLabelWidth);
+    Axis(json, "y", summary.m_AxisY);
+    Axis(json, "x", summary.m_AxisX);
+    json.Key("yLabelWidth").Number(summary.m_dYLabelWidth);
     json.EndObject();
     json.EndObject();
     json.Finish();
 }
 
-void WriteProbabilitiesJson(const CModel& model, bool hex, std::ostream& out) {
+void WriteProbabilitiesJson(const CModel& model, bool hex, std::ostream& out,
+                            const std::vector<std::string>& labels) {
     CJsonWriter json(out);
     json.BeginObject().Key("probabilities").BeginArray();
     const float* p = model.GetProbabilities();
     for (std::uint16_t k = 0; k < model.GetSize(); ++k)
         json.Float(p[k], hex);
-    json.EndArray().EndObject();
+    json.EndArray();
+    if (!labels.empty()) {
+        json.Key("labels").BeginArray();
+        for (const std::string& label : labels)
+            json.String(Utf8(label));
+        json.EndArray();
+    }
+    json.EndObject();
     json.Finish();
 }
 
-void WriteCharacteristicsJson(const std::vector<CWorkResults::CChar>& characteristics, bool hex,
+void WriteCharacteristicsJson(const std::vector<evaluation::COutcome>& characteristics, bool hex,
                               std::ostream& out) {
     CJsonWriter json(out);
     json.BeginObject().Key("characteristics").BeginArray();
-    for (const CWorkResults::CChar& c : characteristics) {
+    for (const evaluation::COutcome& c : characteristics) {
         json.BeginObject().Key("name").String(Utf8(c.m_strName)).Key("value");
         if (c.m_Value)
             json.Float(*c.m_Value, hex);
@@ -208,3 +192,5 @@ void WriteCharacteristicsJson(const std::vector<CWorkResults::CChar>& characteri
     json.EndArray().EndObject();
     json.Finish();
 }
+
+} // namespace cli

@@ -11,12 +11,16 @@
 
 #include <memory>
 
+namespace cli {
+
+using namespace compare;
+
 namespace {
 
 constexpr double kDefaultTolerance = 1e-4;
 
 // One student's file and what became of it.
-struct CChecked {
+struct CCheckedWork {
     std::string m_strFile;
     bool m_bRead = false;
     std::vector<CWorkDifference> m_Differences;
@@ -55,12 +59,12 @@ void Side(CJsonWriter& json, const char* key, const std::optional<double>& value
         json.Null();
 }
 
-void WriteJson(const std::string& reference, double tolerance, const std::vector<CChecked>& works,
+void WriteJson(const std::string& reference, double tolerance, const std::vector<CCheckedWork>& works,
                std::ostream& out) {
     CJsonWriter json(out);
     json.BeginObject().Key("reference").String(reference).Key("tolerance").Number(tolerance);
     json.Key("works").BeginArray();
-    for (const CChecked& work : works) {
+    for (const CCheckedWork& work : works) {
         json.BeginObject().Key("file").String(work.m_strFile);
         json.Key("verdict").String(!work.m_bRead                ? "unreadable"
                                    : work.m_Differences.empty() ? "agree"
@@ -85,9 +89,9 @@ void WriteJson(const std::string& reference, double tolerance, const std::vector
     json.Finish();
 }
 
-void WriteCsv(const std::vector<CChecked>& works, std::ostream& out) {
+void WriteCsv(const std::vector<CCheckedWork>& works, std::ostream& out) {
     out << "Файл,Итог,Различий,Первые различия\r\n";
-    for (const CChecked& work : works) {
+    for (const CCheckedWork& work : works) {
         std::string first;
         for (std::size_t k = 0; k < work.m_Differences.size() && k < 10; ++k)
             first += (k ? "; " : "") + Utf8(work.m_Differences[k].Text());
@@ -133,14 +137,15 @@ int CliCompare(const std::vector<std::string>& args, CCliIo& io) {
         return kExitFile;
     const CWorkResults referenceResults = ComputeWorkResults(reference->m_Project);
     if (referenceResults.m_nSolveCode != SOLVE_OK) {
-        MessageSink().Error(SolveFailureMessage(referenceResults.m_nSolveCode));
+        MessageSink().Error(
+            SolveFailureMessage(referenceResults.m_nSolveCode, reference->m_Project.GetModel().m_SolveNote));
         io.m_Err << "quanvel-cli: эталон " << referenceFile << " не рассчитывается\n";
         return kExitComputation;
     }
 
-    std::vector<CChecked> works;
+    std::vector<CCheckedWork> works;
     for (std::size_t k = 0; k + 1 < options.m_Positional.size(); ++k) {
-        CChecked& work = works.emplace_back();
+        CCheckedWork& work = works.emplace_back();
         work.m_strFile = options.m_Positional[k];
         std::unique_ptr<CLoaded> student;
         if (!loadAlone(work.m_strFile, student))
@@ -156,13 +161,15 @@ int CliCompare(const std::vector<std::string>& args, CCliIo& io) {
     else if (options.Has("--csv"))
         WriteCsv(works, io.m_Out);
     else
-        for (const CChecked& work : works)
+        for (const CCheckedWork& work : works)
             io.m_Out << work.m_strFile << ": " << work.Verdict() << '\n';
 
     bool unreadable = false, differ = false;
-    for (const CChecked& work : works) {
+    for (const CCheckedWork& work : works) {
         unreadable = unreadable || !work.m_bRead;
         differ = differ || !work.m_Differences.empty();
     }
     return unreadable ? kExitFile : differ ? kExitDiffer : kExitOk;
 }
+
+} // namespace cli

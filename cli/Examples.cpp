@@ -61,7 +61,7 @@ CGraph* NewGraph(CProject& project, std::uint32_t line, std::uint8_t style, std:
 
 void BuildExample(const CExample& example, CProject& project, const CAxes& axes) {
     std::uint8_t code = SOLVE_OK;
-    MakeTemplateWork(*FindTemplate(example.m_Template), example.m_Values, project, code);
+    templates::MakeTemplateWork(*templates::FindTemplate(example.m_Template), example.m_Values, project, code);
     project.SetUserSurname(CP("Иванов"));
     project.SetUserName(CP("Иван"));
     project.SetUserGroup("451");

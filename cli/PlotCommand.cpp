@@ -1,5 +1,6 @@
 // quanvel-cli plot: the graph window's plot area drawn off-screen and encoded by the file's extension.
 #include "Cli.h"
+#include "CliGui.h"
 #include "CliLoad.h"
 
 #include "Cp1251.h"
@@ -8,26 +9,11 @@
 #include "PlotImage.h"
 #include "ValueRows.h"
 
-#include <QGuiApplication>
+#include <string>
 
-#include <cstdlib>
-#include <memory>
+namespace cli {
 
 namespace {
-
-// Text metrics and painting need a GUI application; the batch tool draws off-screen only.
-void EnsureGuiApplication() {
-    if (QGuiApplication::instance())
-        return;
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    // Qt's own diagnostics (a missing runtime folder and the like) are no business of a batch run.
-    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
-    static int argc = 1;
-    static char name[] = "quanvel-cli";
-    static char* argv[] = {name, nullptr};
-    static std::unique_ptr<QGuiApplication> app = std::make_unique<QGuiApplication>(argc, argv);
-}
 
 // "WxH" with both sides from 1 to 16384; false otherwise.
 bool ParseSize(const std::string& text, int& width, int& height) {
@@ -86,3 +72,5 @@ int CliPlot(const std::vector<std::string>& args, CCliIo& io) {
                ? kExitOk
                : kExitFile;
 }
+
+} // namespace cli

@@ -8,6 +8,10 @@
 #include "Templates.h"
 #include "Texts.h"
 
+namespace cli {
+
+using namespace templates;
+
 namespace {
 
 std::string RangeText(const CTemplateParam& param) {
@@ -89,8 +93,10 @@ int CliTemplate(const std::vector<std::string>& args, CCliIo& io) {
     if (!message.empty())
         return UsageError(io, "template", Utf8(message));
     if (code != SOLVE_OK) {
-        MessageSink().Error(SolveFailureMessage(code));
+        MessageSink().Error(SolveFailureMessage(code, fresh.m_Project.GetModel().m_SolveNote));
         return kExitComputation;
     }
     return SaveProject(fresh.m_Project, std::filesystem::path(output), fresh.Axes()) ? kExitOk : kExitFile;
 }
+
+} // namespace cli

@@ -1,10 +1,8 @@
 #include "TerminalText.h"
 
-#include "Cp1251.h"
-
 namespace cli {
 
-std::string TerminalBytes(std::string_view utf8) {
+std::string TerminalText(std::string_view utf8) {
     static constexpr char kHex[] = "0123456789abcdef";
     std::string shown;
     shown.reserve(utf8.size());
@@ -19,11 +17,6 @@ std::string TerminalBytes(std::string_view utf8) {
         }
     }
     return shown;
-}
-
-std::string TerminalText(std::string_view cp1251) {
-    // No multi-byte UTF-8 sequence holds a byte below 0x80, so escaping after the conversion is exact.
-    return TerminalBytes(Cp1251ToUtf8(cp1251));
 }
 
 } // namespace cli

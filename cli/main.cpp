@@ -4,8 +4,8 @@
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
-    CCliIo io{std::cout, std::cerr};
-    const int status = RunCli(args, io);
+    cli::CCliIo io{std::cout, std::cerr};
+    const int status = cli::RunCli(args, io);
     std::cout.flush();
     return status;
 }

@@ -1,5 +1,5 @@
-// Arbitrary bytes after the graphs, read as trailing blocks: the blocks read are a prefix of the bytes,
-// each a whole block, and a kept block is written back byte for byte.
+// Arbitrary bytes after the graphs, walked as trailing blocks: a block found is whole and lies within
+// the bytes, and a kept block is written back byte for byte while its contents are unchanged.
 #include "ArchiveStream.h"
 #include "TrailingBlocks.h"
 
@@ -9,35 +9,27 @@
 #include <string_view>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    CArchiveStream in(bytes);
-    const std::vector<trailing::CBlock> blocks = trailing::ReadBlocks(in);
-    std::string joined;
-    std::vector<CKeptBlock> kept;
-    for (const trailing::CBlock& block : blocks) {
-        if (block.m_Raw.size() < 10 || block.m_Raw.substr(0, 4) != block.m_strTag)
-            std::abort(); // not a whole block
-        joined += block.m_Raw;
-        kept.push_back({block.m_strTag, block.m_Raw, "understood"});
+    const std::string_view rest(reinterpret_cast<const char*>(data), size);
+    static const char kTags[][4] = {{'Q', 'V', 'A', 'X'}, {'Q', 'V', 'R', 'L'}, {'Q', 'V', 'T', 'R'}};
+    for (const auto& tag : kTags) {
+        const auto block = trailing::FindBlock(rest, tag);
+        if (!block)
+            continue;
+        if (block->m_Whole.size() != block->m_Fields.size() + 10 || block->m_Whole.substr(0, 4) != std::string_view(tag, 4) ||
+            block->m_Whole.data() < rest.data() || block->m_Whole.data() + block->m_Whole.size() > rest.data() + rest.size())
+            std::abort(); // not a whole block of the bytes
+        const std::vector<CKeptBlock> kept = {{std::string(tag, 4), std::string(block->m_Whole), "understood"}};
+        std::string unchanged, changed;
+        {
+            CArchiveStream out(unchanged);
+            trailing::WriteKeptOrFresh(out, kept, tag, "understood");
+        }
+        {
+            CArchiveStream out(changed);
+            trailing::WriteKeptOrFresh(out, kept, tag, "fresh");
+        }
+        if (unchanged != block->m_Whole || changed != "fresh")
+            std::abort(); // the kept block did not come back, or came back over a changed work
     }
-    if (bytes.substr(0, joined.size()) != joined)
-        std::abort(); // the blocks are not the bytes as they came
-    std::string written;
-    {
-        CArchiveStream out(written);
-        for (const CKeptBlock& block : kept)
-            trailing::WriteBlock(out, kept, block.m_strTag, "understood");
-    }
-    // Each tag writes the last block kept of it; with distinct tags that is the bytes again.
-    std::string expected;
-    for (std::size_t k = 0; k < kept.size(); ++k) {
-        std::size_t last = k;
-        for (std::size_t j = 0; j < kept.size(); ++j)
-            if (kept[j].m_strTag == kept[k].m_strTag)
-                last = j;
-        expected += kept[last].m_Raw;
-    }
-    if (written != expected)
-        std::abort(); // a kept block did not come back unchanged
     return 0;
 }

@@ -5,6 +5,7 @@
 #include "Project.h"
 #include "Texts.h"
 
+#include <algorithm>
 #include <cstdio>
 
 std::atomic<unsigned> CCharacteristic::s_nLiveCount{0};
@@ -13,13 +14,15 @@ namespace {
 
 class CCharacteristicScope final : public IFormulaScope {
 public:
-    explicit CCharacteristicScope(const CCharacteristic& characteristic) : m_Characteristic(characteristic) {}
+    CCharacteristicScope(const CCharacteristic& characteristic, const CFormulaInputs& inputs)
+        : m_Characteristic(characteristic), m_Inputs(inputs) {}
     bool Resolve(std::string_view name, float& value) const override {
-        return m_Characteristic.ResolveName(name, value);
+        return m_Characteristic.ResolveName(name, m_Inputs, value);
     }
 
 private:
     const CCharacteristic& m_Characteristic;
+    const CFormulaInputs& m_Inputs;
 };
 
 // The state k of a probability name "p<k>" (no leading zeros), or -1.
@@ -56,12 +59,28 @@ std::string CCharacteristic::GetFormula() const {
     return m_strFormula.empty() ? std::string() : m_strFormula.substr(0, m_strFormula.size() - 1);
 }
 
+CFormulaInputs CCharacteristic::StoredInputs() const {
+    CFormulaInputs inputs;
+    if (!m_pOwner)
+        return inputs;
+    const CModel& model = m_pOwner->GetModel();
+    if (const float* p = model.GetProbabilities())
+        inputs.m_Probabilities = {p, std::min<std::size_t>(model.GetSize(), model.m_pProbabilities.size())};
+    return inputs;
+}
+
 bool CCharacteristic::ResolveName(std::string_view name, float& value) const {
+    return ResolveName(name, StoredInputs(), value);
+}
+
+bool CCharacteristic::ResolveName(std::string_view name, const CFormulaInputs& inputs, float& value) const {
     if (!m_pOwner)
         return false;
-    for (const auto& other : m_pOwner->m_Characteristics) {
-        if (other->m_nNumber < m_nNumber && other->m_strName == name) {
-            value = other->m_fValue;
+    const auto& characteristics = m_pOwner->m_Characteristics;
+    for (std::size_t k = 0; k < characteristics.size(); ++k) {
+        const CCharacteristic& other = *characteristics[k];
+        if (other.m_nNumber < m_nNumber && other.m_strName == name) {
+            value = k < inputs.m_CharValues.size() ? inputs.m_CharValues[k] : other.m_fValue;
             return true;
         }
     }
@@ -70,12 +89,10 @@ bool CCharacteristic::ResolveName(std::string_view name, float& value) const {
         value = element->GetValue();
         return true;
     }
-    if (const float* p = model.GetProbabilities()) {
-        const long k = ProbabilityIndex(name);
-        if (k >= 0 && k < model.GetSize() && static_cast<std::size_t>(k) < model.m_pProbabilities.size()) {
-            value = p[k];
-            return true;
-        }
+    const long k = ProbabilityIndex(name);
+    if (k >= 0 && k < model.GetSize() && static_cast<std::size_t>(k) < inputs.m_Probabilities.size()) {
+        value = inputs.m_Probabilities[static_cast<std::size_t>(k)];
+        return true;
     }
     return false;
 }
@@ -101,8 +118,18 @@ bool CCharacteristic::Evaluate() {
     if (m_strFormula.empty())
         return false;
     m_Tokens.clear();
-    if (!formula::Scan(m_strFormula, CCharacteristicScope(*this), m_Tokens))
+    if (!formula::Scan(m_strFormula, CCharacteristicScope(*this, StoredInputs()), m_Tokens))
         return false;
     m_fValue = formula::Evaluate(m_Tokens);
+    return true;
+}
+
+bool CCharacteristic::EvaluateOver(const CFormulaInputs& inputs, float& value) const {
+    if (m_strFormula.empty())
+        return false;
+    std::vector<CToken> tokens;
+    if (!formula::Scan(m_strFormula, CCharacteristicScope(*this, inputs), tokens))
+        return false;
+    value = formula::Evaluate(tokens);
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,6 +29,13 @@ public:
     virtual ~IFormulaScope() = default;
     // The value of `name`, or false when the name is undefined.
     virtual bool Resolve(std::string_view name, float& value) const = 0;
+};
+
+// What a formula sees besides the elements: the probabilities p0.. (empty when they are not valid) and
+// the characteristics' values by their position in the project's list (empty: each one's stored value).
+struct CFormulaInputs {
+    std::span<const float> m_Probabilities;
+    std::span<const float> m_CharValues;
 };
 
 // A named formula over the probabilities, the elements and the characteristics before it.
@@ -64,9 +72,19 @@ public:
     // In both failure cases the value keeps its previous content.
     bool Evaluate();
 
+    // Evaluates the formula as Evaluate does, over `inputs` instead of the stored probabilities and
+    // values, into `value`; nothing is stored. The same failures: false, or CEvalError thrown.
+    bool EvaluateOver(const CFormulaInputs& inputs, float& value) const;
+
     // Whether `name` resolves as seen from this characteristic: an earlier characteristic, an element,
     // or a probability while the probabilities are valid.
     bool ResolveName(std::string_view name, float& value) const;
+    // The same over `inputs`: an earlier characteristic's value from inputs.m_CharValues (where given),
+    // a probability from inputs.m_Probabilities (states below the model's size).
+    bool ResolveName(std::string_view name, const CFormulaInputs& inputs, float& value) const;
+
+    // The inputs Evaluate uses: the model's probabilities while valid, the stored values.
+    CFormulaInputs StoredInputs() const;
 
     static unsigned LiveCount() { return s_nLiveCount.load(); }
 

@@ -5,8 +5,8 @@
 #include <string_view>
 
 // Program texts are written in the sources as UTF-8 and held as code page 1251 bytes. CP("...") turns a
-// UTF-8 literal into its cp1251 bytes at compile time; a character outside ASCII, А-я, Ё, ё and № is a
-// compile error, so no text can silently lose a letter.
+// UTF-8 literal into its cp1251 bytes at compile time; a character outside ASCII, А-я, Ё, ё, №, the
+// quotes « » and the dashes – — is a compile error, so no text can silently lose a letter.
 namespace cpliteral {
 
 template <std::size_t N>
@@ -51,6 +51,12 @@ consteval CText<N> Convert(const char (&utf8)[N]) {
             byte = 0xB8;
         else if (cp == 0x2116)
             byte = 0xB9;
+        else if (cp == 0xAB || cp == 0xBB)
+            byte = static_cast<unsigned char>(cp);
+        else if (cp == 0x2013)
+            byte = 0x96;
+        else if (cp == 0x2014)
+            byte = 0x97;
         else
             throw "text is not representable in code page 1251";
         out.m_Bytes[out.m_nSize++] = static_cast<char>(byte);

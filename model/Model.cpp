@@ -24,6 +24,11 @@ std::string SolveFailureMessage(std::uint8_t code) {
     return std::string(texts::kSolveFailedPrefix.View()) + std::string(SolveCodeText(code));
 }
 
+std::string SolveFailureMessage(std::uint8_t code, const solver::SSolveNote& note) {
+    const std::string detail = solver::SolveFailureDetail(code, note);
+    return SolveFailureMessage(code) + (detail.empty() ? std::string() : '\n' + detail);
+}
+
 void FormDiagonal(float* rates, const float* coefficients, std::uint16_t n) {
     const std::size_t size = n;
     // Eight rows side by side, so that their chains of additions overlap; each row's sum still runs

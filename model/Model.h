@@ -2,7 +2,7 @@
 
 #include "Element.h"
 #include "Limits.h"
-#include "SolverAccurate.h"
+#include "Solver.h"
 
 #include <cstdint>
 #include <memory>
@@ -25,6 +25,8 @@ void FormDiagonal(float* rates, const float* coefficients, std::uint16_t n);
 std::string_view SolveCodeText(std::uint8_t code);
 // The message of a failed solve: "Ошибка при расчете вероятностей:\n" and the code's text (cp1251).
 std::string SolveFailureMessage(std::uint8_t code);
+// The same, and under it the line that says why where the solve found one (see solver::SolveFailureDetail).
+std::string SolveFailureMessage(std::uint8_t code, const solver::SSolveNote& note);
 
 // The chain: N states, elements, the rate matrix with its element ties and coefficients, and the
 // stationary probabilities. Cell (i, j) is the transition from state i to state j, row-major at i*N + j.

@@ -99,6 +99,8 @@ int CProject::IndexOfCharacteristic(const CCharacteristic* characteristic) const
 }
 
 void CProject::Reset() {
+    m_strRuleText.clear();
+    m_StateLabels.clear();
     m_nMaxChars = kMaxCount;
     m_bFormulasEntered = false;
     m_bVarEntered = false;
@@ -116,6 +118,7 @@ void CProject::Reset() {
     m_strSurname.clear();
     m_strGroup.clear();
     m_strDate = TodayText();
+    m_TransientSettings = {};
     m_pModel.reset();
     m_pModel = std::make_unique<CModel>();
     // Graphs first: they refer to characteristics. Characteristics go from the end of the list, so the

@@ -5,6 +5,7 @@
 #include "KeptBlock.h"
 #include "Limits.h"
 #include "Model.h"
+#include "TransientSettings.h"
 #include "VarSetting.h"
 
 #include <atomic>
@@ -123,6 +124,12 @@ public:
     bool m_bVarDone = false;
     bool m_bVarCharsFailed = false;
     std::uint32_t m_nMaxSteps = kMaxCount;
+
+    // A work built from a rule text keeps the text (cp1251) and one label per state ("n1=1, n2=2");
+    // for any other work both are empty. Reset empties them.
+    std::string m_strRuleText;
+    std::vector<std::string> m_StateLabels;
+    transient::STransientSettings m_TransientSettings;
 };
 
 // Today's date as "dd.MM.yyyy".

@@ -1,6 +1,10 @@
-#include "Model.h"
+#include "Solver.h"
 
+#include "CpLiteral.h"
 #include "MessageSink.h"
+#include "Model.h"
+#include "NumberText.h"
+#include "Texts.h"
 #include "SolverAccurateDetail.h"
 #include "SolverDetail.h"
 #include "SolverKernel.h"
@@ -74,6 +78,8 @@ bool SolveGeneratorWith(const SKernelOptions& options, const float* rates, const
             *solvedBy = ESolvedBy::Structured;
         return true;
     }
+    // A thread holds the store of one elimination at a time (see SolveBytes).
+    detail::ReleaseStructuredStore();
     bool byReference = false;
     if (!detail::SolveDense(leaves, pool, threads, options.m_pCancel, rates, coefficients, n, p,
                             &byReference))
@@ -107,7 +113,8 @@ std::uint8_t SolveFormed(const SKernelOptions& options, const float* rates, cons
     // A state without outgoing transitions has a zero diagonal; the lowest such state is reported.
     for (std::size_t i = 0; i < N; ++i)
         if (rates[i * N + i] == 0.0f) {
-            told.m_nSpecifiedCode = SOLVE_ZERO_DIAGONAL;
+            told.m_nGaussCode = SOLVE_ZERO_DIAGONAL;
+            told.m_nAbsorbingState = static_cast<std::uint16_t>(i);
             return SOLVE_ZERO_DIAGONAL;
         }
     SAccurateOptions accurateOptions;
@@ -117,13 +124,15 @@ std::uint8_t SolveFormed(const SKernelOptions& options, const float* rates, cons
         told.m_eAccurate = SolveAccurate(accurateOptions, rates, coefficients, n, p);
         if (told.m_eAccurate == EAccurateOutcome::Cancelled)
             return kSolveCancelled;
+        if (told.m_eAccurate == EAccurateOutcome::Reducible)
+            told.m_Classes = DescribeClosedClasses(ClosedClasses(rates, coefficients, n));
         return told.m_eAccurate == EAccurateOutcome::Solved ? CheckProbabilities(p, n) : kSolveRefused;
     }
     if (!SolveGeneratorWith(options, rates, coefficients, n, p))
         return kSolveCancelled;
     const std::uint8_t code = CheckProbabilities(p, n);
-    told.m_nSpecifiedCode = code;
-    if (options.m_eMethod == EMethod::Specified)
+    told.m_nGaussCode = code;
+    if (options.m_eMethod == EMethod::Gauss)
         return code;
 
     // The accurate result, then the choice. A refusal leaves the Gauss elimination's outcome as it is.
@@ -131,6 +140,8 @@ std::uint8_t SolveFormed(const SKernelOptions& options, const float* rates, cons
     told.m_eAccurate = SolveAccurate(accurateOptions, rates, coefficients, n, accurate);
     if (told.m_eAccurate == EAccurateOutcome::Cancelled)
         return kSolveCancelled;
+    if (told.m_eAccurate == EAccurateOutcome::Reducible)
+        told.m_Classes = DescribeClosedClasses(ClosedClasses(rates, coefficients, n));
     if (told.m_eAccurate != EAccurateOutcome::Solved || CheckProbabilities(accurate, n) != SOLVE_OK)
         return code;
     told.m_Difference = LargestDifference(p, accurate, n);
@@ -141,10 +152,156 @@ std::uint8_t SolveFormed(const SKernelOptions& options, const float* rates, cons
     return SOLVE_OK;
 }
 
+double RelativeDifference(double value, double reference) {
+    if (value == reference)
+        return 0.0;
+    const double r = std::fabs(reference);
+    if (!(r > 0.0) || !std::isfinite(r) || !std::isfinite(value))
+        return HUGE_VAL;
+    return std::fabs(value - reference) / r;
+}
+
+bool Compared(double value, double reference, double floor) {
+    return !(std::fabs(value) < floor) || !(std::fabs(reference) < floor);
+}
+
+bool Agree(double value, double reference, double tolerance, double floor) {
+    return !Compared(value, reference, floor) || RelativeDifference(value, reference) <= tolerance;
+}
+
+SDifference LargestDifference(const float* gauss, const float* accurate, std::uint16_t n) {
+    SDifference largest;
+    for (std::uint16_t k = 0; k < n; ++k) {
+        const float s = gauss[k], a = accurate[k];
+        if (!Compared(s, a, kCompareFrom))
+            continue;
+        const double d = RelativeDifference(s, a);
+        if (d > largest.m_dLargest) {
+            largest.m_dLargest = d;
+            largest.m_nState = k;
+            largest.m_fGauss = s;
+            largest.m_fAccurate = a;
+        }
+    }
+    return largest;
+}
+
+std::string AccurateRefusalText(EAccurateOutcome outcome, const SClosedClasses& classes) {
+    static constexpr auto kNegative = CP("Точный метод не применим: отрицательная интенсивность перехода");
+    static constexpr auto kNonFinite = CP("Точный метод не применим: бесконечное или нечисловое значение");
+    switch (outcome) {
+    case EAccurateOutcome::NegativeRate:
+        return std::string(kNegative);
+    case EAccurateOutcome::Reducible:
+        return ClosedClassesText(classes);
+    case EAccurateOutcome::NonFinite:
+        return std::string(kNonFinite);
+    default:
+        return {};
+    }
+}
+
+std::string SolveFailureDetail(std::uint8_t code, const SSolveNote& note) {
+    if (code == SOLVE_ZERO_DIAGONAL) {
+        std::string line(texts::kAbsorbingState.View());
+        line.replace(line.find("%u"), 2, std::to_string(note.m_nAbsorbingState));
+        return line;
+    }
+    if ((code == SOLVE_NEGATIVE || code == SOLVE_SUM_NOT_ONE) && note.m_eAccurate == EAccurateOutcome::Reducible)
+        return ClosedClassesText(note.m_Classes);
+    return {};
+}
+
+std::string ReplacedNoteText(const SSolveNote& note) {
+    if (!note.m_bReplaced)
+        return {};
+    static constexpr auto kShown = CP("; показан результат точного метода");
+    const SDifference& d = note.m_Difference;
+    std::string text;
+    if (note.m_nGaussCode != SOLVE_OK) {
+        text = std::string(CP("Метод Гаусса не дал ответа (")) +
+               std::string(SolveCodeText(note.m_nGaussCode)) + ")";
+        return text + std::string(kShown);
+    }
+    const std::string state = "p" + std::to_string(d.m_nState);
+    // As many significant digits as tell the two values apart, at least three (nine tell any two floats).
+    std::string gauss, accurate;
+    for (int digits = 3; digits <= 9 && gauss == accurate; ++digits) {
+        gauss = SignificantText(d.m_fGauss, digits);
+        accurate = SignificantText(d.m_fAccurate, digits);
+    }
+    text = std::string(CP("Метод Гаусса дал ")) + state + " = " + gauss + std::string(CP(" вместо ")) + accurate;
+    const double s = d.m_fGauss, a = d.m_fAccurate;
+    if (s > 0.0 && a > 0.0 && std::isfinite(s)) {
+        if (s >= 2.0 * a)
+            text += std::string(CP(" (в ")) + SignificantText(s / a, 2) + std::string(CP(" раз больше)"));
+        else if (a >= 2.0 * s)
+            text += std::string(CP(" (в ")) + SignificantText(a / s, 2) + std::string(CP(" раз меньше)"));
+        else
+            text += std::string(CP(" (отличие ")) + SignificantText(d.m_dLargest * 100.0, 2) + "%)";
+    }
+    return text + std::string(kShown);
+}
+
+std::string SweepReplacedNoteText(unsigned replaced, unsigned steps) {
+    if (replaced == 0)
+        return {};
+    static constexpr auto kOne = CP(" шаге из ");
+    static constexpr auto kMany = CP(" шагах из ");
+    const bool one = replaced % 10 == 1 && replaced % 100 != 11;
+    return std::string(CP("Результат метода Гаусса был неточен и заменен результатом точного метода на ")) +
+           std::to_string(replaced) + std::string(one ? kOne.View() : kMany.View()) + std::to_string(steps);
+}
+
 void ReleaseWorkspace() {
     detail::ReleaseDenseWorkspace();
+    detail::ReleaseStructuredWorkspace();
     detail::ReleaseAccurateWorkspace();
     t_AccurateResult.Release();
+}
+
+namespace {
+
+// A counted buffer of `count` values of `size` bytes, as CBuffer rounds it.
+std::size_t Buffer(std::size_t count, std::size_t size) {
+    return detail::RoundUp(count * size, 64);
+}
+
+// The Gauss elimination on one thread: the structure-aware kernel's entries, read first, and either
+// the dense kernel's augmented matrix and panel buffers (two panels' widened rows, two diagonal blocks,
+// the multipliers) or the structure-aware store (at most n columns a row).
+std::size_t GaussBytes(std::size_t n) {
+    const std::size_t ld = detail::RoundUp(n + 1, 16) + 16, panel = 64;
+    const std::size_t dense = Buffer(n * ld, sizeof(float)) + Buffer(2 * panel * ld, sizeof(double)) +
+                              Buffer(2 * panel * panel, sizeof(double)) + Buffer(panel * panel, sizeof(double)) +
+                              Buffer(16 * panel, sizeof(double));
+    const std::size_t entries = 16 * n + 256 + 1;
+    return 2 * Buffer(entries, sizeof(unsigned)) + Buffer(entries, sizeof(float)) +
+           std::max(dense, Buffer(n * n, sizeof(float)));
+}
+
+// The accurate solver on one thread: the scan's kept products, the dense elimination's matrix and two
+// packed panels or the structure-aware store, and for a chain with transient states the closed class's
+// own matrices and result.
+std::size_t AccurateBytes(std::size_t n) {
+    const std::size_t ld = detail::RoundUp(n, 16) + 16, panel = 64;
+    const std::size_t dense = Buffer(n * ld, sizeof(double)) + Buffer(2 * panel * ld, sizeof(double));
+    const std::size_t structured = Buffer(n * n, sizeof(double));
+    const std::size_t closedClass = 2 * Buffer(n * n, sizeof(float)) + Buffer(n, sizeof(float));
+    return Buffer(n * 8, sizeof(double)) + std::max(dense, structured) + closedClass;
+}
+
+} // namespace
+
+std::size_t SolveBytes(std::uint16_t n, EMethod method) {
+    switch (method) {
+    case EMethod::Gauss:
+        return GaussBytes(n);
+    case EMethod::Accurate:
+        return AccurateBytes(n);
+    default:
+        return GaussBytes(n) + AccurateBytes(n) + Buffer(n, sizeof(float));
+    }
 }
 
 std::size_t WorkspaceBytes() {

@@ -5,8 +5,10 @@
 #include "NumberText.h"
 #include "SolverAccurateDetail.h"
 #include "SolverAccurateTile.h"
+#include "SolverClasses.h"
 #include "SolverDetail.h"
 #include "SolverKernel.h"
+#include "Texts.h"
 #include "ThreadPool.h"
 
 #include <algorithm>
@@ -402,9 +404,49 @@ bool AccurateBackSubstitution(std::size_t n, const double* const* rows, const un
 
 void ReleaseAccurateWorkspace() {
     t_Work.Release();
+    ReleaseAccurateStructuredWorkspace();
+}
+
+void ReleaseAccurateDenseMatrices() {
+    t_Work.m_A.Release();
+    t_Work.m_U.Release();
 }
 
 } // namespace detail
+
+namespace {
+
+// The reduction met a state with no way on to the states not yet reduced: the chain is reducible. With
+// exactly one closed class the answer is still unique: the class's own stationary distribution, every
+// other state transient at 0. Otherwise (several closed classes) the chain stays refused.
+EAccurateOutcome SolveOnClosedClass(const SAccurateOptions& options, const float* rates,
+                                    const float* coefficients, std::uint16_t n, float* p) {
+    const std::vector<std::vector<std::uint16_t>> classes = ClosedClasses(rates, coefficients, n);
+    if (classes.size() != 1 || classes.front().size() == n)
+        return EAccurateOutcome::Reducible;
+    const std::vector<std::uint16_t>& states = classes.front();
+    const std::size_t N = n, m = states.size();
+    // The class's rows and columns; no transition leaves it, so its rows' diagonals are already its own.
+    detail::CBuffer<float> subRates, subCoefficients, subP;
+    float* r = subRates.Get(m * m);
+    float* c = subCoefficients.Get(m * m);
+    float* q = subP.Get(m);
+    for (std::size_t a = 0; a < m; ++a)
+        for (std::size_t b = 0; b < m; ++b) {
+            r[a * m + b] = rates[states[a] * N + states[b]];
+            c[a * m + b] = coefficients[states[a] * N + states[b]];
+        }
+    const EAccurateOutcome outcome =
+        SolveAccurate(options, r, c, static_cast<std::uint16_t>(m), q);
+    if (outcome != EAccurateOutcome::Solved)
+        return outcome;
+    std::fill(p, p + N, 0.0f);
+    for (std::size_t a = 0; a < m; ++a)
+        p[states[a]] = q[a];
+    return EAccurateOutcome::Solved;
+}
+
+} // namespace
 
 EAccurateOutcome SolveAccurate(const SAccurateOptions& options, const float* rates, const float* coefficients,
                                std::uint16_t n, float* p, bool* structured) {
@@ -431,90 +473,16 @@ EAccurateOutcome SolveAccurate(const SAccurateOptions& options, const float* rat
                                             p)) {
             if (structured)
                 *structured = true;
-            return outcome;
+            return outcome == EAccurateOutcome::Reducible ? SolveOnClosedClass(options, rates, coefficients, n, p)
+                                                          : outcome;
         }
     }
-    return detail::SolveAccurateDense(pool, threads, options.m_pCancel, rates, coefficients, N, p);
-}
-
-double RelativeDifference(float specified, float accurate) {
-    const double s = specified, a = accurate;
-    if (s == a)
-        return 0.0;
-    if (!(a > 0.0) || std::isnan(s) || std::isinf(s))
-        return HUGE_VAL;
-    return std::fabs(s - a) / a;
-}
-
-SDifference LargestDifference(const float* specified, const float* accurate, std::uint16_t n) {
-    SDifference largest;
-    for (std::uint16_t k = 0; k < n; ++k) {
-        const float s = specified[k], a = accurate[k];
-        // A not-a-number is never below the threshold: it is compared.
-        if (!(s < kCompareFrom) || !(a < kCompareFrom)) {
-            const double d = RelativeDifference(s, a);
-            if (d > largest.m_dLargest) {
-                largest.m_dLargest = d;
-                largest.m_nState = k;
-                largest.m_fSpecified = s;
-                largest.m_fAccurate = a;
-            }
-        }
-    }
-    return largest;
-}
-
-std::string_view AccurateRefusalText(EAccurateOutcome outcome) {
-    static constexpr auto kNegative = CP("Точный метод не применим: отрицательная интенсивность перехода");
-    static constexpr auto kReducible =
-        CP("Точный метод не применим: цепь приводима, единственного решения нет");
-    static constexpr auto kNonFinite = CP("Точный метод не применим: бесконечное или нечисловое значение");
-    switch (outcome) {
-    case EAccurateOutcome::NegativeRate:
-        return kNegative;
-    case EAccurateOutcome::Reducible:
-        return kReducible;
-    case EAccurateOutcome::NonFinite:
-        return kNonFinite;
-    default:
-        return {};
-    }
-}
-
-std::string ReplacedNoteText(const SSolveNote& note) {
-    if (!note.m_bReplaced)
-        return {};
-    static constexpr auto kShown = CP("; показан результат точного метода");
-    const SDifference& d = note.m_Difference;
-    std::string text;
-    if (note.m_nSpecifiedCode != SOLVE_OK) {
-        text = std::string(CP("Метод Гаусса не дал ответа (")) +
-               std::string(SolveCodeText(note.m_nSpecifiedCode)) + ")";
-        return text + std::string(kShown);
-    }
-    const std::string state = "p" + std::to_string(d.m_nState);
-    text = std::string(CP("Метод Гаусса дал ")) + state + " = " + SignificantText(d.m_fSpecified, 3) +
-           std::string(CP(" вместо ")) + SignificantText(d.m_fAccurate, 3);
-    const double s = d.m_fSpecified, a = d.m_fAccurate;
-    if (s > 0.0 && a > 0.0 && std::isfinite(s)) {
-        if (s >= 2.0 * a)
-            text += std::string(CP(" (в ")) + SignificantText(s / a, 2) + std::string(CP(" раз больше)"));
-        else if (a >= 2.0 * s)
-            text += std::string(CP(" (в ")) + SignificantText(a / s, 2) + std::string(CP(" раз меньше)"));
-        else
-            text += std::string(CP(" (отличие ")) + SignificantText(d.m_dLargest * 100.0, 2) + "%)";
-    }
-    return text + std::string(kShown);
-}
-
-std::string SweepReplacedNoteText(unsigned replaced, unsigned steps) {
-    if (replaced == 0)
-        return {};
-    static constexpr auto kOne = CP(" шаге из ");
-    static constexpr auto kMany = CP(" шагах из ");
-    const bool one = replaced % 10 == 1 && replaced % 100 != 11;
-    return std::string(CP("Результат метода Гаусса был неточен и заменен результатом точного метода на ")) +
-           std::to_string(replaced) + std::string(one ? kOne.View() : kMany.View()) + std::to_string(steps);
+    // A thread holds the store of one elimination at a time (see SolveBytes).
+    detail::ReleaseAccurateStructuredStore();
+    const EAccurateOutcome outcome =
+        detail::SolveAccurateDense(pool, threads, options.m_pCancel, rates, coefficients, N, p);
+    return outcome == EAccurateOutcome::Reducible ? SolveOnClosedClass(options, rates, coefficients, n, p)
+                                                  : outcome;
 }
 
 } // namespace solver

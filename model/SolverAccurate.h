@@ -8,21 +8,15 @@
 // The accurate stationary solver: state reduction (Grassmann, Taksar and Heyman) in double precision on
 // the formed rate matrix. Every pivot is the sum of the remaining outflow rates of its state and every
 // update adds a non-negative product, so nothing cancels; each probability is rounded to float once at
-// the end. It stands behind the Gauss elimination that Solve is defined by: see SolveFormed.
+// the end. It stands behind the Gauss elimination that Solve is defined by: see Solver.h.
 namespace solver {
-
-// Which method a solve uses. Auto: the Gauss elimination, kept where the accurate solver agrees with it
-// (see kKeepWithin), replaced by the accurate result where it does not or where it fails with
-// SOLVE_NEGATIVE or SOLVE_SUM_NOT_ONE. Specified: the Gauss elimination alone. Accurate: the accurate
-// solver alone.
-enum class EMethod : std::uint8_t { Auto, Specified, Accurate };
 
 // What the accurate solver made of a chain.
 enum class EAccurateOutcome : std::uint8_t {
     Solved,
-    NotRun,       // the solve stopped before it (or the method was Specified)
+    NotRun,       // the solve stopped before it (or the Gauss elimination alone was asked for)
     NegativeRate, // an off-diagonal rate times its coefficient is below zero
-    Reducible,    // a state has no outflow left to the states not yet reduced: no unique answer
+    Reducible,    // several closed classes: no unique answer (one closed class is solved on it)
     NonFinite,    // an off-diagonal rate times its coefficient is infinite or not a number
     Cancelled,
 };
@@ -44,43 +38,5 @@ struct SAccurateOptions {
 // `structured` tells whether the structure-aware path solved it.
 EAccurateOutcome SolveAccurate(const SAccurateOptions& options, const float* rates, const float* coefficients,
                                std::uint16_t n, float* p, bool* structured = nullptr);
-
-// Probabilities are compared where either of the two is at or above this value.
-inline constexpr float kCompareFrom = 1e-30f;
-// The Gauss elimination's result is kept where it is within this relative difference of the accurate
-// one in every compared probability.
-inline constexpr double kKeepWithin = 1e-4;
-
-// |specified - accurate| / accurate, infinite where the accurate value is zero or either is not a number.
-double RelativeDifference(float specified, float accurate);
-
-// The largest relative difference over the compared states and the lowest state where it is met
-// (0 and state 0 when no state is compared).
-struct SDifference {
-    double m_dLargest = 0.0;
-    std::uint16_t m_nState = 0;
-    float m_fSpecified = 0.0f, m_fAccurate = 0.0f; // the two values there
-};
-SDifference LargestDifference(const float* specified, const float* accurate, std::uint16_t n);
-
-// How a solve came about: what each method gave and which result the model holds.
-struct SSolveNote {
-    EMethod m_eMethod = EMethod::Auto;
-    std::uint8_t m_nSpecifiedCode = 0; // the Gauss elimination's code; 0 when it was not run
-    EAccurateOutcome m_eAccurate = EAccurateOutcome::NotRun;
-    bool m_bReplaced = false; // Auto: the accurate result stands in for the Gauss elimination's
-    SDifference m_Difference; // between the two results, when both were computed
-};
-
-// The cp1251 text of a refusal of the accurate solver; empty for Solved and NotRun.
-std::string_view AccurateRefusalText(EAccurateOutcome outcome);
-
-// The one line that tells the user the accurate result replaced the Gauss elimination's, naming the
-// largest difference and its state (cp1251); empty when nothing was replaced.
-std::string ReplacedNoteText(const SSolveNote& note);
-
-// The line that tells on how many of a sweep's steps the accurate result replaced the Gauss
-// elimination's (cp1251); empty for none.
-std::string SweepReplacedNoteText(unsigned replaced, unsigned steps);
 
 } // namespace solver

@@ -19,8 +19,12 @@ class CThreadPool;
 // elimination, which skips them, and the dense one, in any order of its rows, give identical results.
 namespace solver::detail {
 
-// Frees the calling thread's workspace of the accurate dense solver.
+// Free the calling thread's workspace of the accurate solver: all of it; the dense elimination's
+// matrices alone; the structure-aware elimination's workspace, and its store alone.
 void ReleaseAccurateWorkspace();
+void ReleaseAccurateDenseMatrices();
+void ReleaseAccurateStructuredWorkspace();
+void ReleaseAccurateStructuredStore();
 
 // What the input scan found: each row's first and last off-diagonal non-zero, and the first offending
 // entry in row-major order.

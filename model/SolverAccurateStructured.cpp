@@ -17,15 +17,32 @@ namespace {
 struct SStructuredWork {
     std::vector<unsigned> m_Reach;
     std::vector<std::size_t> m_Offset;
-    std::vector<double> m_Store;
+    CBuffer<double> m_Store;
     CActiveRows m_Active;
     std::vector<double> m_Pivots;
     std::vector<const double*> m_Rows;
+
+    void Release() {
+        m_Reach = {};
+        m_Offset = {};
+        m_Store.Release();
+        m_Active = CActiveRows();
+        m_Pivots = {};
+        m_Rows = {};
+    }
 };
 
 thread_local SStructuredWork t_Work;
 
 } // namespace
+
+void ReleaseAccurateStructuredWorkspace() {
+    t_Work.Release();
+}
+
+void ReleaseAccurateStructuredStore() {
+    t_Work.m_Store.Release();
+}
 
 bool SolveAccurateStructured(const float* rates, const float* coefficients, std::size_t n,
                              const SAccurateScan& scan, bool forced, unsigned denseThreads,
@@ -45,9 +62,12 @@ bool SolveAccurateStructured(const float* rates, const float* coefficients, std:
         w.m_Offset[r] = total;
         total += w.m_Reach[r] - low[r];
     }
-    w.m_Store.assign(total, 0.0);
+    // A thread holds the store of one elimination at a time (see SolveBytes).
+    ReleaseAccurateDenseMatrices();
+    double* const store = w.m_Store.Get(std::max<std::size_t>(total, 1));
+    std::fill(store, store + total, 0.0);
     // Row(r)[j - low(r)] is A(r, j).
-    const auto Row = [&](std::size_t r) { return w.m_Store.data() + w.m_Offset[r]; };
+    const auto Row = [&](std::size_t r) { return store + w.m_Offset[r]; };
     // The narrow rows' products were kept by the input scan; the wide ones are read again.
     for (std::size_t r = 0; r < n; ++r) {
         double* row = Row(r);

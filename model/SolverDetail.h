@@ -99,7 +99,10 @@ private:
     std::size_t m_nBytes = 0;
 };
 
-// Frees the calling thread's workspace of the exact dense kernel.
+// Free the calling thread's workspace of the exact dense kernel, of the structure-aware one, and the
+// structure-aware one's store alone.
 void ReleaseDenseWorkspace();
+void ReleaseStructuredWorkspace();
+void ReleaseStructuredStore();
 
 } // namespace solver::detail

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SolverAccurate.h"
+#include "Solver.h"
 
 #include <atomic>
 #include <cstddef>
@@ -45,31 +45,9 @@ bool IsaAvailable(EKernelIsa isa);
 // SKernelOptions asks for no particular count.
 unsigned AutoThreads(std::uint16_t n, unsigned poolSize);
 
-// The dense kernels (exact and accurate) keep their working matrices on the thread that solved, for the
-// next solve there.
-// ReleaseWorkspace frees the calling thread's. WorkspaceBytes counts what every thread holds now;
-// WorkspacePeakBytes the most held at once since ResetWorkspacePeak.
-void ReleaseWorkspace();
-std::size_t WorkspaceBytes();
-std::size_t WorkspacePeakBytes();
-void ResetWorkspacePeak();
-
 // SolveGenerator with explicit choices. False only when cancelled; `p` then holds no result. An
 // unavailable instruction set is replaced by the portable one.
 bool SolveGeneratorWith(const SKernelOptions& options, const float* rates, const float* coefficients,
                         std::uint16_t n, float* p, ESolvedBy* solvedBy = nullptr);
-
-// Solve's work after UpdateMatrix on a formed rate matrix: the zero-diagonal test (probabilities all
-// zero), then the method of options.m_eMethod (see EMethod): the kernel and the plausibility tests, the
-// accurate solver, or both and the choice between their results. Returns the SOLVE_ code, 0xff when
-// cancelled, or 0xfe when the accurate solver alone was asked for and refused (`p` then holds zeros).
-// `note`, when given, tells how the result came about.
-inline constexpr std::uint8_t kSolveCancelled = 0xff;
-inline constexpr std::uint8_t kSolveRefused = 0xfe;
-std::uint8_t SolveFormed(const SKernelOptions& options, const float* rates, const float* coefficients,
-                         std::uint16_t n, float* p, SSolveNote* note = nullptr);
-
-// The plausibility tests on computed probabilities: SOLVE_NEGATIVE, SOLVE_SUM_NOT_ONE or SOLVE_OK.
-std::uint8_t CheckProbabilities(const float* p, std::uint16_t n);
 
 } // namespace solver

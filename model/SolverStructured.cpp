@@ -27,18 +27,38 @@ inline bool Abnormal(float x) {
 }
 
 struct SStructuredWork {
-    std::vector<unsigned> m_Index;  // rows of T met while reading column c of T (row c of the generator)
-    std::vector<float> m_Value;
-    std::vector<unsigned> m_Column; // the column of each entry
+    CBuffer<unsigned> m_Index; // rows of T met while reading column c of T (row c of the generator)
+    CBuffer<float> m_Value;
+    CBuffer<unsigned> m_Column; // the column of each entry
     std::vector<unsigned> m_Low, m_High, m_Reach;
     std::vector<std::size_t> m_Offset;
-    std::vector<float> m_Store;
+    CBuffer<float> m_Store;
     CActiveRows m_Active;
+
+    void Release() {
+        m_Index.Release();
+        m_Value.Release();
+        m_Column.Release();
+        m_Low = {};
+        m_High = {};
+        m_Reach = {};
+        m_Offset = {};
+        m_Store.Release();
+        m_Active = CActiveRows();
+    }
 };
 
 thread_local SStructuredWork t_Work;
 
 } // namespace
+
+void ReleaseStructuredWorkspace() {
+    t_Work.Release();
+}
+
+void ReleaseStructuredStore() {
+    t_Work.m_Store.Release();
+}
 
 void CActiveRows::Start(const unsigned* low, std::size_t n) {
     m_StartAt.assign(n, ~0u);
@@ -73,8 +93,7 @@ bool ProfileReach(const unsigned* low, const unsigned* high, std::size_t n, doub
                   std::vector<unsigned>& reach) {
     reach.assign(n, 0);
     // delta[k]: rows that become active at pivot k minus those that stop being active there.
-    thread_local std::vector<int> delta; // kept between solves on the thread, as the other row data
-    delta.assign(n + 1, 0);
+    std::vector<int> delta(n + 1, 0);
     double storeSize = 0;
     double scanned = 0;
     for (std::size_t r = 0; r < n; ++r) {
@@ -106,9 +125,9 @@ bool SolveStructured(const SLeafKernels& leaves, const float* rates, const float
     SStructuredWork& w = t_Work;
     // Entries of T = the transposed generator, row N-1 excluded (it becomes the normalisation).
     const std::size_t budget = forced ? N * N : 16 * N + 256;
-    w.m_Index.resize(budget + 1);
-    w.m_Value.resize(budget + 1);
-    w.m_Column.clear();
+    unsigned* const index = w.m_Index.Get(budget + 1);
+    float* const value = w.m_Value.Get(budget + 1);
+    unsigned* const column = w.m_Column.Get(budget + 1);
     std::size_t count = 0;
     bool negativeZero = false;
     for (std::size_t c = 0; c < N; ++c) {
@@ -117,7 +136,7 @@ bool SolveStructured(const SLeafKernels& leaves, const float* rates, const float
         const std::size_t before = count;
         // T(j, c) for j < c, then the diagonal, then c < j < N-1.
         const std::size_t left = std::min(c, N - 1);
-        std::size_t got = leaves.m_pScanRow(rateRow, coefRow, left, 0, &w.m_Index[count], &w.m_Value[count],
+        std::size_t got = leaves.m_pScanRow(rateRow, coefRow, left, 0, &index[count], &value[count],
                                             budget - count, &negativeZero);
         if (got > budget - count)
             return false;
@@ -127,13 +146,13 @@ bool SolveStructured(const SLeafKernels& leaves, const float* rates, const float
             if (d != 0.0f || std::signbit(d)) {
                 if (count == budget)
                     return false;
-                w.m_Index[count] = static_cast<unsigned>(c);
-                w.m_Value[count] = d;
+                index[count] = static_cast<unsigned>(c);
+                value[count] = d;
                 ++count;
             }
             if (c + 1 < N - 1) {
                 got = leaves.m_pScanRow(rateRow + c + 1, coefRow + c + 1, N - 1 - (c + 1),
-                                        static_cast<unsigned>(c + 1), &w.m_Index[count], &w.m_Value[count],
+                                        static_cast<unsigned>(c + 1), &index[count], &value[count],
                                         budget - count, &negativeZero);
                 if (got > budget - count)
                     return false;
@@ -143,10 +162,10 @@ bool SolveStructured(const SLeafKernels& leaves, const float* rates, const float
         if (negativeZero)
             return false;
         for (std::size_t e = before; e < count; ++e) {
-            if (Abnormal(w.m_Value[e]))
+            if (Abnormal(value[e]))
                 return false;
         }
-        w.m_Column.resize(count, static_cast<unsigned>(c));
+        std::fill(column + before, column + count, static_cast<unsigned>(c));
     }
 
     // Each row's extent, and the extent it can grow to: row r takes fill from every pivot row k in
@@ -158,7 +177,7 @@ bool SolveStructured(const SLeafKernels& leaves, const float* rates, const float
         w.m_High[r] = static_cast<unsigned>(r + 1);
     }
     for (std::size_t e = 0; e < count; ++e) {
-        const unsigned r = w.m_Index[e], c = w.m_Column[e];
+        const unsigned r = index[e], c = column[e];
         w.m_Low[r] = std::min(w.m_Low[r], c);
         w.m_High[r] = std::max(w.m_High[r], c + 1);
     }
@@ -176,11 +195,13 @@ bool SolveStructured(const SLeafKernels& leaves, const float* rates, const float
         w.m_Offset[r] = total - w.m_Low[r];
         total += w.m_Reach[r] - w.m_Low[r];
     }
-    w.m_Store.assign(total, 0.0f);
-    float* const store = w.m_Store.data();
+    // A thread holds the store of one elimination at a time (see SolveBytes).
+    ReleaseDenseWorkspace();
+    float* const store = w.m_Store.Get(std::max<std::size_t>(total, 1));
+    std::fill(store, store + total, 0.0f);
     auto Row = [&](std::size_t r) { return store + w.m_Offset[r]; };
     for (std::size_t e = 0; e < count; ++e)
-        Row(w.m_Index[e])[w.m_Column[e]] = w.m_Value[e];
+        Row(index[e])[column[e]] = value[e];
     std::fill(Row(N - 1), Row(N - 1) + N, 1.0f);
 
     CActiveRows& active = w.m_Active;

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstring>
+#include <exception>
 #include <functional>
 #include <mutex>
 #include <new>
@@ -33,18 +34,22 @@ namespace {
 // Systems below this size are solved one per thread; larger ones use the threads inside each solve
 // unless there are enough steps to keep every thread busy.
 constexpr std::uint16_t kSmallSystem = 400;
-// Steps solved at once each hold a formed rate matrix and the kernel's working matrix; together they
-// stay within this.
+// Steps solved at once each hold a formed rate matrix and the working storage of one solve by the
+// sweep's method (solver::SolveBytes); together they stay within this.
 constexpr std::size_t kConcurrentBudget = std::size_t{64} << 20;
 
 std::function<void()> g_BeforeClaim;
+std::function<void(unsigned)> g_BeforeSolve;
+std::size_t g_nBudget = kConcurrentBudget;
 
 // Gives back the working storage of a sweep when it ends: the calling thread's kernel workspace (the
 // threads that solved steps free theirs as they finish), and the freed pages the allocator would
 // otherwise keep for later.
 class CSweepMemory {
 public:
-    CSweepMemory() = default;
+    // What the calling thread kept from solves before the sweep is given back first, so that the
+    // sweep's steps alone weigh against its budget.
+    CSweepMemory() { solver::ReleaseWorkspace(); }
     CSweepMemory(const CSweepMemory&) = delete;
     CSweepMemory& operator=(const CSweepMemory&) = delete;
     ~CSweepMemory() {
@@ -58,7 +63,8 @@ public:
 struct SStepResult {
     std::uint8_t m_nCode = 0;
     solver::SSolveNote m_Note;
-    bool m_bDone = false; // guarded by the pipeline's mutex
+    std::exception_ptr m_Error; // what the step's solve threw
+    bool m_bDone = false;       // guarded by the pipeline's mutex
 };
 
 // What the steps are solved from: the model's matrices, the cells tied to elements, and the element
@@ -88,16 +94,27 @@ void FormRates(const SSweepInput& input, unsigned s, float* rates) {
 
 namespace sweep {
 
-unsigned ConcurrentSteps(std::uint16_t n, std::uint16_t steps, unsigned poolSize) {
+std::size_t StepBytes(std::uint16_t n, solver::EMethod method) {
+    return std::size_t(n) * n * sizeof(float) + solver::SolveBytes(n, method);
+}
+
+unsigned ConcurrentSteps(std::uint16_t n, std::uint16_t steps, unsigned poolSize, solver::EMethod method) {
     if (solver::AutoThreads(n, poolSize) >= poolSize || (n >= kSmallSystem && steps < poolSize))
         return 1;
-    const std::size_t perStep = std::size_t(n) * n * sizeof(float) * 2;
-    const std::size_t affordable = std::max<std::size_t>(1, kConcurrentBudget / perStep);
+    const std::size_t affordable = std::max<std::size_t>(1, g_nBudget / StepBytes(n, method));
     return static_cast<unsigned>(std::min<std::size_t>({poolSize, std::size_t(steps) + 1, affordable}));
 }
 
 void SetBeforeClaimHook(std::function<void()> hook) {
     g_BeforeClaim = std::move(hook);
+}
+
+void SetBeforeSolveHook(std::function<void(unsigned)> hook) {
+    g_BeforeSolve = std::move(hook);
+}
+
+void SetConcurrentBudget(std::size_t bytes) {
+    g_nBudget = bytes != 0 ? bytes : kConcurrentBudget;
 }
 
 } // namespace sweep
@@ -163,7 +180,7 @@ const CVarResults* CProject::RunSweep(const CSweepControl* control) {
     }
 
     CThreadPool& pool = SharedThreadPool();
-    const unsigned solvers = sweep::ConcurrentSteps(n, steps, pool.Size());
+    const unsigned solvers = sweep::ConcurrentSteps(n, steps, pool.Size(), model.m_eSolveMethod);
     // With threads to spare the closing solve is one more task, taken after the last step, instead of
     // a solve on the calling thread after everything else.
     const unsigned tasks = solvers > 1 ? steps + 1u : steps;
@@ -188,35 +205,43 @@ const CVarResults* CProject::RunSweep(const CSweepControl* control) {
     std::condition_variable stepDone;
     // `rates` is the calling thread's formed matrix, kept from one of its steps to the next.
     const auto solveStep = [&](unsigned s, std::vector<float>& rates) {
-        std::uint8_t code;
+        std::uint8_t code = solver::kSolveCancelled;
         solver::SSolveNote note;
+        std::exception_ptr error;
         try {
+            if (g_BeforeSolve)
+                g_BeforeSolve(s);
             rates.resize(std::size_t(n) * n);
             FormRates(input, s, rates.data());
             code = solver::SolveFormed(options, rates.data(), input.m_pCoefficients, n,
                                        probabilities.data() + std::size_t(s) * n, &note);
         } catch (const std::bad_alloc&) {
             FailOutOfMemory();
+        } catch (...) {
+            // The step is done all the same, with its failure: the walk ends the sweep there.
+            error = std::current_exception();
+            stop = true;
         }
         {
             std::lock_guard<std::mutex> lock(mutex);
             results[s].m_nCode = code;
             results[s].m_Note = note;
+            results[s].m_Error = error;
             results[s].m_bDone = true;
         }
         stepDone.notify_all();
     };
-    // Takes the next unsolved step; false when every step is taken or the sweep is over.
-    // Short of memory, the closing solve is left to the calling thread after the sweep.
     const auto solveClosing = [&]() {
         try {
             FormRates(input, steps, closing.m_Rates.data());
             closing.m_nCode = solver::SolveFormed(options, closing.m_Rates.data(), input.m_pCoefficients, n,
                                                   closing.m_Probabilities.data(), &closing.m_Note);
             closing.m_bReady = true;
-        } catch (const std::bad_alloc&) {
+        } catch (...) {
+            // Short of memory or failing otherwise, the closing solve is left to the calling thread.
         }
     };
+    // Takes the next unsolved step; false when every step is taken or the sweep is over.
     const auto solveNext = [&](std::vector<float>& rates) {
         if (stop.load() || (cancel && cancel->load()))
             return false;
@@ -262,6 +287,8 @@ const CVarResults* CProject::RunSweep(const CSweepControl* control) {
                     g_BeforeClaim();
                 solveNext(rates);
             }
+            if (results[s].m_Error)
+                std::rethrow_exception(results[s].m_Error);
             const std::uint8_t code = results[s].m_nCode;
             if (code == solver::kSolveCancelled)
                 return;

@@ -2,6 +2,7 @@
 
 #include "Characteristic.h"
 #include "CpLiteral.h"
+#include "Evaluation.h"
 #include "Limits.h"
 #include "MessageSink.h"
 #include "NumberText.h"
@@ -10,6 +11,8 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+
+namespace templates {
 
 namespace {
 
@@ -32,23 +35,12 @@ unsigned Whole(double value) {
 
 // ---- the matrix ----
 
-// The elements, named and valued in list order.
 void Elements(CModel& model, std::initializer_list<std::pair<const char*, double>> elements) {
-    model.SetElementCount(static_cast<std::uint16_t>(elements.size()));
-    int k = 0;
-    for (const auto& [name, value] : elements) {
-        CElement* element = model.GetElement(k++);
-        element->SetName(name);
-        element->SetValue(static_cast<float>(value));
-    }
+    SetWorkElements(model, std::vector<std::pair<std::string, double>>(elements.begin(), elements.end()));
 }
 
-// Cell (i, j) tied to element `element` with the coefficient `coefficient`.
 void Tie(CModel& model, unsigned i, unsigned j, int element, double coefficient) {
-    const auto from = static_cast<std::uint16_t>(i), to = static_cast<std::uint16_t>(j);
-    model.SetRate(from, to, model.GetElement(element)->GetValue());
-    model.SetCellElement(from, to, element);
-    model.SetCoefficient(from, to, static_cast<float>(coefficient));
+    TieWorkCell(model, i, j, element, coefficient);
 }
 
 // A birth-death chain on states 0..n-1: from k to k+1 the element `up` with the coefficient up(k), from
@@ -64,6 +56,11 @@ void BirthDeath(CModel& model, unsigned n, int up, int down, const std::function
 }
 
 // ---- formula texts ----
+//
+// The formulas are evaluated in float, so none of them subtracts nearly equal quantities: a throughput
+// is the service rate times the mean number of busy servers (never the arrival rate times one minus the
+// loss, which cancels at a heavy load), and a count of idle or working units is a sum over the states
+// of its own (never the total minus the busy ones). Every sum has positive terms only.
 
 // The sum over the states of weight(k) * pk, leaving out the zero weights.
 std::string WeightedSum(unsigned n, const std::function<unsigned(unsigned)>& weight) {
@@ -128,10 +125,10 @@ std::vector<CTemplateCharacteristic> BuildMm1k(CModel& model, const std::vector<
     return {{"Ploss", P(K)},
             {"L", WeightedSum(n, [](unsigned k) { return k; })},
             {"Lq", WeightedSum(n, [](unsigned k) { return Above(k, 1); })},
-            {"X", "la*(1-Ploss)"},
+            {"X", "mu*(" + WeightedSum(n, [](unsigned k) { return k > 0 ? 1u : 0u; }) + ')'},
             {"W", "L/X"},
             {"Wq", "Lq/X"},
-            {"U", "1-p0"}};
+            {"U", "X/mu"}};
 }
 
 constexpr auto kMmckSummary =
@@ -155,7 +152,7 @@ std::vector<CTemplateCharacteristic> BuildMmck(CModel& model, const std::vector<
             {"L", WeightedSum(n, [](unsigned k) { return k; })},
             {"Lq", WeightedSum(n, [c](unsigned k) { return Above(k, c); })},
             {"Busy", WeightedSum(n, [c](unsigned k) { return std::min(k, c); })},
-            {"X", "la*(1-Ploss)"},
+            {"X", "mu*Busy"},
             {"W", "L/X"},
             {"Wq", "Lq/X"},
             {"U", "Busy/" + Num(c)}};
@@ -175,7 +172,7 @@ std::vector<CTemplateCharacteristic> BuildMmcc(CModel& model, const std::vector<
         model, n, 0, 1, [](unsigned) { return 1.0; }, [](unsigned k) { return double(k); });
     return {{"Ploss", P(c)},
             {"L", WeightedSum(n, [](unsigned k) { return k; })},
-            {"X", "la*(1-Ploss)"},
+            {"X", "mu*L"},
             {"W", "L/X"},
             {"U", "L/" + Num(c)}};
 }
@@ -199,11 +196,12 @@ std::vector<CTemplateCharacteristic> BuildEngset(CModel& model, const std::vecto
     Elements(model, {{"la", v[2]}, {"mu", v[3]}});
     BirthDeath(
         model, n, 0, 1, [m](unsigned k) { return double(m - k); }, [](unsigned k) { return double(k); });
-    const std::string free = '(' + Num(m) + "-L)";
+    // The mean number of free sources, m - L, as a sum of its own.
+    const std::string free = '(' + WeightedSum(n, [m](unsigned k) { return m - k; }) + ')';
     return {{"E", P(c)},
             {"L", WeightedSum(n, [](unsigned k) { return k; })},
             {"Ploss", Num(m - c) + "*E/" + free},
-            {"X", "la*" + free + "*(1-Ploss)"},
+            {"X", "mu*L"},
             {"W", "L/X"},
             {"U", "L/" + Num(c)}};
 }
@@ -234,10 +232,10 @@ std::vector<CTemplateCharacteristic> BuildRepair(CModel& model, const std::vecto
         [r](unsigned k) { return double(std::min(k, r)); });
     return {{"Nb", WeightedSum(n, [](unsigned k) { return k; })},
             {"Nq", WeightedSum(n, [r](unsigned k) { return Above(k, r); })},
-            {"Nw", Num(m) + "-Nb"},
+            {"Nw", WeightedSum(n, [m](unsigned k) { return m - k; })},
             {"Busy", WeightedSum(n, [r](unsigned k) { return std::min(k, r); })},
             {"A", "Nw/" + Num(m)},
-            {"Rate", "la*Nw"},
+            {"Rate", "mu*Busy"},
             {"W", "Nb/Rate"},
             {"Wq", "Nq/Rate"},
             {"U", "Busy/" + Num(r)}};
@@ -271,10 +269,10 @@ std::vector<CTemplateCharacteristic> BuildBreakdown(CModel& model, const std::ve
     return {{"Ploss", P(K) + '+' + P(n - 1)},
             {"L", WeightedSum(n, customers)},
             {"Lq", WeightedSum(n, [down](unsigned s) { return s < down ? Above(s, 1) : s - down; })},
-            {"X", "la*(1-Ploss)"},
+            {"X", "mu*(" + WeightedSum(n, [down](unsigned s) { return s > 0 && s < down ? 1u : 0u; }) + ')'},
             {"W", "L/X"},
             {"Wq", "Lq/X"},
-            {"U", WeightedSum(n, [down](unsigned s) { return s > 0 && s < down ? 1u : 0u; })},
+            {"U", "X/mu"},
             {"A", WeightedSum(n, [down](unsigned s) { return s < down ? 1u : 0u; })}};
 }
 
@@ -442,9 +440,32 @@ std::string MakeTemplateWork(const CTemplate& templ, const std::vector<double>& 
     std::string message = CheckTemplateValues(templ, values);
     if (!message.empty())
         return message;
+    solveCode = MakeWork(project, [&](CModel& model) { return templ.m_pBuild(model, values); });
+    return {};
+}
+
+void SetWorkElements(CModel& model, const std::vector<std::pair<std::string, double>>& elements) {
+    model.SetElementCount(static_cast<std::uint16_t>(elements.size()));
+    int k = 0;
+    for (const auto& [name, value] : elements) {
+        CElement* element = model.GetElement(k++);
+        element->SetName(name);
+        element->SetValue(static_cast<float>(value));
+    }
+}
+
+void TieWorkCell(CModel& model, unsigned i, unsigned j, int element, double coefficient) {
+    const auto from = static_cast<std::uint16_t>(i), to = static_cast<std::uint16_t>(j);
+    model.SetRate(from, to, model.GetElement(element)->GetValue());
+    model.SetCellElement(from, to, element);
+    model.SetCoefficient(from, to, static_cast<float>(coefficient));
+}
+
+std::uint8_t MakeWork(CProject& project,
+                      const std::function<std::vector<CTemplateCharacteristic>(CModel&)>& build) {
     project.Reset();
-    const std::vector<CTemplateCharacteristic> characteristics = templ.m_pBuild(project.GetModel(), values);
-    solveCode = project.GetModel().Solve();
+    const std::vector<CTemplateCharacteristic> characteristics = build(project.GetModel());
+    const std::uint8_t solveCode = project.GetModel().Solve();
 
     project.SetCharCount(static_cast<std::uint16_t>(characteristics.size()));
     for (std::size_t q = 0; q < characteristics.size(); ++q) {
@@ -454,17 +475,11 @@ std::string MakeTemplateWork(const CTemplate& templ, const std::vector<double>& 
     }
     project.m_bFormulasEntered = true;
     if (solveCode != SOLVE_OK)
-        return {};
+        return solveCode;
     // Computed in list order, each after the ones before it (a formula may use those). Any value an
     // extreme point cannot give (a throughput of zero in float) leaves the characteristics uncomputed.
-    bool computed = true;
-    for (auto& characteristic : project.m_Characteristics) {
-        try {
-            computed = characteristic->Evaluate() && computed;
-        } catch (const CEvalError&) {
-            computed = false;
-        }
-    }
-    project.m_bCharsComputed = computed;
-    return {};
+    project.m_bCharsComputed = evaluation::Evaluate(project, evaluation::EStop::Never).AllValued();
+    return solveCode;
 }
+
+} // namespace templates

@@ -1,12 +1,16 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 class CModel;
 class CProject;
+
+namespace templates {
 
 // Textbook queueing models ready to study: each template builds a complete piece of work through the
 // model's own operations (elements with the textbook names, the rate matrix with its cells tied to the
@@ -78,3 +82,15 @@ std::string ReadTemplateValues(const CTemplate& templ, const std::vector<std::st
 // solve's code (SOLVE_OK unless the chain defeats the solver; the work is then built but unsolved).
 std::string MakeTemplateWork(const CTemplate& templ, const std::vector<double>& values, CProject& project,
                              std::uint8_t& solveCode);
+
+// The path every generated work takes (templates, rule texts): Reset the project, let `build` set up the
+// fresh model (elements and matrix) and answer the characteristics, solve, enter the formulas and
+// compute them in list order. Answers the solve's code; the work is built (unsolved) whatever it is.
+std::uint8_t MakeWork(CProject& project,
+                      const std::function<std::vector<CTemplateCharacteristic>(CModel&)>& build);
+// The elements of a fresh model, named and valued in list order.
+void SetWorkElements(CModel& model, const std::vector<std::pair<std::string, double>>& elements);
+// Cell (i, j) tied to element `element` with the coefficient `coefficient`.
+void TieWorkCell(CModel& model, unsigned i, unsigned j, int element, double coefficient);
+
+} // namespace templates

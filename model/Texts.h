@@ -19,6 +19,12 @@ inline constexpr auto kSolveZeroDiagonal = CP("Встречен нулевой �
 inline constexpr auto kSolveNegative = CP("Одна из полученных вероятностей меньше 0");
 inline constexpr auto kSolveSumNotOne = CP("Сумма рассчитанных вероятностей не равна 1");
 inline constexpr auto kSolveUpdateFailed = CP("Ошибка при обновлении матрицы");
+// The line under kSolveZeroDiagonal that names the lowest state without transitions (for %u).
+inline constexpr auto kAbsorbingState =
+    CP("Из состояния %u нет переходов: оно поглощающее; время до поглощения — «Расчет -> Время до поглощения»");
+// The line of a chain with several closed classes, around the list of the classes.
+inline constexpr auto kReducibleBefore = CP("Цепь приводима: у нее несколько замкнутых классов состояний (");
+inline constexpr auto kReducibleAfter = CP("), стационарное распределение не единственно");
 
 // Sweep failures, as the variation results window and the batch tool report them.
 inline constexpr auto kSweepFailed = CP("Ошибка варьирования");

@@ -10,32 +10,19 @@
 #include <algorithm>
 #include <cmath>
 
+namespace compare {
+
 CWorkResults ComputeWorkResults(CProject& project) {
     CWorkResults results;
     CModel& model = project.GetModel();
     results.m_nSolveCode = model.Solve();
     if (results.m_nSolveCode == SOLVE_OK)
         results.m_Probabilities.assign(model.GetProbabilities(), model.GetProbabilities() + model.GetSize());
-    for (unsigned k = 0; k < project.m_nCharCount; ++k) {
-        CCharacteristic* characteristic = project.GetCharacteristic(k);
-        if (!characteristic)
-            continue;
-        CWorkResults::CChar outcome{characteristic->GetName(), std::nullopt, {}};
-        if (results.m_nSolveCode != SOLVE_OK) {
-            // A failed solve may leave the file's old probabilities flagged as valid: evaluate nothing.
-            outcome.m_strFailure = std::string(SolveCodeText(results.m_nSolveCode));
-        } else {
-            try {
-                if (characteristic->Evaluate())
-                    outcome.m_Value = characteristic->GetValue();
-                else
-                    outcome.m_strFailure = std::string(texts::kValueError);
-            } catch (const CEvalError& error) {
-                outcome.m_strFailure = std::string(texts::EvalFailureText(error.m_nCode));
-            }
-        }
-        results.m_Characteristics.push_back(std::move(outcome));
-    }
+    // A failed solve may leave the file's old probabilities flagged as valid: evaluate nothing then.
+    results.m_Characteristics = (results.m_nSolveCode == SOLVE_OK
+                                     ? evaluation::Evaluate(project, evaluation::EStop::Never)
+                                     : evaluation::NotEvaluated(project, SolveCodeText(results.m_nSolveCode)))
+                                    .m_Outcomes;
     return results;
 }
 
@@ -68,18 +55,10 @@ std::string CWorkDifference::Text() const {
 
 namespace {
 
-// Probabilities this small are rounding dust of a float solve (denormals among them): two of them agree
-// whatever their ratio.
-constexpr float kNegligibleProbability = 1e-30f;
-
-bool Agree(double student, double reference, double tolerance) {
-    if (student == reference)
-        return true;
-    return std::fabs(student - reference) <= tolerance * std::max(std::fabs(student), std::fabs(reference));
-}
-
-std::string Number(float value) {
-    return ShortestText(value);
+// Numbers agree by the solve's rule, relative to the reference's value; probabilities below the solve's
+// floor agree whatever their ratio.
+bool Agree(double student, double reference, double tolerance, double floor = 0.0) {
+    return solver::Agree(student, reference, tolerance, floor);
 }
 
 class CComparer {
@@ -87,9 +66,11 @@ public:
     CComparer(const CProject& student, const CProject& reference, double tolerance)
         : m_Student(student.GetModel()), m_Reference(reference.GetModel()), m_dTolerance(tolerance) {}
 
-    void Numbers(EDifference kind, const std::string& where, float student, float reference) {
-        if (!Agree(student, reference, m_dTolerance))
-            m_Differences.push_back({kind, where, Number(student), Number(reference), student, reference});
+    void RecordIfDifferent(EDifference kind, const std::string& where, float student, float reference,
+                           double floor = 0.0) {
+        if (!Agree(student, reference, m_dTolerance, floor))
+            m_Differences.push_back(
+                {kind, where, ShortestText(student), ShortestText(reference), student, reference});
     }
 
     void Size() {
@@ -106,19 +87,19 @@ public:
                 m_Differences.push_back({EDifference::Element,
                                          reference->GetName(),
                                          {},
-                                         Number(reference->GetValue()),
+                                         ShortestText(reference->GetValue()),
                                          std::nullopt,
                                          reference->GetValue()});
             else
-                Numbers(EDifference::Element, reference->GetName(), student->GetValue(),
-                        reference->GetValue());
+                RecordIfDifferent(EDifference::Element, reference->GetName(), student->GetValue(),
+                                  reference->GetValue());
         }
         for (std::uint16_t k = 0; k < m_Student.GetElementCount(); ++k) {
             const CElement* student = m_Student.GetElement(k);
             if (!m_Reference.FindElement(student->GetName()))
                 m_Differences.push_back({EDifference::Element,
                                          student->GetName(),
-                                         Number(student->GetValue()),
+                                         ShortestText(student->GetValue()),
                                          {},
                                          student->GetValue(),
                                          std::nullopt});
@@ -136,7 +117,7 @@ public:
                                   referenceTie = TieText(m_Reference, i, j);
                 const float studentRate = m_Student.GetRate(i, j), referenceRate = m_Reference.GetRate(i, j);
                 if (studentTie.empty() && referenceTie.empty()) {
-                    Numbers(EDifference::Cell, where, studentRate, referenceRate);
+                    RecordIfDifferent(EDifference::Cell, where, studentRate, referenceRate);
                     if (studentRate == 0.0f && referenceRate == 0.0f)
                         continue; // an empty cell's coefficient weighs nothing
                 } else if (studentTie != referenceTie) {
@@ -144,12 +125,13 @@ public:
                         return tie.empty() ? std::optional<double>(rate) : std::nullopt;
                     };
                     m_Differences.push_back(
-                        {EDifference::Cell, where, studentTie.empty() ? Number(studentRate) : studentTie,
-                         referenceTie.empty() ? Number(referenceRate) : referenceTie,
+                        {EDifference::Cell, where,
+                         studentTie.empty() ? ShortestText(studentRate) : studentTie,
+                         referenceTie.empty() ? ShortestText(referenceRate) : referenceTie,
                          value(studentTie, studentRate), value(referenceTie, referenceRate)});
                 }
-                Numbers(EDifference::Coefficient, where, m_Student.GetCoefficient(i, j),
-                        m_Reference.GetCoefficient(i, j));
+                RecordIfDifferent(EDifference::Coefficient, where, m_Student.GetCoefficient(i, j),
+                                  m_Reference.GetCoefficient(i, j));
             }
         }
     }
@@ -165,8 +147,7 @@ public:
         else if (sameSize && reference.m_nSolveCode == SOLVE_OK)
             for (std::size_t k = 0; k < reference.m_Probabilities.size(); ++k) {
                 const float s = student.m_Probabilities[k], r = reference.m_Probabilities[k];
-                if (std::fabs(s) >= kNegligibleProbability || std::fabs(r) >= kNegligibleProbability)
-                    Numbers(EDifference::Probability, 'p' + std::to_string(k), s, r);
+                RecordIfDifferent(EDifference::Probability, 'p' + std::to_string(k), s, r, solver::kCompareFrom);
             }
 
         for (const CWorkResults::CChar& r : reference.m_Characteristics) {
@@ -204,7 +185,7 @@ private:
     }
 
     static std::string Outcome(const CWorkResults::CChar& c) {
-        return c.m_Value ? Number(*c.m_Value) : c.m_strFailure;
+        return c.m_Value ? ShortestText(*c.m_Value) : c.m_strFailure;
     }
 
     static std::optional<double> Optional(const std::optional<float>& value) {
@@ -242,3 +223,5 @@ std::string CompareVerdict(const std::vector<CWorkDifference>& differences, std:
     }
     return verdict + std::string(CP(" (всего различий: ")) + std::to_string(differences.size()) + ')';
 }
+
+} // namespace compare

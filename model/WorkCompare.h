@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Evaluation.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -7,16 +9,14 @@
 
 class CProject;
 
+namespace compare {
+
 // A teacher's check of a student's work against a reference work: the model first, then the results.
 
 // What a work's results are once recomputed: the solve's code and probabilities, and each
 // characteristic's value or the text shown for its failure.
 struct CWorkResults {
-    struct CChar {
-        std::string m_strName;
-        std::optional<float> m_Value;
-        std::string m_strFailure; // "Error", "Division by zero", "Indefinite" or why it was not evaluated
-    };
+    using CChar = evaluation::COutcome;
     std::uint8_t m_nSolveCode = 0;
     std::vector<float> m_Probabilities; // empty when the solve failed
     std::vector<CChar> m_Characteristics;
@@ -47,10 +47,12 @@ struct CWorkDifference {
 // number, and its coefficient (not for a cell empty in both); then the results: a student's failed solve,
 // every probability (when the sizes agree and the reference solved; two below 1e-30 agree), every
 // characteristic of the reference by name (missing, or a different value or failure). Numbers agree
-// within the relative `tolerance`.
+// within the relative `tolerance` of the reference's value (solver::Agree).
 std::vector<CWorkDifference> CompareWorks(const CProject& student, const CWorkResults& studentResults,
                                           const CProject& reference, const CWorkResults& referenceResults,
                                           double tolerance);
 
 // The verdict line: "совпадает", or "различается: " with the first `shown` differences and their count.
 std::string CompareVerdict(const std::vector<CWorkDifference>& differences, std::size_t shown = 10);
+
+} // namespace compare

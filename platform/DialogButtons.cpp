@@ -14,6 +14,7 @@ QPushButton* MakeDialogButton(QWidget* parent, std::string_view text, const char
 
 void BindHelpButton(QPushButton* help, QWidget* owner, const char* topic) {
     QObject::connect(help, &QPushButton::clicked, owner, [owner, topic] { ShowHelpTopic(owner, topic); });
+    SetWindowHelpTopic(owner->window(), topic);
 }
 
 CDialogButtons MakeDialogButtons(QDialog* dialog, const char* helpTopic) {

@@ -1,240 +1,24 @@
 #include "GridCtrl.h"
 
-#include "Cp1251.h"
+#include "GridDelegate.h"
+#include "GridModel.h"
+#include "GridText.h"
 
 #include <QAbstractButton>
-#include <QAbstractTableModel>
 #include <QApplication>
 #include <QClipboard>
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QLineEdit>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QStyle>
-#include <QStyledItemDelegate>
 
 #include <algorithm>
 #include <climits>
 #include <utility>
 #include <vector>
 
-namespace {
-
-QString ToQString(std::string_view text) {
-    QString result(qsizetype(text.size()), Qt::Uninitialized);
-    QChar* out = result.data();
-    for (unsigned char byte : text)
-        *out++ = byte < 0x80 ? QChar(char16_t(byte)) : QChar(char16_t(Cp1251ToUnicode(byte)));
-    return result;
-}
-
-std::string FromQString(const QString& text) {
-    const QByteArray utf8 = text.toUtf8();
-    return Utf8ToCp1251(std::string_view(utf8.constData(), std::size_t(utf8.size())));
-}
-
-QColor ToQColor(std::uint32_t colour) {
-    return QColor(int(colour & 0xFF), int((colour >> 8) & 0xFF), int((colour >> 16) & 0xFF));
-}
-
-} // namespace
-
-// The view's picture of the cell store. The first header row and column are the view's headers; the
-// model's own rows and columns are the rest. Its counts change only between the begin and end
-// notifications, and every read checks the store, so the view never sees a cell that is not there.
-class CGridModel final : public QAbstractTableModel {
-public:
-    explicit CGridModel(CGridCtrl& grid) : QAbstractTableModel(&grid), m_Grid(grid) {}
-
-    int rowCount(const QModelIndex& parent = QModelIndex()) const override { return parent.isValid() ? 0 : m_nRows; }
-    int columnCount(const QModelIndex& parent = QModelIndex()) const override {
-        return parent.isValid() ? 0 : m_nCols;
-    }
-
-    QVariant data(const QModelIndex& index, int role) const override {
-        const CGridCell cell = m_Grid.ToGrid(index);
-        if (!m_Grid.m_Cells.Inside(cell.row, cell.col))
-            return {};
-        const bool header = m_Grid.IsHeaderCell(cell.row, cell.col);
-        switch (role) {
-        case Qt::DisplayRole:
-        case Qt::EditRole:
-            return ToQString(m_Grid.m_Cells.GetText(cell.row, cell.col));
-        case Qt::BackgroundRole:
-            if (m_Grid.m_Cells.HasBackground(cell.row, cell.col))
-                return QBrush(ToQColor(m_Grid.m_Cells.GetBackground(cell.row, cell.col)));
-            if (header)
-                return m_Grid.palette().button();
-            return {};
-        case Qt::TextAlignmentRole:
-            return QVariant::fromValue(header ? Qt::Alignment(Qt::AlignCenter) : (Qt::AlignLeft | Qt::AlignVCenter));
-        case Qt::ToolTipRole:
-            if (!header && m_Grid.m_CellToolTips) {
-                const QString tip = m_Grid.m_CellToolTips(cell.row, cell.col);
-                if (!tip.isEmpty())
-                    return tip;
-            }
-            return {};
-        default:
-            return {};
-        }
-    }
-
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
-        const int row = orientation == Qt::Horizontal ? 0 : section + m_Grid.HeadRowsInView();
-        const int col = orientation == Qt::Horizontal ? section + m_Grid.HeadColsInView() : 0;
-        if (!m_Grid.m_Cells.Inside(row, col))
-            return {};
-        switch (role) {
-        case Qt::DisplayRole:
-            return ToQString(m_Grid.m_Cells.GetText(row, col));
-        case Qt::BackgroundRole:
-            if (m_Grid.m_Cells.HasBackground(row, col))
-                return QBrush(ToQColor(m_Grid.m_Cells.GetBackground(row, col)));
-            return {};
-        default:
-            return {};
-        }
-    }
-
-    Qt::ItemFlags flags(const QModelIndex& index) const override {
-        const CGridCell cell = m_Grid.ToGrid(index);
-        if (!m_Grid.m_Cells.Inside(cell.row, cell.col))
-            return Qt::NoItemFlags;
-        if (m_Grid.IsHeaderCell(cell.row, cell.col))
-            return Qt::ItemIsEnabled;
-        Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-        if (m_Grid.IsCellEditable(cell.row, cell.col))
-            flags |= Qt::ItemIsEditable;
-        return flags;
-    }
-
-    // The end of an in-place edit.
-    bool setData(const QModelIndex& index, const QVariant& value, int role) override {
-        const CGridCell cell = m_Grid.ToGrid(index);
-        if (role != Qt::EditRole || !m_Grid.m_Cells.Inside(cell.row, cell.col) ||
-            !m_Grid.IsCellEditable(cell.row, cell.col))
-            return false;
-        const std::string text = FromQString(value.toString());
-        if (m_Grid.m_Cells.GetText(cell.row, cell.col) != text) {
-            m_Grid.m_Cells.SetText(cell.row, cell.col, text);
-            m_Grid.SetCellModified(true, cell.row, cell.col);
-            emit dataChanged(index, index);
-        }
-        return true;
-    }
-
-    // Tells the view about new counts; `change` brings the store to them in between.
-    template <class F> void Reshape(int rows, int cols, F change) {
-        bool bChanged = false;
-        auto once = [&] {
-            if (!std::exchange(bChanged, true))
-                change();
-        };
-        if (cols > m_nCols) {
-            beginInsertColumns(QModelIndex(), m_nCols, cols - 1);
-            once();
-            m_nCols = cols;
-            endInsertColumns();
-        } else if (cols < m_nCols) {
-            beginRemoveColumns(QModelIndex(), cols, m_nCols - 1);
-            once();
-            m_nCols = cols;
-            endRemoveColumns();
-        }
-        if (rows > m_nRows) {
-            beginInsertRows(QModelIndex(), m_nRows, rows - 1);
-            once();
-            m_nRows = rows;
-            endInsertRows();
-        } else if (rows < m_nRows) {
-            beginRemoveRows(QModelIndex(), rows, m_nRows - 1);
-            once();
-            m_nRows = rows;
-            endRemoveRows();
-        }
-        once();
-    }
-
-    template <class F> void Reset(int rows, int cols, F change) {
-        beginResetModel();
-        change();
-        m_nRows = rows;
-        m_nCols = cols;
-        endResetModel();
-    }
-
-    void Relayout() {
-        emit layoutAboutToBeChanged();
-        emit layoutChanged();
-    }
-
-private:
-    CGridCtrl& m_Grid;
-    int m_nRows = 0;
-    int m_nCols = 0;
-};
-
-// Paints a cell as a filled rectangle and one clipped line of text: the style's general item painting
-// lays out every text anew and dominates a repaint of thousands of cells.
-class CGridDelegate final : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-    void paint(QPainter* pPainter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        // The focus cell of a selected block is drawn as a plain cell with its frame, so that a click
-        // (which selects the one cell) shows the cell as it is.
-        const auto* pView = qobject_cast<const QAbstractItemView*>(option.widget);
-        const bool bCurrent = pView && pView->currentIndex() == index;
-        const bool bSelected = (option.state & QStyle::State_Selected) != 0 && !bCurrent;
-        const QVariant background = index.data(Qt::BackgroundRole);
-        QColor fill = option.palette.color(QPalette::Base);
-        if (bSelected)
-            fill = option.palette.color(QPalette::Highlight);
-        else if (background.isValid())
-            fill = background.value<QBrush>().color();
-        pPainter->fillRect(option.rect, fill);
-        pPainter->setPen(option.palette.color(bSelected ? QPalette::HighlightedText : QPalette::Text));
-        const int alignment = index.data(Qt::TextAlignmentRole).toInt();
-        pPainter->drawText(option.rect.adjusted(TEXT_MARGIN, 0, -TEXT_MARGIN, 0), alignment | Qt::TextSingleLine,
-                           index.data(Qt::DisplayRole).toString());
-        if (option.state & QStyle::State_HasFocus) {
-            pPainter->setPen(QPen(option.palette.color(QPalette::Highlight), 2));
-            pPainter->setBrush(Qt::NoBrush);
-            pPainter->drawRect(QRectF(option.rect).adjusted(1, 1, -1, -1));
-        }
-    }
-
-    // A framed line edit over the cell, so that the cell being edited stands out.
-    QWidget* createEditor(QWidget* pParent, const QStyleOptionViewItem&, const QModelIndex&) const override {
-        auto* pEditor = new QLineEdit(pParent);
-        pEditor->setFrame(false);
-        pEditor->setStyleSheet(QStringLiteral("QLineEdit { border: 2px solid palette(highlight); padding-left: 1px; }"));
-        QObject::connect(pEditor, &QLineEdit::textEdited, pEditor, [pEditor] { KeepFirstLine(*pEditor); });
-        return pEditor;
-    }
-
-private:
-    // A cell holds one line, and a line edit takes the line breaks a paste or a drop brings (a cell
-    // copied from a spreadsheet ends with one), which the cell would then hold unseen. The inserted text,
-    // which ends at the cursor, is kept up to its first break, as a single-line edit box pastes.
-    static void KeepFirstLine(QLineEdit& editor) {
-        const QString text = editor.text();
-        qsizetype cut = 0;
-        while (cut < text.size() && text[cut] != u'\r' && text[cut] != u'\n')
-            ++cut;
-        if (cut == text.size())
-            return;
-        QString kept = text.left(cut) + text.mid(std::max<qsizetype>(cut, editor.cursorPosition()));
-        kept.remove(u'\r');
-        kept.remove(u'\n');
-        editor.setText(kept);
-        editor.setCursorPosition(int(cut));
-    }
-
-    static constexpr int TEXT_MARGIN = 3;
-};
+using grid::ModelCellText;
+using grid::ScreenCellText;
 
 CGridCtrl::CGridCtrl(QWidget* pParent, int nControlId) : QTableView(pParent), m_nControlId(nControlId) {
     setObjectName(QStringLiteral("grid%1").arg(nControlId));
@@ -492,21 +276,18 @@ std::string CGridCtrl::GetSelectionText() const {
     const QItemSelection selection = selectionModel()->selection();
     if (selection.isEmpty()) {
         const CGridCell focus = GetGridFocusCell();
-        return GetCellText(focus.row, focus.col);
+        return IsHeaderCell(focus.row, focus.col) ? std::string() : GetCellText(focus.row, focus.col);
     }
     int top = INT_MAX, left = INT_MAX, bottom = -1, right = -1;
-    bool bWholeColumns = true, bWholeRows = true;
     for (const QItemSelectionRange& range : selection) {
         top = std::min(top, range.top());
         left = std::min(left, range.left());
         bottom = std::max(bottom, range.bottom());
         right = std::max(right, range.right());
-        bWholeColumns = bWholeColumns && range.top() == 0 && range.bottom() == m_pModel->rowCount() - 1;
-        bWholeRows = bWholeRows && range.left() == 0 && range.right() == m_pModel->columnCount() - 1;
     }
-    // Grid rows and columns to write: the view's header ones first when they belong, then the range.
-    const int firstRow = bWholeColumns ? 0 : top + HeadRowsInView();
-    const int firstCol = bWholeRows ? 0 : left + HeadColsInView();
+    // Body cells only: a header pasted back would land in the cells as values.
+    const int firstRow = std::max(top + HeadRowsInView(), FirstBodyRow());
+    const int firstCol = std::max(left + HeadColsInView(), FirstBodyCol());
     const int lastRow = bottom + HeadRowsInView();
     const int lastCol = right + HeadColsInView();
     std::string text;
@@ -516,9 +297,8 @@ std::string CGridCtrl::GetSelectionText() const {
         for (int col = firstCol; col <= lastCol; ++col) {
             if (col > firstCol)
                 text += '\t';
-            const bool bViewHeader = row < HeadRowsInView() || col < HeadColsInView();
-            const bool bBlank = !bViewHeader && m_CopiedBlank && m_CopiedBlank(row, col);
-            if (bViewHeader || (!bBlank && selection.contains(ToModel(row, col))))
+            const bool bBlank = m_CopiedBlank && m_CopiedBlank(row, col);
+            if (!bBlank && selection.contains(ToModel(row, col)))
                 text += m_Cells.GetText(row, col);
         }
     }
@@ -526,7 +306,7 @@ std::string CGridCtrl::GetSelectionText() const {
 }
 
 void CGridCtrl::CopySelection() {
-    QApplication::clipboard()->setText(ToQString(GetSelectionText()));
+    QApplication::clipboard()->setText(ScreenCellText(GetSelectionText()));
 }
 
 void CGridCtrl::HeaderPress(int row, int col) {
@@ -576,6 +356,9 @@ bool CGridCtrl::IsOnColumnBorder(int x) const {
 }
 
 bool CGridCtrl::eventFilter(QObject* pWatched, QEvent* pEvent) {
+    if (pEvent->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(pEvent)->matches(QKeySequence::Paste) &&
+        state() == EditingState && pWatched == indexWidget(currentIndex()))
+        return PasteBlockFromEditor(static_cast<QWidget*>(pWatched));
     if (pEvent->type() != QEvent::MouseButtonPress && pEvent->type() != QEvent::MouseButtonDblClick)
         return QTableView::eventFilter(pWatched, pEvent);
     auto* pMouse = static_cast<QMouseEvent*>(pEvent);
@@ -646,6 +429,39 @@ void CGridCtrl::mouseReleaseEvent(QMouseEvent* pEvent) {
         edit(index);
 }
 
+bool CGridCtrl::edit(const QModelIndex& index, EditTrigger trigger, QEvent* pEvent) {
+    if (!QTableView::edit(index, trigger, pEvent))
+        return false;
+    if (QWidget* pEditor = indexWidget(index))
+        pEditor->installEventFilter(this);
+    return true;
+}
+
+namespace {
+
+// Whether a clipboard text is a block of cells rather than one cell's text: it has a tab, or a line
+// break with more text after it (a single cell copied from a spreadsheet ends with a break).
+bool IsCellBlock(const QString& text) {
+    qsizetype end = text.size();
+    while (end > 0 && (text[end - 1] == u'\n' || text[end - 1] == u'\r'))
+        --end;
+    const QStringView body = QStringView(text).left(end);
+    return body.contains(u'\t') || body.contains(u'\n') || body.contains(u'\r');
+}
+
+} // namespace
+
+bool CGridCtrl::PasteBlockFromEditor(QWidget* pEditor) {
+    const QString text = QApplication::clipboard()->text();
+    if (!IsCellBlock(text))
+        return false; // the editor's own paste
+    const CGridCell focus = GetGridFocusCell();
+    QTableView::closeEditor(pEditor, QAbstractItemDelegate::RevertModelCache);
+    setFocus(Qt::OtherFocusReason);
+    emit GridPaste(focus.row, focus.col, ModelCellText(text));
+    return true;
+}
+
 // Tab ends the edit and moves to the next cell without opening another editor.
 void CGridCtrl::closeEditor(QWidget* pEditor, QAbstractItemDelegate::EndEditHint hint) {
     if (hint != QAbstractItemDelegate::EditNextItem && hint != QAbstractItemDelegate::EditPreviousItem) {
@@ -667,7 +483,7 @@ void CGridCtrl::keyPressEvent(QKeyEvent* pEvent) {
     if (pEvent->matches(QKeySequence::Paste)) {
         const CGridCell focus = GetGridFocusCell();
         if (m_bEditable && focus.row >= 0)
-            emit GridPaste(focus.row, focus.col, FromQString(QApplication::clipboard()->text()));
+            emit GridPaste(focus.row, focus.col, ModelCellText(QApplication::clipboard()->text()));
         pEvent->accept();
         return;
     }

@@ -27,7 +27,8 @@ struct CGridCell {
 //
 // Selecting: a drag, a Shift+click or Shift+arrows select a block of body cells (while selecting is
 // switched on); the focus cell is drawn framed within it, the other selected cells highlighted. Ctrl+C
-// copies the selection; Ctrl+V hands the clipboard to the owner (GridPaste).
+// copies the selection's cells; Ctrl+V hands the clipboard to the owner (GridPaste), in an open editor
+// too when the clipboard holds a block (a tab, or more than one line).
 //
 // Editing: typing a character on the focus cell opens the editor with that character, a press on the
 // focus cell, a double click or F2 opens it with the cell's text. Enter, Tab and losing the focus end an
@@ -93,8 +94,9 @@ public:
     bool IsGridHeaderClickSorts() const { return m_bHeaderClickSorts; }
     bool IsGridColumnResize() const { return m_bColumnResize; }
 
-    // The selected cells as cp1251 text, a line per row and a tab between cells; header rows (columns)
-    // come with it when whole columns (rows) are selected. Without a selection, the focus cell's text.
+    // The selected body cells as cp1251 text, a line per row and a tab between cells; headers never
+    // come with it, so that the text pasted at the block's first cell gives the block back. Without a
+    // selection, the focus cell's text.
     std::string GetSelectionText() const;
     // Puts GetSelectionText on the clipboard (Ctrl+C).
     void CopySelection();
@@ -106,6 +108,13 @@ public:
     void SetCellToolTips(std::function<QString(int row, int col)> source) {
         m_CellToolTips = std::move(source);
     }
+
+    // The tooltip of header cell (row, col), the same way.
+    void SetHeaderToolTips(std::function<QString(int row, int col)> source) {
+        m_HeaderToolTips = std::move(source);
+    }
+
+    using QTableView::edit;
 
     // Typing never jumps to another cell.
     void keyboardSearch(const QString&) override {}
@@ -124,6 +133,7 @@ protected:
     void focusInEvent(QFocusEvent* pEvent) override;
     bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* pEvent) override;
     void closeEditor(QWidget* pEditor, QAbstractItemDelegate::EndEditHint hint) override;
 
 private:
@@ -144,10 +154,13 @@ private:
     void ScheduleRepaint();
     void HeaderPress(int row, int col);
     bool IsOnColumnBorder(int x) const;
+    // Ctrl+V in the open editor: a block drops the edit and is handed over as from the grid.
+    bool PasteBlockFromEditor(QWidget* pEditor);
 
     CGridModel* m_pModel = nullptr;
     CGridCells m_Cells;
     std::function<QString(int, int)> m_CellToolTips;
+    std::function<QString(int, int)> m_HeaderToolTips;
     std::function<bool(int, int)> m_CopiedBlank;
     int m_nControlId = 0;
     int m_nHeaderRows = 0;

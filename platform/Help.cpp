@@ -1,5 +1,6 @@
 #include "Help.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -112,4 +113,28 @@ void CHelpViewer::ShowTopic(const QUrl& url) {
 
 CHelpViewer* CHelpViewer::Current() {
     return g_pViewer;
+}
+
+namespace {
+
+constexpr char kHelpTopicProperty[] = "quanvelHelpTopic";
+
+} // namespace
+
+void SetWindowHelpTopic(QWidget* window, const char* topic) {
+    window->setProperty(kHelpTopicProperty, QVariant::fromValue(static_cast<const void*>(topic)));
+}
+
+void ShowHelpOnActiveWindow() {
+    QWidget* window = QApplication::activeModalWidget();
+    if (!window)
+        window = QApplication::activeWindow();
+    for (QWidget* w = window; w; w = w->parentWidget() ? w->parentWidget()->window() : nullptr) {
+        const QVariant topic = w->property(kHelpTopicProperty);
+        if (topic.isValid()) {
+            ShowHelpTopic(window, static_cast<const char*>(topic.value<const void*>()));
+            return;
+        }
+    }
+    ShowHelpTopic(window, nullptr);
 }

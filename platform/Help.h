@@ -14,6 +14,12 @@ class QWidget;
 // leaves the window that asked as it was. The current directory is never involved.
 void ShowHelpTopic(QWidget* owner, const char* topic);
 
+// The topic F1 opens while `window` is the active window (null for the default page); the topic lives
+// as long as the program. A window without one shows its parent window's topic.
+void SetWindowHelpTopic(QWidget* window, const char* topic);
+// F1 anywhere in the program: the help on the active window (or the modal dialog in front).
+void ShowHelpOnActiveWindow();
+
 // The help file in use: by default "Quanvel.rcc" beside the executable, else the installed one, else
 // (neither there) the one beside the executable. Setting another path (tests, a relocated install)
 // takes effect at the next request.

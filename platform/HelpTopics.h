@@ -18,10 +18,16 @@ inline constexpr const char* kRemoveGraphDlg = "windows.htm#removegraphdlg";
 inline constexpr const char* kAxisDlg = "windows.htm#axisdlg";
 inline constexpr const char* kAxisOptions = "windows.htm#axisoptions";
 inline constexpr const char* kTemplateDlg = "windows.htm#templatedlg";
+inline constexpr const char* kRuleTextDlg = "windows.htm#ruletextdlg";
+inline constexpr const char* kTransientWnd = "windows.htm#transientwnd";
+inline constexpr const char* kAbsorbWnd = "windows.htm#absorbwnd";
+inline constexpr const char* kDiagramWnd = "windows.htm#diagramwnd";
+inline constexpr const char* kEquationsWnd = "windows.htm#equationswnd";
 
 inline constexpr const char* kAll[] = {
     kDataDlg, kUserDlg,  kFormulaCountDlg, kItemsWnd,  kMatrixWnd,      kFormulasWnd, kCharValues,
     kVarWnd,  kVarResultsWnd, kGraphWnd,   kAddGraphDlg, kRemoveGraphDlg, kAxisDlg, kAxisOptions, kTemplateDlg,
+    kDiagramWnd, kEquationsWnd, kRuleTextDlg, kTransientWnd, kAbsorbWnd,
 };
 
 // The page shown for the default topic (the main frame's "Справка").

@@ -9,11 +9,24 @@
 #include <QWidget>
 #include <QWindow>
 
+namespace {
+
+constexpr char kMainWindowProperty[] = "quanvelMainWindow";
+
+} // namespace
+
+void MarkMainWindow(QWidget* window) {
+    window->setProperty(kMainWindowProperty, true);
+}
+
 QWidget* FindTopLevelWindow(const QString& title) {
     // Message boxes carry the program's title as their caption; a frame window of that title wins.
     QWidget* dialog = nullptr;
+    const bool bMain = title == kMainWindowTitle;
     for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (!widget->isWindow() || widget->isHidden() || widget->windowTitle() != title)
+        if (!widget->isWindow() || widget->isHidden())
+            continue;
+        if (widget->windowTitle() != title && !(bMain && widget->property(kMainWindowProperty).toBool()))
             continue;
         if (!qobject_cast<QDialog*>(widget))
             return widget;

@@ -6,8 +6,10 @@
 
 class QWidget;
 
-// The main window's title; other windows find it by this exact text.
+// The main window's name; other windows find it by this exact text, whatever its title shows besides
+// (the work's file name) once MarkMainWindow has made it the main window.
 inline const QString kMainWindowTitle = QStringLiteral("Quanvel");
+void MarkMainWindow(QWidget* window);
 
 // The open top-level window whose title is exactly `title`, or null. A window counts while it is
 // shown (minimised included); one that was closed or never shown does not. A frame window is preferred

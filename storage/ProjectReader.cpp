@@ -4,9 +4,11 @@
 #include "MessageSink.h"
 #include "ProjectFileDetail.h"
 #include "RegularFile.h"
+#include "RuleTextBlock.h"
 #include "Serialize.h"
 #include "StorageTexts.h"
 #include "TrailingBlocks.h"
+#include "TransientBlock.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -52,7 +54,9 @@ struct CFileRecord {
     double m_dYLabelWidth = 0.0;
     std::vector<CGraphRecord> m_Graphs;
     std::uint16_t m_nComputedSteps = kAllStepsComputed; // from the block after the graphs
-    std::vector<CKeptBlock> m_KeptBlocks;
+    std::string m_strRuleText;                          // from the block after that
+    transient::STransientSettings m_Transient;
+    std::vector<CKeptBlock> m_KeptBlocks; // blocks of a later version, as read
 };
 
 void ReadAxis(CArchiveStream& ar, CAxisSettings& axis) {
@@ -144,28 +148,24 @@ public:
             MessageSink().Error(texts::kFileOpenError);
             return false;
         }
-        // The blocks after the graphs, each to the decoder of its tag; a block this program does not
-        // know, a malformed one and anything that is not a block are ignored, as they always were.
-        for (const trailing::CBlock& block : trailing::ReadBlocks(m_Ar)) {
-            if (block.m_strTag == std::string_view(kAxisOptionsTag, 4)) {
-                CArchiveStream fields(block.m_Raw);
-                if (ReadAxisOptions(fields, file.m_AxisY, file.m_AxisX, file.m_nComputedSteps))
-                    Keep(file, block, AxisOptionsBlock(file.m_AxisY, file.m_AxisX, file.m_nComputedSteps),
-                         kAxisOptionsVersion);
-            }
-        }
+        // The axis options, when the file has a well-formed block of them; anything else after the
+        // graphs is ignored, as it always was.
+        const std::string rest = trailing::ReadRest(m_Ar);
+        CArchiveStream blocks(rest);
+        const bool axisRead = ReadAxisOptions(blocks, file.m_AxisY, file.m_AxisX, file.m_nComputedSteps);
+        if (axisRead)
+            storage::ReadRuleText(blocks, file.m_strRuleText);
+        transient::ReadTransientBlock(rest, file.m_Transient);
+        // A later version's axis block is kept with what this program understood of it.
+        if (const auto block = trailing::FindBlock(rest, kAxisOptionsTag);
+            axisRead && block && block->m_nVersion > kAxisOptionsVersion)
+            file.m_KeptBlocks.push_back(
+                {std::string(kAxisOptionsTag, 4), std::string(block->m_Whole),
+                 AxisOptionsBlock(file.m_AxisY, file.m_AxisX, file.m_nComputedSteps, !file.m_strRuleText.empty())});
         return true;
     }
 
 private:
-    // A block of a later version than `ownVersion` is kept as it was, with `understood`, this
-    // program's block for what it read of it.
-    static void Keep(CFileRecord& file, const trailing::CBlock& block, std::string understood,
-                     std::uint16_t ownVersion) {
-        if (block.m_nVersion > ownVersion)
-            file.m_KeptBlocks.push_back({block.m_strTag, block.m_Raw, std::move(understood)});
-    }
-
     void ReadHeader(CHeaderRecord& h) {
         h.m_nCharCount = m_Ar.ReadWord();
         h.m_bCharCountSet = m_Ar.ReadDword() != 0;
@@ -288,10 +288,10 @@ void Build(CProject& project, const CAxes& axes, CFileRecord& file) {
         characteristic.SetValue(record.m_fValue);
     }
 
-    project.m_KeptBlocks = std::move(file.m_KeptBlocks);
     axes.m_Y = file.m_AxisY;
     axes.m_X = file.m_AxisX;
     axes.m_dYLabelWidth = file.m_dYLabelWidth;
+    project.m_TransientSettings = std::move(file.m_Transient);
 
     for (CGraphRecord& record : file.m_Graphs) {
         auto graph = std::make_unique<CGraph>();
@@ -307,6 +307,8 @@ void Build(CProject& project, const CAxes& axes, CFileRecord& file) {
                 project.GetCharacteristic(static_cast<unsigned>(record.m_nCharacteristic)));
         project.AddGraph(std::move(graph));
     }
+    project.m_strRuleText = std::move(file.m_strRuleText);
+    project.m_KeptBlocks = std::move(file.m_KeptBlocks);
 }
 
 // Decodes the whole stream, then replaces the project by it; a stream of no bytes at all is the
@@ -324,6 +326,7 @@ bool DecodeAndBuild(CProject& project, const CAxes& axes, CArchiveStream& ar, st
     } catch (const std::bad_alloc&) {
         FailOutOfMemory();
     }
+    storage::CheckLoadedRuleText(project);
     return true;
 }
 

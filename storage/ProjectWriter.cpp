@@ -3,9 +3,11 @@
 #include "ArchiveStream.h"
 #include "MessageSink.h"
 #include "ProjectFileDetail.h"
+#include "RuleTextBlock.h"
 #include "Serialize.h"
 #include "StorageTexts.h"
 #include "TrailingBlocks.h"
+#include "TransientBlock.h"
 
 // The data file's writer: the project and the axes as the file holds them.
 
@@ -86,8 +88,13 @@ EWriteResult WriteProject(CArchiveStream& ar, const CProject& project, const CAx
     std::uint16_t computed = kAllStepsComputed;
     if (varDone && project.m_pVarResults->m_nComputedSteps < project.m_pVarResults->m_nSteps)
         computed = project.m_pVarResults->m_nComputedSteps;
-    trailing::WriteBlock(ar, project.m_KeptBlocks, std::string_view(kAxisOptionsTag, 4),
-                         AxisOptionsBlock(axes.m_Y, axes.m_X, computed));
+    const bool rules = !project.m_strRuleText.empty();
+    trailing::WriteKeptOrFresh(ar, project.m_KeptBlocks, kAxisOptionsTag,
+                               AxisOptionsBlock(axes.m_Y, axes.m_X, computed, rules));
+    if (rules)
+        storage::WriteRuleText(ar, project.m_strRuleText);
+    if (transient::HasTransientBlock(project.m_TransientSettings))
+        transient::WriteTransientBlock(ar, project.m_TransientSettings);
     return EWriteResult::Ok;
 }
 

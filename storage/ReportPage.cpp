@@ -3,6 +3,7 @@
 #include "CpLiteral.h"
 #include "RegularFile.h"
 #include "NumberText.h"
+#include "ReportDiagram.h"
 #include "VarSetting.h"
 
 #include <algorithm>
@@ -154,12 +155,31 @@ void AppendElementList(std::string& out, const CModel& model) {
     }
 }
 
-void AppendMatrix(std::string& out, const CModel& model) {
+// The state labels of a work built from rules (one per state), or none.
+const std::vector<std::string>* StateLabels(const CProject& project) {
+    return !project.m_StateLabels.empty() && project.m_StateLabels.size() == project.GetModel().GetSize()
+               ? &project.m_StateLabels
+               : nullptr;
+}
+
+// With `labels`, a header row and a header column name the states.
+void AppendMatrix(std::string& out, const CModel& model, const std::vector<std::string>* labels) {
     out += kMatrixHeading.View();
     out += kTableOpen;
     const std::uint16_t n = model.GetSize();
+    if (labels) {
+        out += "<TR><TD>";
+        for (const std::string& label : *labels) {
+            out += "<TD>";
+            AppendText(out, label);
+        }
+    }
     for (std::uint16_t i = 0; i < n; ++i) {
         out += "<TR>";
+        if (labels) {
+            out += "<TD>";
+            AppendText(out, (*labels)[i]);
+        }
         for (std::uint16_t j = 0; j < n; ++j) {
             out += "<TD>";
             const std::string name = model.GetCellElementName(i, j);
@@ -189,7 +209,7 @@ void AppendCharsAtPoint(std::string& out, const CProject& project) {
     }
 }
 
-void AppendProbsAtPoint(std::string& out, const CModel& model) {
+void AppendProbsAtPoint(std::string& out, const CModel& model, const std::vector<std::string>* labels) {
     out += kProbsAtPointHeading.View();
     const float* p = model.GetProbabilities();
     const std::size_t count = std::min<std::size_t>(model.GetSize(), model.m_pProbabilities.size());
@@ -200,6 +220,11 @@ void AppendProbsAtPoint(std::string& out, const CModel& model) {
         AppendInt(out, static_cast<unsigned>(k));
         out += " = ";
         AppendFloat(out, p[k]);
+        if (labels) {
+            out += "  (";
+            AppendText(out, (*labels)[k]);
+            out += ')';
+        }
         out += "<br>";
     }
 }
@@ -413,15 +438,19 @@ std::string BuildPage(const CProject& project, const CReportSections& sections, 
 
     if (sections.m_bMatrix) {
         AppendElementList(out, model);
-        AppendMatrix(out, model);
+        AppendMatrix(out, model, StateLabels(project));
     }
+    if (sections.m_bDiagram)
+        reportdiagram::AppendDiagramSection(out, project);
+    if (sections.m_bEquations)
+        reportdiagram::AppendEquationsSection(out, project);
     if (sections.m_bCharsAtPoint) {
         if (!sections.m_bMatrix)
             AppendElementList(out, model);
         AppendCharsAtPoint(out, project);
     }
     if (sections.m_bProbsAtPoint && model.GetProbabilities())
-        AppendProbsAtPoint(out, model);
+        AppendProbsAtPoint(out, model, StateLabels(project));
     if (sections.m_bCharsVaried)
         if (const CVarResults* table = TableForCharsVaried(project))
             AppendCharsVaried(out, project, *table);

@@ -17,6 +17,8 @@ struct CReportSections {
     bool m_bCharsVaried = false;  // varied elements and the characteristics of the sweep
     bool m_bProbsVaried = false;  // probabilities of the sweep
     bool m_bGraphs = false;       // graph images found in the graph folder
+    bool m_bDiagram = false;      // the state diagram (never ticked by default)
+    bool m_bEquations = false;    // the Kolmogorov balance equations (never ticked by default)
 };
 
 // A picture taken into the page itself: its MIME type and its bytes.

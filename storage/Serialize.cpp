@@ -134,9 +134,10 @@ void WriteAxisOptions(CArchiveStream& ar, const CAxisSettings& y, const CAxisSet
         ar.WriteByte(std::uint8_t(c));
 }
 
-std::string AxisOptionsBlock(const CAxisSettings& y, const CAxisSettings& x, std::uint16_t computedSteps) {
+std::string AxisOptionsBlock(const CAxisSettings& y, const CAxisSettings& x, std::uint16_t computedSteps,
+                             bool required) {
     std::string block;
-    if (HasAxisOptions(y, x, computedSteps)) {
+    if (required || HasAxisOptions(y, x, computedSteps)) {
         CArchiveStream out(block);
         WriteAxisOptions(out, y, x, computedSteps);
     }
@@ -163,8 +164,12 @@ bool ReadAxisOptions(CArchiveStream& ar, CAxisSettings& y, CAxisSettings& x, std
         readX.m_strTitle = ar.ReadString();
         readX.m_strElement = ar.ReadString();
         const std::uint16_t computed = ar.ReadWord();
-        if (start - ar.Remaining() > length)
+        const std::uint64_t used = start - ar.Remaining();
+        if (used > length)
             return false;
+        // Fields of a later version, so that a block after this one is found.
+        for (std::uint64_t k = used; k < length; ++k)
+            ar.ReadByte();
         y = std::move(readY);
         x = std::move(readX);
         computedSteps = computed;

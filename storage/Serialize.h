@@ -87,8 +87,10 @@ inline constexpr std::uint16_t kAxisOptionsVersion = 1;
 bool HasAxisOptions(const CAxisSettings& y, const CAxisSettings& x, std::uint16_t computedSteps);
 void WriteAxisOptions(CArchiveStream& ar, const CAxisSettings& y, const CAxisSettings& x,
                       std::uint16_t computedSteps);
-// The whole block WriteAxisOptions writes, or empty when HasAxisOptions says none is needed.
-std::string AxisOptionsBlock(const CAxisSettings& y, const CAxisSettings& x, std::uint16_t computedSteps);
+// The whole block WriteAxisOptions writes when `required` (another block after it needs it) or
+// HasAxisOptions says it is needed; empty otherwise.
+std::string AxisOptionsBlock(const CAxisSettings& y, const CAxisSettings& x, std::uint16_t computedSteps,
+                             bool required);
 // Reads the block when the rest of the stream is one that is well formed and sets the options of both
 // axes and `computedSteps` from it; otherwise (no block, another tag, a length past the end, fields
 // past the length) false, with all three untouched. Never throws.

@@ -1,40 +1,39 @@
 #pragma once
 
-#include "ArchiveStream.h"
-#include "KeptBlock.h"
-
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-// The optional blocks after the graphs: a four-letter tag, a WORD version, a DWORD length, then that
-// many bytes of fields. The reader takes the blocks one after another and hands each, whole, to the
-// decoder of its tag; the writer writes each block, or the kept bytes of a later version's block
-// whose contents the work still holds.
+#include "KeptBlock.h"
+
+class CArchiveStream;
+
+// The optional blocks after the specified sections of a data file: each a four-letter tag, a WORD
+// version, a DWORD length and that many bytes of fields.
 namespace trailing {
 
-// The most bytes all blocks of a file may take together; anything beyond is ignored.
-inline constexpr std::uint64_t kMaxBlockBytes = std::uint64_t{64} << 20;
+// Everything left in a loading stream (the stream is then at its end). Never throws.
+std::string ReadRest(CArchiveStream& ar);
 
-struct CBlock {
-    std::string m_strTag;
+struct SBlock {
     std::uint16_t m_nVersion = 0;
-    std::string m_Raw; // the whole block: tag, version, length, fields
+    std::string_view m_Fields; // the block's fields
+    std::string_view m_Whole;  // the block from its tag to its end
 };
 
-// The blocks from the stream's position to its end, in order. Reading stops, silently, at bytes that
-// are not a block (too few for a header, a length past the end, past kMaxBlockBytes in all); the
-// blocks before them are returned. Never throws.
-std::vector<CBlock> ReadBlocks(CArchiveStream& ar);
+// The first block tagged `tag` in `rest`, walking the blocks from the start; none when the walk meets
+// the end, a block cut short or bytes that are not a block first.
+std::optional<SBlock> FindBlock(std::string_view rest, const char (&tag)[4]);
 
-// A whole block of `tag` and `version` holding `fields`.
-std::string MakeBlock(std::string_view tag, std::uint16_t version, std::string_view fields);
+// Writes one block.
+void WriteBlock(CArchiveStream& ar, const char (&tag)[4], std::uint16_t version, std::string_view fields);
 
-// Writes `fresh` (this program's block for what the work holds now, or empty for no block), unless
-// `kept` holds a block of the same tag that a later version wrote and whose contents, as understood,
-// are just that: then the kept bytes go back unchanged.
-void WriteBlock(CArchiveStream& ar, const std::vector<CKeptBlock>& kept, std::string_view tag,
-                const std::string& fresh);
+// Writes `fresh` (this program's whole block for what the work holds now, or empty for no block),
+// unless `kept` holds a block of the same tag that a later version wrote and whose contents, as this
+// program understood them, are just that: then the kept bytes go back unchanged.
+void WriteKeptOrFresh(CArchiveStream& ar, const std::vector<CKeptBlock>& kept, const char (&tag)[4],
+                      const std::string& fresh);
 
 } // namespace trailing

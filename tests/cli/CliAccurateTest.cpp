@@ -104,9 +104,9 @@ TEST(CliAccurate, TwoQueuesSideBySideComeOutRight) {
 TEST(CliAccurate, MethodOptionAndAccuracyCommand) {
     CTempDir dir;
     const std::string refused = SaveChain(dir, MM1K(0.5, 1.0, 128), "refused.qvl");
-    const CResult specified = RunArgs({"solve", refused, "--method", "specified"});
-    EXPECT_EQ(specified.m_nStatus, kExitComputation);
-    EXPECT_NE(specified.m_Err.find("Ошибка при расчете вероятностей:"), std::string::npos);
+    const CResult gauss = RunArgs({"solve", refused, "--method", "gauss"});
+    EXPECT_EQ(gauss.m_nStatus, kExitComputation);
+    EXPECT_NE(gauss.m_Err.find("Ошибка при расчете вероятностей:"), std::string::npos);
     const CResult accurate = RunArgs({"solve", refused, "--method", "accurate"});
     EXPECT_EQ(accurate.m_nStatus, kExitOk);
     EXPECT_TRUE(accurate.m_Err.empty()) << accurate.m_Err;
@@ -118,7 +118,7 @@ TEST(CliAccurate, MethodOptionAndAccuracyCommand) {
     const CResult automatic = RunArgs({"solve", fine, "--hex"});
     EXPECT_EQ(automatic.m_nStatus, kExitOk);
     EXPECT_TRUE(automatic.m_Err.empty());
-    EXPECT_EQ(automatic.m_Out, RunArgs({"solve", fine, "--hex", "--method", "specified"}).m_Out);
+    EXPECT_EQ(automatic.m_Out, RunArgs({"solve", fine, "--hex", "--method", "gauss"}).m_Out);
 
     // The accurate method alone refuses two closed classes; the automatic solve keeps the Gauss outcome.
     CProject split;
@@ -131,12 +131,18 @@ TEST(CliAccurate, MethodOptionAndAccuracyCommand) {
     ASSERT_TRUE(SaveProject(split, dir / "split.qvl", axes.Axes()));
     const CResult splitAccurate = RunArgs({"solve", (dir / "split.qvl").string(), "--method", "accurate"});
     EXPECT_EQ(splitAccurate.m_nStatus, kExitComputation);
-    EXPECT_NE(splitAccurate.m_Err.find("цепь приводима"), std::string::npos) << splitAccurate.m_Err;
+    const std::string classes = "Цепь приводима: у нее несколько замкнутых классов состояний ({0, 1} и {2, 3}), "
+                                "стационарное распределение не единственно\n";
+    EXPECT_EQ(splitAccurate.m_Err, "quanvel-cli: " + classes);
+    // The automatic method keeps the Gauss elimination's refusal and names the classes under it.
     const CResult splitAuto = RunArgs({"solve", (dir / "split.qvl").string()});
-    const CResult splitGauss = RunArgs({"solve", (dir / "split.qvl").string(), "--method", "specified"});
+    const CResult splitGauss = RunArgs({"solve", (dir / "split.qvl").string(), "--method", "gauss"});
     EXPECT_EQ(splitAuto.m_nStatus, splitGauss.m_nStatus);
     EXPECT_EQ(splitAuto.m_Out, splitGauss.m_Out);
-    EXPECT_EQ(splitAuto.m_Err, splitGauss.m_Err);
+    EXPECT_EQ(splitAuto.m_Err, splitGauss.m_Err + classes);
+    const CResult splitTable = RunArgs({"accuracy", (dir / "split.qvl").string()});
+    EXPECT_EQ(splitTable.m_nStatus, kExitComputation);
+    EXPECT_NE(splitTable.m_Out.find("Точный метод: " + classes), std::string::npos) << splitTable.m_Out;
 
     // accuracy: the largest difference first, p10 of M/M/1/10 at load 0.1.
     const CResult table = RunArgs({"accuracy", SaveChain(dir, MM1K(0.1, 1.0, 11), "tail.qvl")});
@@ -157,6 +163,6 @@ TEST(CliAccurate, SweepTellsOnHowManyStepsTheResultWasReplaced) {
     const CResult r = RunArgs({"sweep", (dir / "sweep.qvl").string()});
     ASSERT_EQ(r.m_nStatus, kExitOk) << r.m_Err;
     EXPECT_NE(r.m_Err.find("шагах из 15"), std::string::npos) << r.m_Err;
-    const CResult gauss = RunArgs({"sweep", (dir / "sweep.qvl").string(), "--method", "specified"});
+    const CResult gauss = RunArgs({"sweep", (dir / "sweep.qvl").string(), "--method", "gauss"});
     EXPECT_TRUE(gauss.m_Err.find("шаг") == std::string::npos) << gauss.m_Err;
 }

@@ -9,6 +9,8 @@
 
 #include <sstream>
 
+using namespace cli;
+
 namespace {
 
 int RunPlot(const std::vector<std::string>& args, std::string* err = nullptr) {

@@ -16,6 +16,11 @@
 
 namespace {
 
+// A work whose state 0 has no transitions: the solver's message, then the line naming the state.
+const std::string kZeroDiagonalErr =
+    "Ошибка при расчете вероятностей:\nВстречен нулевой диагональный элемент\nИз состояния 0 нет переходов: "
+    "оно поглощающее; время до поглощения — «Расчет -> Время до поглощения»\n";
+
 // The two-state chain la/mu: la in cell (0, 1), mu in cell (1, 0), swept over la = 1, 2, 3.
 void TwoStates(CProject& project) {
     BuildTwoStateChain(project, 1.0f, 2.0f);
@@ -103,7 +108,7 @@ TEST(Cli, InfoShowsControlCharactersAsText) {
     CTempDir dir;
     CProject project;
     std::uint8_t code = 0;
-    ASSERT_EQ(MakeTemplateWork(*FindTemplate("mm1k"), {3, 1, 2}, project, code), "");
+    ASSERT_EQ(templates::MakeTemplateWork(*templates::FindTemplate("mm1k"), {3, 1, 2}, project, code), "");
     project.m_strSurname = "\x1b]0;owned\x07"; // as a file made elsewhere may hold it
     project.m_strName = "\x1b[2J\r";
     const auto path = dir / "a\x1b[1mb.qvl";
@@ -143,7 +148,7 @@ TEST(Cli, SolvePrintsEveryStateOrTheSolverMessage) {
     CTempDir dir;
     const CResult failed = RunArgs({"solve", Save(dir, "zero.qvl", [](CProject&) {})});
     EXPECT_EQ(failed.m_nStatus, kExitComputation);
-    EXPECT_EQ(failed.m_Err, "Ошибка при расчете вероятностей:\nВстречен нулевой диагональный элемент\n");
+    EXPECT_EQ(failed.m_Err, kZeroDiagonalErr);
     EXPECT_TRUE(failed.m_Out.empty());
 }
 
@@ -246,7 +251,7 @@ TEST(Cli, TheBinaryReportsThroughItsExitStatus) {
     EXPECT_EQ(Lines(ReadBytes(out)).size(), 9u);
     EXPECT_EQ(run("info " + (dir / "missing.qvl").string()), kExitFile);
     EXPECT_EQ(run("solve " + Save(dir, "zero.qvl", [](CProject&) {})), kExitComputation);
-    EXPECT_EQ(ReadBytes(err), "Ошибка при расчете вероятностей:\nВстречен нулевой диагональный элемент\n");
+    EXPECT_EQ(ReadBytes(err), kZeroDiagonalErr);
 }
 
 } // namespace

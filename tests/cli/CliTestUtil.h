@@ -9,6 +9,8 @@
 
 // Runs the batch tool's commands in the test process and reads what they print.
 
+using namespace cli; // the tests speak of the batch tool's commands, exit codes and helpers
+
 struct CResult {
     int m_nStatus;
     std::string m_Out;

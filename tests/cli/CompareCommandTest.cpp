@@ -8,6 +8,8 @@
 
 #include <functional>
 
+using namespace templates;
+
 namespace {
 
 // A work of M/M/2/10 saved into `dir`, changed first by `change`.

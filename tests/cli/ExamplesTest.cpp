@@ -8,6 +8,8 @@
 
 #include <cmath>
 
+using namespace templates;
+
 namespace {
 
 void ExpectClose(double actual, double expected, const std::string& what) {

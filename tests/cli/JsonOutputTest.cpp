@@ -12,6 +12,8 @@
 #include <cmath>
 #include <cstdlib>
 
+using namespace templates;
+
 namespace {
 
 using tinyjson::CValue;

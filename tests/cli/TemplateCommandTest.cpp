@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace templates;
+
 namespace {
 
 std::string Built(const CTemplate& templ, const std::vector<double>& values) {

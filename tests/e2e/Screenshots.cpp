@@ -12,12 +12,15 @@
 #include "EnterMatrixWnd.h"
 #include "GraphDialogs.h"
 #include "GraphWnd.h"
+#include "Cp1251.h"
 #include "MainFrame.h"
 #include "MessageSink.h"
 #include "Project.h"
 #include "ProjectFile.h"
 #include "ReportDlg.h"
+#include "RuleTextDlg.h"
 #include "ShellDialogs.h"
+#include "TransientWnd.h"
 #include "VarWindows.h"
 
 #include <QApplication>
@@ -30,6 +33,8 @@
 #include <QTest>
 
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 
 namespace {
 
@@ -193,6 +198,32 @@ int main(int argc, char** argv) {
     report->Box(1038)->click();
     report->FolderEdit()->setText(QStringLiteral("/home/student/graphs"));
     ShootDialog(report, "report");
+
+    // The rule text window on the tandem example, built, with one warning to show the messages.
+    {
+        std::ifstream in(QUANVEL_EXAMPLES "/rules/tandem.txt", std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        auto* rules = new CRuleTextDlg(Utf8ToCp1251(text + "rule extra: n1 = 1 and n2 = 0 -> la : n1 += 1\n"), &frame);
+        rules->resize(760, 560);
+        rules->Build();
+        ShootDialog(rules, "rules");
+    }
+
+    // The queue from empty to t = 10 with its queue length and waiting time.
+    project.m_TransientSettings.m_dTo = 10.0;
+    project.m_TransientSettings.m_dStep = 0.1;
+    project.m_TransientSettings.m_States = {0, 1, 5};
+    project.m_TransientSettings.m_Characteristics = {"L"};
+    frame.RunCommand(ID_TRANSIENT);
+    if (auto* transient = Find<CTransientWnd>()) {
+        transient->move(0, 0);
+        transient->resize(960, 720);
+        transient->ComputeAndWait();
+        Shoot(transient, "transient");
+        Close(transient);
+    } else {
+        Shoot(nullptr, "transient");
+    }
 
     SetMessageSink(nullptr);
     return g_nFailures == 0 ? 0 : 1;

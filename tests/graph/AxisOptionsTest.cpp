@@ -96,11 +96,11 @@ TEST_F(AxisOptionsTest, LogarithmicLabelColumnHoldsItsWidestDecadeAsDrawn) {
     m_Axes.m_Y.m_bLog = false;
     m_Axes.m_Y.m_bManual = false;
     Draw();
-    const double specified = m_Axes.m_dLabelWidth;
+    const double linearWidth = m_Axes.m_dLabelWidth;
     CRecordingSurface linear;
     linear.m_Width = wideDigits;
     DrawGraphs(m_Project, linear, kRect, m_Axes.Axes());
-    EXPECT_EQ(m_Axes.m_dLabelWidth, specified);
+    EXPECT_EQ(m_Axes.m_dLabelWidth, linearWidth);
 }
 
 // Decades as ticks from 1e-6 to 1e-1; the zero is left out of the curve with both its segments, and

@@ -287,16 +287,16 @@ TEST(SolverAccurate, TrailingUpdateHasTheSameBitsOnEveryInstructionSet) {
 
 // The solve users get, against the Gauss elimination alone.
 struct SBothMethods {
-    std::uint8_t m_nSpecified, m_nAuto;
-    std::vector<float> m_Specified, m_Auto;
+    std::uint8_t m_nGauss, m_nAuto;
+    std::vector<float> m_Gauss, m_Auto;
     solver::SSolveNote m_Note;
 };
 
 SBothMethods SolveBoth(CModel& model) {
     SBothMethods both;
-    model.m_eSolveMethod = EMethod::Specified;
-    both.m_nSpecified = model.Solve();
-    both.m_Specified = model.m_pProbabilities;
+    model.m_eSolveMethod = EMethod::Gauss;
+    both.m_nGauss = model.Solve();
+    both.m_Gauss = model.m_pProbabilities;
     model.m_eSolveMethod = EMethod::Auto;
     both.m_nAuto = model.Solve();
     both.m_Auto = model.m_pProbabilities;
@@ -322,9 +322,9 @@ TEST(SolverAuto, KeepsTheGaussEliminationWhereItIsRight) {
     for (CModel* model : {&random, &short1, &queue, &twoStates}) {
         SCOPED_TRACE(model->GetSize());
         const SBothMethods both = SolveBoth(*model);
-        ASSERT_EQ(both.m_nSpecified, SOLVE_OK);
+        ASSERT_EQ(both.m_nGauss, SOLVE_OK);
         ASSERT_EQ(both.m_nAuto, SOLVE_OK);
-        EXPECT_TRUE(SameBits(both.m_Specified, both.m_Auto));
+        EXPECT_TRUE(SameBits(both.m_Gauss, both.m_Auto));
         EXPECT_FALSE(both.m_Note.m_bReplaced);
         EXPECT_EQ(both.m_Note.m_eAccurate, EAccurateOutcome::Solved);
         EXPECT_LE(both.m_Note.m_Difference.m_dLargest, solver::kKeepWithin);
@@ -334,7 +334,7 @@ TEST(SolverAuto, KeepsTheGaussEliminationWhereItIsRight) {
 TEST(SolverAuto, TakesTheAccurateResultWhereTheGaussEliminationIsWrongOrRefuses) {
     struct SCase {
         SBirthDeath m_Chain;
-        std::uint8_t m_nSpecifiedCode; // what the Gauss elimination alone gives
+        std::uint8_t m_nGaussCode; // what the Gauss elimination alone gives
     };
     const std::vector<SCase> cases = {
         {MM1K(0.1, 1.0, 11), SOLVE_OK},                                 // p10 many times too large
@@ -347,12 +347,12 @@ TEST(SolverAuto, TakesTheAccurateResultWhereTheGaussEliminationIsWrongOrRefuses)
         CModel model;
         Fill(model, c.m_Chain);
         const SBothMethods both = SolveBoth(model);
-        if (c.m_nSpecifiedCode == SOLVE_OK)
-            EXPECT_EQ(both.m_nSpecified, SOLVE_OK);
+        if (c.m_nGaussCode == SOLVE_OK)
+            EXPECT_EQ(both.m_nGauss, SOLVE_OK);
         else
-            EXPECT_TRUE(both.m_nSpecified == SOLVE_NEGATIVE || both.m_nSpecified == SOLVE_SUM_NOT_ONE)
-                << int(both.m_nSpecified);
-        EXPECT_EQ(both.m_Note.m_nSpecifiedCode, both.m_nSpecified);
+            EXPECT_TRUE(both.m_nGauss == SOLVE_NEGATIVE || both.m_nGauss == SOLVE_SUM_NOT_ONE)
+                << int(both.m_nGauss);
+        EXPECT_EQ(both.m_Note.m_nGaussCode, both.m_nGauss);
         ASSERT_EQ(both.m_nAuto, SOLVE_OK);
         EXPECT_TRUE(model.m_bSolved);
         EXPECT_TRUE(both.m_Note.m_bReplaced);
@@ -365,6 +365,31 @@ TEST(SolverAuto, TakesTheAccurateResultWhereTheGaussEliminationIsWrongOrRefuses)
     const SBothMethods both = SolveBoth(model);
     EXPECT_EQ(both.m_Note.m_Difference.m_nState, 10);
     EXPECT_GT(both.m_Note.m_Difference.m_dLargest, 10.0);
+}
+
+// M/M/1/12 with la = 1, mu = 1.17, held to 1e-5 absolute in every probability, L and W: the Gauss
+// elimination's result is 1.3e-5 relative off in p12 and about 1e-5 off in L and W, so it is not kept.
+TEST(SolverAuto, MM1KNearFullLoadIsRightToOneInOneHundredThousand) {
+    const double la = 1.0, mu = 1.17;
+    const int K = 12;
+    CModel model;
+    Fill(model, MM1K(la, mu, K + 1));
+    const SBothMethods both = SolveBoth(model);
+    ASSERT_EQ(both.m_nAuto, SOLVE_OK);
+    const double rho = la / mu;
+    const double p0 = (1.0 - rho) / (1.0 - std::pow(rho, K + 1));
+    double L = 0.0, exactL = 0.0;
+    for (int k = 0; k <= K; ++k) {
+        const double exact = p0 * std::pow(rho, k);
+        EXPECT_NEAR(both.m_Auto[k], exact, 1e-5) << "p" << k;
+        L += k * static_cast<double>(both.m_Auto[k]);
+        exactL += k * exact;
+    }
+    const double exactW = exactL / (la * (1.0 - p0 * std::pow(rho, K)));
+    EXPECT_NEAR(L, exactL, 1e-5);
+    EXPECT_NEAR(L / (la * (1.0 - both.m_Auto[K])), exactW, 1e-5);
+    EXPECT_GT(both.m_Note.m_Difference.m_dLargest, 1e-5);
+    EXPECT_TRUE(both.m_Note.m_bReplaced);
 }
 
 TEST(SolverAuto, WhereTheAccurateSolverRefusesTheGaussEliminationStandsExactly) {
@@ -393,11 +418,6 @@ TEST(SolverAuto, WhereTheAccurateSolverRefusesTheGaussEliminationStandsExactly) 
          {{0, 1, 1.0f}, {1, 0, 2.0f}, {2, 3, 1.0f}, {3, 2, 1.0f}},
          {},
          EAccurateOutcome::Reducible},
-        {"closed pair and a transient state",
-         3,
-         {{0, 1, 1.0f}, {1, 0, 1.0f}, {2, 0, 1.0f}},
-         {},
-         EAccurateOutcome::Reducible},
         {"not a number",
          3,
          {{0, 1, 1.0f}, {1, 2, nan}, {1, 0, 1.0f}, {2, 0, 1.0f}},
@@ -421,17 +441,17 @@ TEST(SolverAuto, WhereTheAccurateSolverRefusesTheGaussEliminationStandsExactly) 
         };
         CModel model;
         build(model);
-        model.m_eSolveMethod = EMethod::Specified;
-        const std::uint8_t specified = model.Solve();
-        const std::vector<float> specifiedValues = model.m_pProbabilities;
-        const bool specifiedSolved = model.m_bSolved, specifiedEntered = model.m_bMatrixEntered;
+        model.m_eSolveMethod = EMethod::Gauss;
+        const std::uint8_t gauss = model.Solve();
+        const std::vector<float> gaussValues = model.m_pProbabilities;
+        const bool gaussSolved = model.m_bSolved, gaussEntered = model.m_bMatrixEntered;
         CModel fresh;
         build(fresh);
         const std::uint8_t automatic = fresh.Solve();
-        EXPECT_EQ(automatic, specified);
-        EXPECT_TRUE(SameBits(fresh.m_pProbabilities, specifiedValues));
-        EXPECT_EQ(fresh.m_bSolved, specifiedSolved);
-        EXPECT_EQ(fresh.m_bMatrixEntered, specifiedEntered);
+        EXPECT_EQ(automatic, gauss);
+        EXPECT_TRUE(SameBits(fresh.m_pProbabilities, gaussValues));
+        EXPECT_EQ(fresh.m_bSolved, gaussSolved);
+        EXPECT_EQ(fresh.m_bMatrixEntered, gaussEntered);
         EXPECT_FALSE(fresh.m_SolveNote.m_bReplaced);
         if (c.m_eRefusal != EAccurateOutcome::NotRun) {
             EXPECT_EQ(fresh.m_SolveNote.m_eAccurate, c.m_eRefusal);
@@ -489,14 +509,14 @@ TEST(SolverAuto, SweepEqualsTheStepByStepRun) {
 }
 
 TEST(SolverAuto, LargestDifferenceComparesFromTheThreshold) {
-    const float specified[] = {0.5f, 1e-31f, 2e-31f, 0.25f, 1e-30f};
+    const float gauss[] = {0.5f, 1e-31f, 2e-31f, 0.25f, 1e-30f};
     const float accurate[] = {0.5f, 3e-31f, 1e-29f, 0.25f, 0.0f};
     // State 1 is below the threshold on both sides; state 2 is compared through the accurate value,
-    // state 4 through the specified one, against an accurate zero: an infinite difference.
-    const solver::SDifference d = solver::LargestDifference(specified, accurate, 5);
+    // state 4 through the Gauss one, against an accurate zero: an infinite difference.
+    const solver::SDifference d = solver::LargestDifference(gauss, accurate, 5);
     EXPECT_EQ(d.m_nState, 4);
     EXPECT_TRUE(std::isinf(d.m_dLargest));
-    const solver::SDifference first = solver::LargestDifference(specified, accurate, 4);
+    const solver::SDifference first = solver::LargestDifference(gauss, accurate, 4);
     EXPECT_EQ(first.m_nState, 2);
     EXPECT_NEAR(first.m_dLargest, 0.98, 1e-6);
     EXPECT_TRUE(std::isinf(solver::RelativeDifference(std::numeric_limits<float>::quiet_NaN(), 0.5f)));

@@ -94,8 +94,9 @@ TEST(Solver, RejectsNegativeAndNaNProbabilities) {
     EXPECT_EQ(model.Solve(), SOLVE_NEGATIVE);
     EXPECT_FALSE(model.m_bSolved);
 
-    // A zero pivot inside the elimination: states 0 and 1 only exchange with each other
-    // so that the second pivot vanishes.
+    // A zero pivot inside the Gauss elimination: states 0 and 1 only exchange with each other
+    // so that the second pivot vanishes. (The automatic method solves this chain on its closed class.)
+    model.m_eSolveMethod = solver::EMethod::Gauss;
     model.SetSize(3);
     model.SetRate(0, 1, 1.0f);
     model.SetRate(1, 0, 1.0f);

@@ -14,6 +14,7 @@
 #include <future>
 #include <optional>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -248,7 +249,10 @@ TEST(SweepExact, WorkingMatricesAreBoundedAndGivenBack) {
     EXPECT_EQ(sweep::ConcurrentSteps(100, 20, 16), 16u);
     EXPECT_EQ(sweep::ConcurrentSteps(100, 5, 16), 6u); // the closing solve is one more
     EXPECT_EQ(sweep::ConcurrentSteps(450, 3, 16), 1u);
-    EXPECT_EQ(sweep::ConcurrentSteps(511, 200, 64), 32u); // two 1 MB matrices a step, 64 MB at most
+    // A 1 MB rate matrix and 1.8 MB of the Gauss elimination's storage a step, 64 MB at most; the
+    // automatic method holds the accurate solver's storage too.
+    EXPECT_EQ(sweep::ConcurrentSteps(511, 200, 64, solver::EMethod::Gauss), 23u);
+    EXPECT_EQ(sweep::ConcurrentSteps(511, 200, 64), 8u);
     EXPECT_EQ(sweep::ConcurrentSteps(300, 20, 4), 1u);
 
     for (const std::uint16_t n : {std::uint16_t(600), std::uint16_t(120)}) {
@@ -270,5 +274,64 @@ TEST(SweepExact, WorkingMatricesAreBoundedAndGivenBack) {
         EXPECT_EQ(solver::WorkspaceBytes(), start) << label << ": the sweep keeps working matrices";
         const unsigned concurrent = sweep::ConcurrentSteps(n, 12, pool.Size());
         EXPECT_LE(sweepPeak, (concurrent == 1 ? 1 : concurrent) * single) << label;
+    }
+}
+
+TEST(SweepExact, TheCountedPeakStaysWithinTheBudgetOnEveryMethod) {
+    CThreadPool& pool = SharedThreadPool();
+    // Dense chains of 300 states (one step per thread where the budget allows) and of 120.
+    for (const std::uint16_t n : {std::uint16_t(300), std::uint16_t(120)}) {
+        for (const solver::EMethod method : {solver::EMethod::Auto, solver::EMethod::Gauss, solver::EMethod::Accurate}) {
+            for (const std::size_t budget : {std::size_t{4} << 20, std::size_t{12} << 20}) {
+                const std::string label = "n " + std::to_string(n) + ", method " + std::to_string(int(method)) +
+                                          ", budget " + std::to_string(budget >> 20) + " MB";
+                // On any pool: as many steps as the budget holds, and never none.
+                for (const unsigned threads : {2u, 4u, 15u, 64u, 256u}) {
+                    sweep::SetConcurrentBudget(budget);
+                    const unsigned steps = sweep::ConcurrentSteps(n, 40, threads, method);
+                    sweep::SetConcurrentBudget(0);
+                    EXPECT_GE(steps, 1u) << label;
+                    if (steps > 1)
+                        EXPECT_LE(steps * sweep::StepBytes(n, method), budget) << label << ", " << threads;
+                }
+                CProject project;
+                BuildDenseSweep(project, n, 40);
+                project.GetModel().m_eSolveMethod = method;
+                solver::ReleaseWorkspace();
+                const std::size_t start = solver::WorkspaceBytes();
+                solver::ResetWorkspacePeak();
+                sweep::SetConcurrentBudget(budget);
+                const unsigned concurrent = sweep::ConcurrentSteps(n, 40, pool.Size(), method);
+                ASSERT_NE(project.RunSweep(), nullptr) << label;
+                sweep::SetConcurrentBudget(0);
+                const std::size_t peak = solver::WorkspacePeakBytes() - start;
+                // The steps' formed matrices are not the solver's; what the solver counts stays within
+                // the budget whenever several steps run at once.
+                if (concurrent > 1)
+                    EXPECT_LE(peak, budget) << label << ", " << concurrent << " at once";
+                EXPECT_LE(peak, std::max<std::size_t>(concurrent, 1) * solver::SolveBytes(n, method)) << label;
+                EXPECT_EQ(solver::WorkspaceBytes(), start) << label;
+            }
+        }
+    }
+}
+
+TEST(SweepExact, AStepThatThrowsEndsTheSweepWithItsFailure) {
+    // A failure other than a lack of memory, on whichever thread solves step 5: the sweep ends with it
+    // instead of waiting for the step, and the elements are back as after any failure.
+    for (const std::uint16_t n : {std::uint16_t(120), std::uint16_t(600)}) {
+        SCOPED_TRACE(n);
+        CProject project;
+        BuildDenseSweep(project, n, 12);
+        sweep::SetBeforeSolveHook([](unsigned s) {
+            if (s == 5)
+                throw std::runtime_error("step 5");
+        });
+        auto running = std::async(std::launch::async, [&] { return project.RunSweep(); });
+        const bool ended = running.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
+        sweep::SetBeforeSolveHook(nullptr);
+        ASSERT_TRUE(ended) << "the sweep waits for a step that failed";
+        EXPECT_THROW(running.get(), std::runtime_error);
+        EXPECT_EQ(project.GetModel().GetElement(0)->GetValue(), 1.0f);
     }
 }

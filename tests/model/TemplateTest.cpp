@@ -9,6 +9,8 @@
 #include <cmath>
 #include <set>
 
+using namespace templates;
+
 namespace {
 
 // The model computes in 32-bit floats: 2e-5 relative is their accuracy over a solve and a formula;
@@ -18,9 +20,9 @@ void ExpectClose(double actual, double expected, const std::string& what) {
 }
 
 // A probability, down to 1e-30: the solve keeps the Gauss elimination's result where it agrees with the
-// accurate one to 1e-4 relative, so that is the bound (the accurate one is far closer).
+// accurate one to 1e-5 relative, so that is the bound (the accurate one is far closer).
 void ExpectCloseProbability(double actual, double expected, const std::string& what) {
-    EXPECT_NEAR(actual, expected, 1.01e-4 * expected + 1e-30) << what;
+    EXPECT_NEAR(actual, expected, 1.01e-5 * expected + 1e-30) << what;
 }
 
 const CTemplate& Template(const std::string& name) {
@@ -283,14 +285,22 @@ TEST(Template, ARefusalChangesNothing) {
 }
 
 // A point where the float throughput vanishes still builds the work; the characteristics stay
-// uncomputed instead of throwing out of the build.
+// uncomputed instead of throwing out of the build. (A system that is always full is not such a point:
+// its throughput is mu times the busy server, 1e-6 here, where la (1 - Ploss) cancelled to 0.)
 TEST(Template, AnExtremePointBuildsWithoutComputedCharacteristics) {
     CProject project;
     std::uint8_t code = 0;
     ASSERT_EQ(MakeTemplateWork(Template("mm1k"), {3, 1e6, 1e-6}, project, code), "");
     ASSERT_EQ(code, SOLVE_OK);
     ASSERT_EQ(project.GetModel().GetProbabilities()[3], 1.0f); // always full
-    EXPECT_EQ(project.GetCharacteristic(3)->GetValue(), 0.0f); // X = la (1 - Ploss)
+    EXPECT_FLOAT_EQ(project.GetCharacteristic(3)->GetValue(), 1e-6f); // X = mu U
+    EXPECT_TRUE(project.m_bCharsComputed);
+
+    // Requests so rare that no state but 0 has a float probability: X = 0, and W = L/X divides by it.
+    ASSERT_EQ(MakeTemplateWork(Template("mm1k"), {3, 1e-40, 1e6}, project, code), "");
+    ASSERT_EQ(code, SOLVE_OK);
+    ASSERT_EQ(project.GetModel().GetProbabilities()[0], 1.0f); // always empty
+    EXPECT_EQ(project.GetCharacteristic(3)->GetValue(), 0.0f);
     EXPECT_FALSE(project.m_bCharsComputed);
     EXPECT_TRUE(project.m_bFormulasEntered);
     EXPECT_EQ(project.m_nCharCount, 7);

@@ -8,6 +8,9 @@
 
 #include <functional>
 
+using namespace compare;
+using namespace templates;
+
 namespace {
 
 // The reference: M/M/2/10 as its template builds it; the student starts from the same work and

@@ -360,13 +360,15 @@ TEST_F(GridTest, CtrlCCopiesTheSelectionAsTabSeparatedText) {
     ClickCell(1, 2);
     QTest::mouseClick(m_pGrid->viewport(), Qt::LeftButton, Qt::ShiftModifier, CellPoint(2, 3));
     EXPECT_EQ(copy(), QStringLiteral("r1c2\tr1c3\nr2c2\tr2c3"));
-    ClickTopHeader(2); // the whole column, header included
-    EXPECT_EQ(copy(), QStringLiteral("H2\nr1c2\nr2c2\nr3c2"));
+    // Whole columns, whole rows and everything copy their cells only: headers pasted back would
+    // land in the cells as values.
+    ClickTopHeader(2);
+    EXPECT_EQ(copy(), QStringLiteral("r1c2\nr2c2\nr3c2"));
     ClickLeftHeader(3);
-    EXPECT_EQ(copy(), QStringLiteral("H3\tr3c1\tr3c2\tr3c3"));
+    EXPECT_EQ(copy(), QStringLiteral("r3c1\tr3c2\tr3c3"));
     m_pGrid->SetCellText(0, 0, CP("Шаг"));
     m_pGrid->selectAll();
-    EXPECT_EQ(copy(), QString::fromUtf8("Шаг\tH1\tH2\tH3\nH1\tr1c1\tr1c2\tr1c3\nH2\tr2c1\tr2c2\tr2c3\nH3\tr3c1\tr3c2\tr3c3"));
+    EXPECT_EQ(copy(), QStringLiteral("r1c1\tr1c2\tr1c3\nr2c1\tr2c2\tr2c3\nr3c1\tr3c2\tr3c3"));
 
     // A read-only grid with selection switched off copies its focus cell, and stays as it was.
     m_pGrid->GridEditable(false);
@@ -421,9 +423,6 @@ TEST_F(GridTest, PasteIntoTheEditorKeepsTheFirstLine) {
     const Case cases[] = {
         {nullptr, QStringLiteral("la\r\n"), QStringLiteral("la")},
         {nullptr, QStringLiteral("0,5\n"), QStringLiteral("0,5")},
-        {nullptr, QStringLiteral("1\t2\n3\t4\n"), QStringLiteral("1\t2")},
-        {nullptr, QStringLiteral("\nmu"), QString()},
-        {"5", QStringLiteral("7\r8"), QStringLiteral("57")},
         {nullptr, QStringLiteral("mu"), QStringLiteral("mu")},
     };
     for (const Case& c : cases) {
@@ -441,6 +440,32 @@ TEST_F(GridTest, PasteIntoTheEditorKeepsTheFirstLine) {
         ASSERT_TRUE(WaitFor([&] { return !m_pGrid->IsEditing(); }));
         EXPECT_EQ(m_pGrid->GetCellText(2, 3), c.expected.toStdString());
         m_pGrid->SetCellText(2, 3, "r2c3");
+    }
+}
+
+// A block (a tab, or a line break with text after it) pasted into an open editor is a block all the same:
+// the edit is dropped and the block handed to the owner at the focus cell, as Ctrl+V on the grid does.
+TEST_F(GridTest, BlockPastedIntoTheEditorIsHandedOverAsABlock) {
+    std::vector<std::pair<CGridCell, std::string>> pastes;
+    QObject::connect(m_pGrid, &CGridCtrl::GridPaste, [&](int row, int col, const std::string& text) {
+        pastes.push_back({{row, col}, text});
+    });
+    const QString blocks[] = {QStringLiteral("1\t2\n3\t4\n"), QStringLiteral("\nmu"), QStringLiteral("7\r8"),
+                              QStringLiteral("a\tb")};
+    for (const QString& block : blocks) {
+        SCOPED_TRACE(block.toStdString());
+        pastes.clear();
+        Focus(2, 3);
+        QTest::keyClicks(m_pGrid, QStringLiteral("5"));
+        ASSERT_TRUE(m_pGrid->IsEditing());
+        QApplication::clipboard()->setText(block);
+        QTest::keyClick(Editor(), Qt::Key_V, Qt::ControlModifier);
+        ASSERT_EQ(pastes.size(), 1u);
+        EXPECT_EQ(pastes[0].first, (CGridCell{2, 3}));
+        EXPECT_EQ(pastes[0].second, block.toStdString());
+        EXPECT_TRUE(WaitFor([&] { return !m_pGrid->IsEditing(); }));
+        EXPECT_EQ(m_pGrid->GetCellText(2, 3), "r2c3"); // the typed "5" is dropped
+        EXPECT_FALSE(m_pGrid->IsCellModified(2, 3));
     }
 }
 

@@ -335,3 +335,39 @@ TEST_F(ReportDlgTest, ChoicesOfTheLastReportComeBack) {
         expectKept(fifth);
     }
 }
+
+// The state diagram and the equations are offered once the matrix is entered, never ticked at first,
+// and written when ticked.
+TEST_F(ReportDlgTest, DiagramAndEquationsBoxes) {
+    CProject project;
+    {
+        CReportDlg dialog(project, nullptr);
+        EXPECT_FALSE(dialog.DiagramBox()->isEnabled());
+        EXPECT_FALSE(dialog.EquationsBox()->isEnabled());
+    }
+    CModel& model = project.GetModel();
+    model.SetSize(2);
+    model.SetRate(0, 1, 1.0f);
+    model.SetRate(1, 0, 2.0f);
+    model.m_bMatrixEntered = true;
+    CReportDlg dialog(project, nullptr);
+    dialog.show();
+    EXPECT_EQ(dialog.DiagramBox()->text(), QString::fromUtf8("Граф состояний"));
+    EXPECT_EQ(dialog.EquationsBox()->text(), QString::fromUtf8("Уравнения Колмогорова"));
+    EXPECT_TRUE(dialog.DiagramBox()->isEnabled());
+    EXPECT_FALSE(dialog.DiagramBox()->isChecked());
+    EXPECT_FALSE(dialog.EquationsBox()->isChecked());
+    Click(dialog.DiagramBox());
+    Click(dialog.EquationsBox());
+    const std::filesystem::path file = dir / "r.html";
+    SetReportFileChooser([&](QWidget*) { return Path(file); });
+    SetReportOpener([](const QString&) {});
+    Click(Button(dialog, "create"));
+    ASSERT_EQ(dialog.result(), QDialog::Accepted);
+    CReportSections sections = DefaultReportSections(project);
+    sections.m_bDiagram = sections.m_bEquations = true;
+    const std::string page = ReadBytes(file);
+    EXPECT_TRUE(page == BuildReportPage(project, sections, ""));
+    EXPECT_NE(page.find("<svg"), std::string::npos);
+    EXPECT_NE(page.find(Utf8ToCp1251("1·p0 = 2·p1<br>")), std::string::npos);
+}

@@ -239,8 +239,8 @@ TEST_F(VarWindowsTest, ResultsWindowAfterAFailedSweepShowsTheMessageAndEmptyCell
     }
 }
 
-// Ctrl+C puts the selected cells on the clipboard as tab-separated lines, the header row with them when
-// whole columns are selected.
+// Ctrl+C puts the selected cells on the clipboard as tab-separated lines; the header row never comes
+// with them, whole columns selected or not.
 TEST_F(VarWindowsTest, ResultsCanBeSelectedAndCopied) {
     CProject project;
     Chain(project, 2, 3);
@@ -258,8 +258,7 @@ TEST_F(VarWindowsTest, ResultsCanBeSelectedAndCopied) {
     ClickCell(grid, 2, 2, Qt::ShiftModifier);
     EXPECT_EQ(copy(), QStringLiteral("p0\t0.6667\t0.5000\np1\t0.3333\t0.5000"));
     grid->selectAll();
-    EXPECT_EQ(copy(), QString::fromUtf8("Элемент\tШаг1\tШаг2\tШаг3\n"
-                                        "p0\t0.6667\t0.5000\t0.4000\n"
+    EXPECT_EQ(copy(), QString::fromUtf8("p0\t0.6667\t0.5000\t0.4000\n"
                                         "p1\t0.3333\t0.5000\t0.6000\n"
                                         "A\t1.3333\t1.0000\t0.8000"));
 }

@@ -1,11 +1,13 @@
 #include "Commands.h"
 #include "FileCommands.h"
 #include "Help.h"
+#include "HelpTopics.h"
 #include "MainFrame.h"
 #include "Project.h"
 #include "RecordingSink.h"
 #include "ShellDialogs.h"
 #include "Texts.h"
+#include "Version.h"
 #include "Windows.h"
 
 #include "Cp1251.h"
@@ -14,6 +16,7 @@
 
 #include <QAction>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -45,7 +48,7 @@ QString Screen(const char* utf8) {
 const std::set<int> kAlwaysEnabled = {
     ID_FILE_NEW,        ID_FILE_TEMPLATE, ID_FILE_LOAD, ID_FILE_SAVE, ID_REPORT,
     ID_APP_EXIT,        ID_DATA,          ID_USER_INFO, ID_GRAPH,     ID_VIEW_TOOLBAR,
-    ID_VIEW_STATUS_BAR, ID_HELP_CONTENTS, ID_APP_ABOUT};
+    ID_VIEW_STATUS_BAR, ID_HELP_CONTENTS, ID_APP_ABOUT, ID_RULES};
 
 class MainFrameTest : public ::testing::Test {
 protected:
@@ -134,7 +137,7 @@ TEST_F(MainFrameTest, EnablingFollowsTheFlags) {
              p.GetModel().SetElementCount(1);
              p.GetModel().SetRate(0, 1, 1.0f);
          },
-         {ID_ELEMENTS, ID_VARIED_ELEMENTS, ID_FORMULA_COUNT}},
+         {ID_ELEMENTS, ID_VARIED_ELEMENTS, ID_FORMULA_COUNT, ID_STATE_DIAGRAM, ID_EQUATIONS}},
         {"sized and entered",
          [](CProject& p) {
              p.GetModel().SetElementCount(1);
@@ -142,7 +145,9 @@ TEST_F(MainFrameTest, EnablingFollowsTheFlags) {
              p.GetModel().SetRate(0, 1, 1.0f);
              p.SetCharCount(2);
          },
-         {ID_ELEMENTS, ID_MATRIX, ID_VARIED_ELEMENTS, ID_FORMULA_COUNT, ID_FORMULAS, ID_PROBABILITIES}},
+         {ID_ELEMENTS, ID_MATRIX, ID_VARIED_ELEMENTS, ID_FORMULA_COUNT, ID_FORMULAS, ID_PROBABILITIES, ID_TRANSIENT,
+          ID_ABSORPTION,
+          ID_STATE_DIAGRAM, ID_EQUATIONS}},
         {"formulas entered, not solved",
          [](CProject& p) { p.m_bFormulasEntered = p.m_bVarEntered = true; },
          {}},
@@ -539,13 +544,73 @@ TEST_F(MainFrameTest, MenusCarryEveryCommandInOrder) {
                   Screen("&Файл: &Новая работа Новая работа по &шаблону... &Загрузить... &Сохранить... "
                          "&Отчет... - В&ыход"),
                   Screen("&Данные: &Ввод данных... &Пользователь... &Ввод элементов... &Ввод матрицы... "
-                         "&Варьируемые элементы..."),
-                  Screen("Формулы: &Количество формул... &Ввод формул..."),
-                  Screen("Расчет: &Вероятности... &Формулы... &Варьирование..."),
-                  Screen("Графики: &График"),
-                  Screen("&Вид: &Панель инструментов &Строка состояния"),
+                         "&Описание цепи... Пере&создать по правилам - &Варьируемые элементы..."),
+                  Screen("Фор&мулы: &Количество формул... &Ввод формул..."),
+                  Screen("&Расчет: &Вероятности... &Формулы... &Варьирование... - &Переходный режим... Время до &поглощения"),
+                  Screen("&Графики: &График"),
+                  Screen("&Вид: &Панель инструментов &Строка состояния - &Граф состояний &Уравнения Колмогорова"),
                   Screen("&Справка: &Справка - &О программе..."),
               }));
+}
+
+// Every menu of the menu bar opens with Alt and a letter of its own.
+TEST_F(MainFrameTest, EveryMenuHasAnAltLetterOfItsOwn) {
+    std::set<QChar> letters;
+    for (QAction* top : frame->menuBar()->actions()) {
+        const QString title = top->text();
+        const qsizetype amp = title.indexOf(QLatin1Char('&'));
+        ASSERT_TRUE(amp >= 0 && amp + 1 < title.size()) << title.toStdString();
+        EXPECT_TRUE(letters.insert(title[amp + 1].toLower()).second) << title.toStdString();
+    }
+}
+
+// The keys of the desktop's conventions reach their commands.
+TEST_F(MainFrameTest, ShortcutsOfTheFileCommands) {
+    const struct {
+        int id;
+        QList<QKeySequence> keys;
+    } cases[] = {
+        {ID_FILE_NEW, {QKeySequence(Qt::CTRL | Qt::Key_N)}},
+        {ID_FILE_LOAD, {QKeySequence(Qt::CTRL | Qt::Key_O)}},
+        {ID_FILE_SAVE, {QKeySequence(Qt::CTRL | Qt::Key_S), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)}},
+        {ID_APP_EXIT, {QKeySequence(Qt::CTRL | Qt::Key_Q)}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(frame->Action(c.id)->shortcuts(), c.keys) << c.id;
+    int asked = 0;
+    SetFileNameChooser([&](QWidget*, bool) {
+        ++asked;
+        return QString();
+    });
+    QTest::keyClick(frame.get(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    QTest::keyClick(frame.get(), Qt::Key_O, Qt::ControlModifier);
+    EXPECT_EQ(asked, 2);
+}
+
+// The title names the work's file and marks changes not saved: «Quanvel» for a new work, the file's name
+// once it is saved or loaded, a star while it differs from the file.
+TEST_F(MainFrameTest, TitleNamesTheWorkAndMarksChanges) {
+    const auto shown = [&] {
+        QString title = frame->windowTitle();
+        title.replace(QStringLiteral("[*]"), frame->isWindowModified() ? QStringLiteral("*") : QString());
+        return title;
+    };
+    EXPECT_EQ(shown(), QStringLiteral("Quanvel"));
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("mm1k.qvl"));
+    SetFileNameChooser([&](QWidget*, bool) { return path; });
+    project.GetModel().SetSize(3);
+    frame->RunCommand(ID_FILE_SAVE);
+    EXPECT_EQ(shown(), QString::fromUtf8("mm1k.qvl \u2014 Quanvel"));
+    project.SetUserSurname(Cp(CP("Петров")));
+    frame->RunCommand(ID_VIEW_STATUS_BAR);
+    frame->RunCommand(ID_VIEW_STATUS_BAR);
+    EXPECT_EQ(shown(), QString::fromUtf8("mm1k.qvl* \u2014 Quanvel"));
+    EXPECT_EQ(FindTopLevelWindow(kMainWindowTitle), frame.get()); // found by its name all the same
+    frame->RunCommand(ID_FILE_NEW); // the question is answered Нет
+    EXPECT_EQ(shown(), QStringLiteral("Quanvel"));
+    frame->RunCommand(ID_FILE_LOAD);
+    EXPECT_EQ(shown(), QString::fromUtf8("mm1k.qvl \u2014 Quanvel"));
 }
 
 TEST_F(MainFrameTest, ToolbarButtonsTooltipsAndPrompts) {
@@ -556,9 +621,10 @@ TEST_F(MainFrameTest, ToolbarButtonsTooltipsAndPrompts) {
         buttons,
         QStringList({Screen("Новая работа"), Screen("Загрузить"), Screen("Сохранить"), QStringLiteral("|"),
                      Screen("Пользователь"), QStringLiteral("|"), Screen("Данные"), Screen("Элементы"),
-                     Screen("Матрица"), Screen("Варьируемые элементы"), Screen("Расчет вероятностей"),
+                     Screen("Матрица"), Screen("Описание цепи"), Screen("Варьируемые элементы"), Screen("Расчет вероятностей"),
                      Screen("Расчет характеристик"), Screen("Варьирование"), Screen("Число формул"),
-                     Screen("Формулы"), QStringLiteral("|"), Screen("График"), Screen("Справка")}));
+                     Screen("Формулы"), QStringLiteral("|"), Screen("График"), Screen("Граф состояний"),
+                     Screen("Справка")}));
     EXPECT_EQ(frame->ToolBar()->iconSize(), QSize(32, 32));
     // Each button wears the picture of its name from resources/icons once that picture exists.
     for (const CCommandInfo& command : CommandTable()) {
@@ -597,22 +663,39 @@ TEST_F(MainFrameTest, ViewTogglesAreCheckedWhileVisible) {
 }
 
 TEST_F(MainFrameTest, HelpAboutF1AndExit) {
-    QTest::keyClick(frame.get(), Qt::Key_F1); // the framework's F1 help does nothing here
-    QTest::qWait(10);
-    EXPECT_EQ(CHelpViewer::Current(), nullptr);
+    // F1 is the help on the active window: the default page over the frame, a dialog's own topic
+    // over the dialog.
+    QTest::keyClick(frame.get(), Qt::Key_F1);
+    ASSERT_TRUE(WaitFor([] { return CHelpViewer::Current() != nullptr; }));
+    EXPECT_EQ(CHelpViewer::Current()->Browser()->source(), HelpTopicUrl(nullptr));
+    CHelpViewer::Current()->close();
+    QTest::qWait(1);
+    QUrl dialogHelp;
+    WhenModal([&](QWidget* modal) {
+        QTest::keyClick(modal, Qt::Key_F1);
+        if (CHelpViewer::Current())
+            dialogHelp = CHelpViewer::Current()->Browser()->source();
+        modal->close();
+    });
+    frame->RunCommand(ID_DATA);
+    EXPECT_EQ(dialogHelp, HelpTopicUrl(helptopic::kDataDlg));
+    delete CHelpViewer::Current();
 
     frame->RunCommand(ID_HELP_CONTENTS);
     ASSERT_NE(CHelpViewer::Current(), nullptr);
     EXPECT_EQ(CHelpViewer::Current()->Browser()->source(), HelpTopicUrl(nullptr));
     CHelpViewer::Current()->close();
 
-    QString about;
+    QString about, version;
     WhenModal([&](QWidget* modal) {
         about = modal->windowTitle();
+        if (auto* label = modal->findChild<QLabel*>(QStringLiteral("version")))
+            version = label->text();
         modal->close();
     });
     frame->RunCommand(ID_APP_ABOUT);
     EXPECT_EQ(about, Screen("О программе Quanvel"));
+    EXPECT_EQ(version, Screen("<b>Quanvel</b>, версия ") + QString::fromLatin1(kVersionText)); // the build's version
 
     // "Выход" with nothing changed since the start closes at once, asking nothing.
     int closed = 0;

@@ -7,6 +7,7 @@
 #include "Texts.h"
 #include "ValueViewRows.h"
 #include "ScopedLocale.h"
+#include "SolvedCharacteristics.h"
 
 #include "CpLiteral.h"
 
@@ -48,6 +49,8 @@ TEST(CommandRules, EachRuleReadsExactlyItsFlags) {
         {ID_PROBABILITIES, {sizeSet, elementCountSet, matrixEntered}},
         {ID_CHARACTERISTICS, {formulasEntered, solved}},
         {ID_VARIATION, {varEntered, solved}},
+        {ID_TRANSIENT, {sizeSet, matrixEntered}},
+        {ID_ABSORPTION, {sizeSet, matrixEntered}},
     };
     for (const Case& c : cases) {
         for (std::size_t skip = 0; skip <= c.needs.size(); ++skip) {
@@ -253,18 +256,7 @@ class CharacteristicRows : public ::testing::Test {
 protected:
     // A solved two-state chain (p0 = 0.75, p1 = 0.25) and characteristics with the given formulas.
     void Define(std::vector<std::pair<const char*, const char*>> formulas) {
-        CModel& model = project.GetModel();
-        model.SetSize(2);
-        model.SetRate(0, 1, 1.0f);
-        model.SetRate(1, 0, 3.0f);
-        ASSERT_EQ(model.Solve(), SOLVE_OK);
-        ASSERT_TRUE(project.SetCharCount(static_cast<std::uint16_t>(formulas.size())));
-        for (std::size_t i = 0; i < formulas.size(); ++i) {
-            CCharacteristic& c = *project.GetCharacteristic(static_cast<unsigned>(i));
-            ASSERT_TRUE(c.SetName(formulas[i].first));
-            c.SetFormula(formulas[i].second);
-            c.SetValue(-7.0f);
-        }
+        DefineSolvedCharacteristics(project, formulas);
     }
     CProject project;
 };

@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace templates;
+
 namespace {
 
 template <typename T> T* Child(QWidget* parent, const QString& name) {

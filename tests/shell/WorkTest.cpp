@@ -14,6 +14,7 @@
 #include "RecentFiles.h"
 #include "RecordingSink.h"
 #include "ScreenText.h"
+#include "TransientWnd.h"
 #include "VarWindows.h"
 #include "Windows.h"
 #include "WorkWindows.h"
@@ -376,6 +377,18 @@ TEST_F(WorkTest, LoadClosesTheWorkWindowsFirst) {
     EXPECT_TRUE(WaitFor([&] { return matrix.isNull() && formulas.isNull() && varied.isNull(); }));
     EXPECT_TRUE(WaitFor([] { return g_bEntryWindowsClosed; }));
     EXPECT_FALSE(frame->WorkChanged()); // the loaded work counts as saved
+}
+
+// The transient window shows p(t) of the work it was opened on: a loaded work closes it.
+TEST_F(WorkTest, LoadClosesTheTransientWindow) {
+    loadAnswer = WriteWork("six.qvl", 6, "Ivanov");
+    project.GetModel().m_bMatrixEntered = true;
+    QPointer<CTransientWnd> window = Open<CTransientWnd>(ID_TRANSIENT);
+    ASSERT_TRUE(window && window->ComputeAndWait());
+    frame->MarkWorkSaved();
+    frame->RunCommand(ID_FILE_LOAD);
+    EXPECT_EQ(project.GetModel().m_nSize, 6);
+    EXPECT_TRUE(WaitFor([&] { return window.isNull(); }));
 }
 
 // Edits in a window that closes without a question of its own are the work's question's.

@@ -357,3 +357,19 @@ TEST(MatrixLogicLarge, FillAndSaveAt2000States) {
     EXPECT_EQ(model.GetCellElement(1999, 1), 0);
     EXPECT_TRUE(sink.m_Messages.empty());
 }
+
+// A work built from rules names its states in the headers; the diagonal keeps the state number.
+TEST(MatrixLogicLabels, HeadersCarryTheStateLabels) {
+    CModel model;
+    model.SetSize(2);
+    CMemoryCellTable grid;
+    const std::vector<std::string> labels = {"n1=0, s=up", "n1=0, s=down"};
+    CMatrixLogic::Build(grid, model, &labels);
+    EXPECT_EQ(grid.GetCellText(0, 2), "1: n1=0, s=down");
+    EXPECT_EQ(grid.GetCellText(1, 0), "0: n1=0, s=up");
+    EXPECT_EQ(grid.GetCellText(2, 2), "1");
+    // Labels that are not one per state are left out.
+    const std::vector<std::string> stale = {"n=0"};
+    CMatrixLogic::Build(grid, model, &stale);
+    EXPECT_EQ(grid.GetCellText(0, 1), "0");
+}

@@ -54,7 +54,7 @@ TEST(QuotedValue, MessagesAboutAHugeCellQuoteItsBeginning) {
     }
     {
         double value = 0;
-        messages.push_back(ReadTemplateParam(FindTemplate("mmck")->m_Params[2], kHuge, value));
+        messages.push_back(templates::ReadTemplateParam(templates::FindTemplate("mmck")->m_Params[2], kHuge, value));
     }
     for (const std::string& message : messages) {
         EXPECT_LT(message.size(), 300u) << message.substr(0, 300);

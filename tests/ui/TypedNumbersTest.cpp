@@ -73,7 +73,7 @@ struct CTypedFixture : ::testing::Test {
 
 } // namespace
 
-// Texts without a comma convert exactly as the specified cell rule converts them, so a work typed with
+// Texts without a comma convert exactly as the cell rule converts them, so a work typed with
 // points stores the same floats, and its data file the same bytes, as before commas were accepted.
 TEST(TypedNumbers, TextsWithoutACommaReadAsTheCellRuleReadsThem) {
     for (const char* text :

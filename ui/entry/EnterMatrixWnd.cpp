@@ -28,11 +28,12 @@ CEnterMatrixWnd::CEnterMatrixWnd(CProject& project, QWidget* parent)
       m_pGrid(new CGridCtrl(m_pClient, IDC_GRID)) {
     setObjectName(QStringLiteral("matrixwnd"));
     setWindowTitle(ScreenText(CMatrixLogic::kTitle));
+    SetWindowHelpTopic(this, helptopic::kMatrixWnd);
     setCentralWidget(m_pClient);
     m_pClient->installEventFilter(this);
 
     CreateMenu();
-    CMatrixLogic::Build(*m_pGrid, m_Project.GetModel());
+    CMatrixLogic::Build(*m_pGrid, m_Project.GetModel(), &m_Project.m_StateLabels);
     m_pGrid->GridHeaderClickSorts(false);
     m_pGrid->GridColumnResize(true);
     m_pGrid->GridEditable(true);
@@ -46,6 +47,11 @@ CEnterMatrixWnd::CEnterMatrixWnd(CProject& project, QWidget* parent)
     connect(m_pGrid, &CGridCtrl::GridLeftButtonDown, this, [this] { OnGridPress(); });
     ConnectGridPaste(m_pGrid);
     m_pGrid->SetCellToolTips([this](int row, int col) { return CellToolTip(row, col); });
+    // A state's label, which a narrow header cuts short.
+    if (!m_Project.m_StateLabels.empty())
+        m_pGrid->SetHeaderToolTips([this](int row, int col) {
+            return row == 0 && col == 0 ? QString() : ScreenText(m_pGrid->GetCellText(row, col));
+        });
     // The diagonal shows state numbers, which pasted elsewhere would become rates.
     m_pGrid->SetCellsCopiedBlank([](int row, int col) { return row == col; });
     BindSecondaryWindow(this);

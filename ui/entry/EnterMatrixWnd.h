@@ -15,7 +15,7 @@ class QTreeWidget;
 // The matrix window "Ввод матрицы интенсивностей переходов": the N x N grid of rates and element
 // names, a side bar with the element list and the coefficient box of the cell last clicked, and the
 // menu "Данные" (save, reset, cancel) and "Справка". While the window exists the data dialog, the
-// elements window and the matrix window cannot be opened. It opens with its frame on the specified
+// elements window and the matrix window cannot be opened. It opens with its frame on the given
 // rectangle, widened to show up to eight states, or at the size the last one had in this run.
 //
 // The window holds no pointer into the model: every step re-reads it through the project, so a load

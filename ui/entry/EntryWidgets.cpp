@@ -44,6 +44,7 @@ CGridBarWnd::CGridBarWnd(QWidget* parent, std::string_view title, const CWindowR
       m_pGrid(new CGridCtrl(m_pClient, IDC_GRID)),
       m_pBar(new CDialogBar(m_pClient, bar, barHeightUnits, [this](int id) { OnBarCommand(id); })) {
     setWindowTitle(ScreenText(title));
+    SetWindowHelpTopic(this, helpTopic);
     setCentralWidget(m_pClient);
     m_pClient->installEventFilter(this);
     BindSecondaryWindow(this);

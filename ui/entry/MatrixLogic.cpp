@@ -1,11 +1,11 @@
 #include "MatrixLogic.h"
 
+#include "CellText.h"
 #include "MessageSink.h"
 #include "Model.h"
 #include "NumberText.h"
 
 #include <bit>
-#include <charconv>
 #include <cmath>
 #include <string>
 
@@ -19,16 +19,23 @@ std::uint16_t State(int gridIndex) {
 
 } // namespace
 
-void CMatrixLogic::Build(ICellTable& grid, const CModel& model) {
+std::string CMatrixLogic::HeaderText(unsigned k, const std::vector<std::string>* labels) {
+    return labels && k < labels->size() ? std::to_string(k) + ": " + (*labels)[k] : std::to_string(k);
+}
+
+void CMatrixLogic::Build(ICellTable& grid, const CModel& model, const std::vector<std::string>* labels) {
     const int n = model.GetSize();
+    if (labels && labels->size() != std::size_t(n))
+        labels = nullptr;
     grid.SetHeaderRowCount(1);
     grid.SetHeaderColumnCount(1);
     grid.SetGridColumnCount(n + 1);
     grid.SetGridRowCount(n + 1);
     for (int k = 0; k < n; ++k) {
         const std::string label = std::to_string(k);
-        grid.SetCellText(0, k + 1, label);
-        grid.SetCellText(k + 1, 0, label);
+        const std::string header = HeaderText(static_cast<unsigned>(k), labels);
+        grid.SetCellText(0, k + 1, header);
+        grid.SetCellText(k + 1, 0, header);
         grid.SetCellText(k + 1, k + 1, label);
         grid.SetCellBackground(k + 1, k + 1, kDiagonalBackground);
         grid.SetCellFlags(k + 1, k + 1, CELL_READONLY);
@@ -147,12 +154,9 @@ std::optional<CMatrixLogic::CCellMeaning> CMatrixLogic::CellMeaning(const ICellT
     }
     const float coefficient = model.GetCoefficient(State(row), State(col));
     meaning.m_strValue = FormatResult(coefficient * rate);
-    if (coefficient != 1.0f) {
-        char buffer[32];
-        meaning.m_strFactor.assign(buffer, std::to_chars(buffer, buffer + sizeof buffer, coefficient).ptr);
-    } else if (plain) {
+    meaning.m_strFactor = celltext::FactorText(coefficient);
+    if (meaning.m_strFactor.empty() && plain)
         meaning.m_strOperand.clear();
-    }
     return meaning;
 }
 

@@ -86,7 +86,10 @@ public:
 
     // Shapes the grid (1 header row and column, N + 1 rows and columns; default widths), labels the
     // headers "0" .. "N-1" and makes each diagonal cell grey and read-only with its state number.
-    static void Build(ICellTable& grid, const CModel& model);
+    // With `labels` (a work built from rules, one per state) the headers read "k: label".
+    static void Build(ICellTable& grid, const CModel& model, const std::vector<std::string>* labels = nullptr);
+    // The text of state k's headers.
+    static std::string HeaderText(unsigned k, const std::vector<std::string>* labels);
 
     // The element list: name and "%6.4f" value of each element, stopping at the first missing one.
     static std::vector<CListRow> ElementListRows(const CModel& model);

@@ -136,6 +136,7 @@ private:
 
 CGraficsWnd::CGraficsWnd(CProject& project, QWidget* owner) : QMainWindow(owner, Qt::Window), m_Project(project) {
     setWindowTitle(WindowTitle());
+    SetWindowHelpTopic(this, helptopic::kGraphWnd);
     setObjectName(QStringLiteral("graphWindow"));
     BindSecondaryWindow(this);
     resize(820, 520);

@@ -50,6 +50,8 @@ constexpr auto kBoxProbsVaried = CP("Значения стационарных �
 constexpr auto kBoxGraphs = CP("Графики");
 constexpr auto kBoxShowReport = CP("Показать отчет после создания");
 constexpr auto kBoxEmbed = CP("Встроить картинки в отчет");
+constexpr auto kBoxDiagram = CP("Граф состояний");
+constexpr auto kBoxEquations = CP("Уравнения Колмогорова");
 
 // The template's check boxes, 1033 .. 1039 in order.
 struct CBoxTemplate {
@@ -81,6 +83,8 @@ void Place(QWidget* control, const QRect& place, int maxRight) {
 struct CReportChoices {
     std::optional<bool> m_Sections[5];
     bool m_bGraphs = false;
+    bool m_bDiagram = false;
+    bool m_bEquations = false;
     QString m_strFolder;
     bool m_bShowReport = true;
     bool m_bEmbed = false;
@@ -152,21 +156,31 @@ CReportDlg::CReportDlg(CProject& project, QWidget* parent) : QDialog(parent), m_
                                           (DialogUnitsX(17 + 226) - DialogUnitsX(4)));
     // The embedding box sits below the template's last box; the buttons and the bottom edge move down.
     const int embedRow = DialogUnitsY(14);
-    setFixedSize(DialogUnitsX(264) + overflow, DialogUnitsY(230) + embedRow);
+    // The state diagram and the equations share a row at the bottom of the group, which grows by it.
+    const int diagramRow = DialogUnitsY(12);
+    setFixedSize(DialogUnitsX(264) + overflow, DialogUnitsY(230) + embedRow + diagramRow);
     QRect groupPlace = DialogUnitsRect(17, 14, 226, 157);
     groupPlace.setWidth(groupPlace.width() + overflow);
+    groupPlace.setHeight(groupPlace.height() + diagramRow);
 
     auto* group = new QGroupBox(ScreenText(kGroup), this);
     group->setGeometry(groupPlace);
     group->lower();
     for (int k = 0; k < 7; ++k) {
         const CBoxTemplate& box = kBoxes[k];
-        Place(m_pBoxes[k], DialogUnitsRect(box.m_nX, box.m_nY, box.m_nWidth, box.m_nHeight),
+        Place(m_pBoxes[k],
+              DialogUnitsRect(box.m_nX, box.m_nY, box.m_nWidth, box.m_nHeight).translated(0, k == 6 ? diagramRow : 0),
               k == 6 ? width() - DialogUnitsX(8) : groupPlace.right() - DialogUnitsX(2));
     }
+    m_pDiagram = new QCheckBox(ScreenText(kBoxDiagram), this);
+    m_pDiagram->setObjectName(QStringLiteral("diagram"));
+    Place(m_pDiagram, DialogUnitsRect(29, 163, 80, 10), groupPlace.right() - DialogUnitsX(2));
+    m_pEquations = new QCheckBox(ScreenText(kBoxEquations), this);
+    m_pEquations->setObjectName(QStringLiteral("equations"));
+    Place(m_pEquations, DialogUnitsRect(115, 163, 110, 10), groupPlace.right() - DialogUnitsX(2));
     m_pEmbed = new QCheckBox(ScreenText(kBoxEmbed), this);
     m_pEmbed->setObjectName(QStringLiteral("embed"));
-    Place(m_pEmbed, DialogUnitsRect(29, 193, 125, 10), width() - DialogUnitsX(8));
+    Place(m_pEmbed, DialogUnitsRect(29, 193, 125, 10).translated(0, diagramRow), width() - DialogUnitsX(8));
     m_pFolderLabel = new QLabel(ScreenText(kFolderTitle), this);
     m_pFolderLabel->setObjectName(QStringLiteral("folderLabel"));
     m_pFolderLabel->setProperty("controlId", IDC_FOLDER_LABEL);
@@ -184,11 +198,11 @@ CReportDlg::CReportDlg(CProject& project, QWidget* parent) : QDialog(parent), m_
     auto* create = new QPushButton(ScreenText(kCreate), this);
     create->setObjectName(QStringLiteral("create"));
     create->setDefault(true);
-    create->setGeometry(DialogUnitsRect(70, 199, 50, 14).translated(overflow / 2, embedRow));
+    create->setGeometry(DialogUnitsRect(70, 199, 50, 14).translated(overflow / 2, embedRow + diagramRow));
     auto* cancel = new QPushButton(ScreenText(kCancel), this);
     cancel->setObjectName(QStringLiteral("cancel"));
     cancel->setAutoDefault(false);
-    cancel->setGeometry(DialogUnitsRect(138, 199, 50, 14).translated(overflow / 2, embedRow));
+    cancel->setGeometry(DialogUnitsRect(138, 199, 50, 14).translated(overflow / 2, embedRow + diagramRow));
 
     connect(create, &QPushButton::clicked, this, &CReportDlg::accept);
     connect(cancel, &QPushButton::clicked, this, &CReportDlg::reject);
@@ -221,10 +235,15 @@ void CReportDlg::DoDataExchange(bool take) {
         else
             m_pBoxes[k]->setChecked(*members[k]);
     }
-    if (take)
+    if (take) {
         m_bEmbed = m_pEmbed->isChecked();
-    else
+        m_Sections.m_bDiagram = m_pDiagram->isEnabled() && m_pDiagram->isChecked();
+        m_Sections.m_bEquations = m_pEquations->isEnabled() && m_pEquations->isChecked();
+    } else {
         m_pEmbed->setChecked(m_bEmbed);
+        m_pDiagram->setChecked(m_Sections.m_bDiagram);
+        m_pEquations->setChecked(m_Sections.m_bEquations);
+    }
 }
 
 // A section is offered (enabled and ticked) when the project holds what it shows, otherwise greyed
@@ -242,6 +261,9 @@ void CReportDlg::OnInitDialog() {
         m_bOffered[k] = available[k];
         m_pBoxes[k]->setEnabled(available[k]);
     }
+    const bool chain = m_Project.GetModel().m_bMatrixEntered;
+    m_pDiagram->setEnabled(chain);
+    m_pEquations->setEnabled(chain);
     DoDataExchange(false);
 }
 
@@ -254,6 +276,8 @@ void CReportDlg::RestoreChoices() {
     m_pBoxes[IDC_GRAPHS - IDC_FIRST_BOX]->setChecked(g_Choices->m_bGraphs);
     m_pBoxes[IDC_SHOW_REPORT - IDC_FIRST_BOX]->setChecked(g_Choices->m_bShowReport);
     m_pEmbed->setChecked(g_Choices->m_bEmbed);
+    m_pDiagram->setChecked(m_pDiagram->isEnabled() && g_Choices->m_bDiagram);
+    m_pEquations->setChecked(m_pEquations->isEnabled() && g_Choices->m_bEquations);
     m_pFolder->setText(g_Choices->m_strFolder);
     OnGraphsCheck();
 }
@@ -266,6 +290,9 @@ void CReportDlg::RememberChoices() const {
                                 : g_Choices  ? g_Choices->m_Sections[k]
                                              : std::nullopt;
     choices.m_bGraphs = m_Sections.m_bGraphs;
+    // Like a section, a box the work does not offer keeps the choice made when it last was offered.
+    choices.m_bDiagram = m_pDiagram->isEnabled() ? m_pDiagram->isChecked() : g_Choices && g_Choices->m_bDiagram;
+    choices.m_bEquations = m_pEquations->isEnabled() ? m_pEquations->isChecked() : g_Choices && g_Choices->m_bEquations;
     choices.m_strFolder = m_pFolder->text();
     choices.m_bShowReport = m_bShowReport;
     choices.m_bEmbed = m_bEmbed;

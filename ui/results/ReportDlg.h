@@ -21,7 +21,9 @@ class QPushButton;
 //
 // Control ids and object names: 1033 "matrix", 1034 "charsAtPoint", 1035 "probsAtPoint",
 // 1036 "charsVaried", 1037 "probsVaried", 1038 "graphs", 1039 "showReport" (check boxes); 1018
-// "folderLabel", 1007 "folder", 1015 "browse"; 1 "create", 2 "cancel"; the check box "embed".
+// "folderLabel", 1007 "folder", 1015 "browse"; 1 "create", 2 "cancel"; the check boxes "embed",
+// "diagram" and "equations" (the state diagram and the balance equations, offered once the matrix is
+// entered, never ticked at first).
 class CReportDlg final : public QDialog {
     Q_OBJECT
 public:
@@ -29,6 +31,8 @@ public:
 
     QCheckBox* Box(int id) const;
     QCheckBox* EmbedBox() const { return m_pEmbed; }
+    QCheckBox* DiagramBox() const { return m_pDiagram; }
+    QCheckBox* EquationsBox() const { return m_pEquations; }
     QLineEdit* FolderEdit() const { return m_pFolder; }
     QPushButton* BrowseButton() const { return m_pBrowse; }
     QLabel* FolderLabel() const { return m_pFolderLabel; }
@@ -53,6 +57,8 @@ private:
     bool m_bOffered[5] = {}; // which of the five sections the project offers
     QCheckBox* m_pBoxes[7];
     QCheckBox* m_pEmbed;
+    QCheckBox* m_pDiagram;
+    QCheckBox* m_pEquations;
     QLabel* m_pFolderLabel;
     QLineEdit* m_pFolder;
     QPushButton* m_pBrowse;

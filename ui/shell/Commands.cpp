@@ -1,12 +1,12 @@
 #include "Commands.h"
 
-#include <array>
-
 #include "Project.h"
 
 namespace {
 
-constexpr std::array<CCommandInfo, 21> kCommands = {{
+// One row per command; a new command is a new row here, its items in the menus below and its id in
+// Commands.h.
+constexpr CCommandInfo kCommands[] = {
     {ID_FILE_NEW, "&Новая работа", "Начинает новую работу с пустыми данными", "Новая работа", "new"},
     {ID_FILE_TEMPLATE, "Новая работа по &шаблону...", "Создает новую работу по шаблону учебной модели СМО",
      "Шаблон", nullptr},
@@ -19,6 +19,10 @@ constexpr std::array<CCommandInfo, 21> kCommands = {{
     {ID_ELEMENTS, "&Ввод элементов...", "Ввод возможных элементов матрицы интенсивности переходов",
      "Элементы", "elements"},
     {ID_MATRIX, "&Ввод матрицы...", "Заполнение матрицы интенсивностей переходов", "Матрица", "matrix"},
+    {ID_RULES, "&Описание цепи...", "Описание цепи правилами: переменные состояния и переходы; матрица строится сама",
+     "Описание цепи", "rules"},
+    {ID_RULES_REBUILD, "Пере&создать по правилам", "Строит работу заново по ее описанию цепи правилами",
+     "Пересоздать по правилам", nullptr},
     {ID_VARIED_ELEMENTS, "&Варьируемые элементы...", "Выбор элементов для варьирования",
      "Варьируемые элементы", "varied"},
     {ID_FORMULA_COUNT, "&Количество формул...", "Задание числа формул для вычисления характеристик СМО",
@@ -29,7 +33,15 @@ constexpr std::array<CCommandInfo, 21> kCommands = {{
     {ID_CHARACTERISTICS, "&Формулы...", "Расчет характеристик СМО по заданным формулам",
      "Расчет характеристик", "characteristics"},
     {ID_VARIATION, "&Варьирование...", "Варьирование выбранных элементов", "Варьирование", "variation"},
+    {ID_TRANSIENT, "&Переходный режим...",
+     "Вероятности состояний и характеристики во времени от начального состояния", "Переходный режим",
+     nullptr},
+    {ID_ABSORPTION, "Время до &поглощения", "Среднее время до поглощения и вероятности поглощения",
+     "Время до поглощения", nullptr},
     {ID_GRAPH, "&График", "Построить график", "График", "graph"},
+    {ID_STATE_DIAGRAM, "&Граф состояний", "Показать граф состояний цепи", "Граф состояний", "diagram"},
+    {ID_EQUATIONS, "&Уравнения Колмогорова", "Показать уравнения Колмогорова стационарного режима",
+     "Уравнения Колмогорова", nullptr},
     {ID_VIEW_TOOLBAR, "&Панель инструментов", "Показать/спрятать панель инструментов", "Toggle ToolBar",
      nullptr},
     {ID_VIEW_STATUS_BAR, "&Строка состояния", "Показать/спрятать строку состояния", "Toggle StatusBar",
@@ -37,38 +49,47 @@ constexpr std::array<CCommandInfo, 21> kCommands = {{
     {ID_HELP_CONTENTS, "&Справка", "Вызов справки", "Справка", "help"},
     {ID_APP_ABOUT, "&О программе...", "Показать информацию о программе,версию и авторские права", "About",
      nullptr},
-}};
+};
 
-constexpr std::array<int, 18> kToolbar = {
+// The keyboard shortcuts, in the portable form QKeySequence reads, ';' between two of one command.
+constexpr CCommandKeys kKeys[] = {
+    {ID_FILE_NEW, "Ctrl+N"},
+    {ID_FILE_LOAD, "Ctrl+O"},
+    {ID_FILE_SAVE, "Ctrl+S;Ctrl+Shift+S"}, // the one save asks for the name each time
+    {ID_APP_EXIT, "Ctrl+Q"},
+};
+
+constexpr int kToolbar[] = {
     ID_FILE_NEW,      ID_FILE_LOAD,
     ID_FILE_SAVE,     0,
     ID_USER_INFO,     0,
     ID_DATA,          ID_ELEMENTS,
-    ID_MATRIX,        ID_VARIED_ELEMENTS,
+    ID_MATRIX,        ID_RULES,         ID_VARIED_ELEMENTS,
     ID_PROBABILITIES, ID_CHARACTERISTICS,
     ID_VARIATION,     ID_FORMULA_COUNT,
     ID_FORMULAS,      0,
-    ID_GRAPH,         ID_HELP_CONTENTS,
+    ID_GRAPH,         ID_STATE_DIAGRAM,
+    ID_HELP_CONTENTS,
 };
 
-constexpr std::array<int, 7> kFileMenu = {
+constexpr int kFileMenu[] = {
     ID_FILE_NEW, ID_FILE_TEMPLATE, ID_FILE_LOAD, ID_FILE_SAVE, ID_REPORT, 0, ID_APP_EXIT};
-constexpr std::array<int, 5> kDataMenu = {ID_DATA, ID_USER_INFO, ID_ELEMENTS, ID_MATRIX, ID_VARIED_ELEMENTS};
-constexpr std::array<int, 2> kFormulaMenu = {ID_FORMULA_COUNT, ID_FORMULAS};
-constexpr std::array<int, 3> kComputeMenu = {ID_PROBABILITIES, ID_CHARACTERISTICS, ID_VARIATION};
-constexpr std::array<int, 1> kGraphMenu = {ID_GRAPH};
-constexpr std::array<int, 2> kViewMenu = {ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR};
-constexpr std::array<int, 3> kHelpMenu = {ID_HELP_CONTENTS, 0, ID_APP_ABOUT};
+constexpr int kDataMenu[] = {ID_DATA,  ID_USER_INFO, ID_ELEMENTS, ID_MATRIX, ID_RULES, ID_RULES_REBUILD, 0, ID_VARIED_ELEMENTS};
+constexpr int kFormulaMenu[] = {ID_FORMULA_COUNT, ID_FORMULAS};
+constexpr int kComputeMenu[] = {ID_PROBABILITIES, ID_CHARACTERISTICS, ID_VARIATION, 0, ID_TRANSIENT, ID_ABSORPTION};
+constexpr int kGraphMenu[] = {ID_GRAPH};
+constexpr int kViewMenu[] = {ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR, 0, ID_STATE_DIAGRAM, ID_EQUATIONS};
+constexpr int kHelpMenu[] = {ID_HELP_CONTENTS, 0, ID_APP_ABOUT};
 
-const std::array<CMenuInfo, 7> kMenus = {{
+const CMenuInfo kMenus[] = {
     {"&Файл", kFileMenu},
     {"&Данные", kDataMenu},
-    {"Формулы", kFormulaMenu},
-    {"Расчет", kComputeMenu},
-    {"Графики", kGraphMenu},
+    {"Фор&мулы", kFormulaMenu},
+    {"&Расчет", kComputeMenu},
+    {"&Графики", kGraphMenu},
     {"&Вид", kViewMenu},
     {"&Справка", kHelpMenu},
-}};
+};
 
 } // namespace
 
@@ -82,6 +103,10 @@ const CCommandInfo* FindCommand(int id) {
             return &command;
     }
     return nullptr;
+}
+
+std::span<const CCommandKeys> CommandKeys() {
+    return kKeys;
 }
 
 std::span<const int> ToolbarLayout() {
@@ -112,6 +137,14 @@ bool IsCommandEnabled(int id, const CProject& project, bool entryWindowsClosed) 
         return project.m_bFormulasEntered && model.m_bSolved;
     case ID_VARIATION:
         return project.m_bVarEntered && model.m_bSolved;
+    case ID_RULES_REBUILD:
+        return !project.m_strRuleText.empty();
+    case ID_TRANSIENT:
+    case ID_ABSORPTION:
+        return model.m_bSizeSet && model.m_bMatrixEntered;
+    case ID_STATE_DIAGRAM:
+    case ID_EQUATIONS:
+        return model.m_bMatrixEntered;
     default:
         return true;
     }
@@ -131,6 +164,10 @@ CWindowCommand WindowCommandOf(int id) {
         return {EWindowRule::AlwaysNew, "Результаты варьирования"};
     case ID_GRAPH:
         return {EWindowRule::BringForward, "Графики характеристик"};
+    case ID_STATE_DIAGRAM:
+        return {EWindowRule::BringForward, "Граф состояний"};
+    case ID_EQUATIONS:
+        return {EWindowRule::BringForward, "Уравнения Колмогорова"};
     default:
         return {EWindowRule::None, nullptr};
     }

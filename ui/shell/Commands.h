@@ -23,6 +23,12 @@ enum ECommand : int {
     ID_MATRIX = 32786,
     ID_REPORT = 32801,
     ID_FILE_TEMPLATE = 32802,
+    ID_RULES = 32803,         // "Описание цепи...": a work built from a rule text
+    ID_RULES_REBUILD = 32804, // "Пересоздать по правилам": the work built again from its rule text
+    ID_TRANSIENT = 32805,
+    ID_ABSORPTION = 32806,
+    ID_STATE_DIAGRAM = 32807,
+    ID_EQUATIONS = 32808,
     ID_FILE_NEW = 57600,
     ID_APP_ABOUT = 57664,
     ID_APP_EXIT = 57665,
@@ -48,6 +54,14 @@ struct CCommandInfo {
 std::span<const CCommandInfo> CommandTable();
 const CCommandInfo* FindCommand(int id);
 
+// A command's keyboard shortcuts (UTF-8, the portable key texts, ';' between two). F1 is no command's:
+// it opens the help on the active window wherever the focus is.
+struct CCommandKeys {
+    int m_nId;
+    const char* m_pszKeys;
+};
+std::span<const CCommandKeys> CommandKeys();
+
 // The toolbar's buttons in order; 0 stands for a separator.
 std::span<const int> ToolbarLayout();
 
@@ -60,7 +74,7 @@ std::span<const CMenuInfo> MenuLayout();
 
 // Whether command `id` is available now; evaluated afresh on every interface update. Commands without
 // a rule (new work, template, load, save, report, exit, user, graph, help, about, the view toggles) are
-// always available.
+// always available; the state diagram and the equations need the matrix entered.
 bool IsCommandEnabled(int id, const CProject& project, bool entryWindowsClosed);
 
 // How a window command treats a window already open with the command's title.

@@ -50,12 +50,12 @@ QString ChooseDataFile(QWidget* owner, bool save) {
     return g_Chooser ? g_Chooser(owner, save) : RunFileDialog(owner, save);
 }
 
-bool SaveCommand(CProject& project, QWidget* owner) {
+QString SaveCommand(CProject& project, QWidget* owner) {
     const QString name = ChooseDataFile(owner, true);
     if (name.isEmpty() || !SaveProject(project, FilePath(name), GlobalAxes()))
-        return false;
+        return {};
     RememberWork(name);
-    return true;
+    return name;
 }
 
 bool LoadWorkFile(CProject& project, const QString& path) {

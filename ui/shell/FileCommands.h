@@ -15,8 +15,9 @@ void SetFileNameChooser(FileNameChooser chooser);
 QString ChooseDataFile(QWidget* owner, bool save);
 
 // "Сохранить...": asks for a name ("Безымянный" proposed, .qvl added, overwriting asked) and writes
-// the project and the axes there. False when cancelled or when the save failed (already reported).
-bool SaveCommand(CProject& project, QWidget* owner);
+// the project and the axes there. The file saved to; empty when cancelled or when the save failed
+// (already reported).
+QString SaveCommand(CProject& project, QWidget* owner);
 
 // Reads the data file `path` into the project and the axes. True only when the project was replaced;
 // a failed load has reported itself and left the project as it was. A file loaded or saved heads the

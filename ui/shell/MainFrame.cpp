@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenuBar>
@@ -17,6 +18,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include "AxisSettings.h"
 #include "Commands.h"
@@ -28,8 +30,12 @@
 #include "RecentFiles.h"
 #include "ScreenText.h"
 #include "ShellDialogs.h"
+#include "RuleWorkCommands.h"
 #include "TemplateDlg.h"
+#include "Templates.h"
+#include "rules/TemplateRules.h"
 #include "Texts.h"
+#include "Version.h"
 #include "Windows.h"
 #include "WorkWindows.h"
 
@@ -51,7 +57,7 @@ QString Utf8(const char* text) {
 
 CMainFrame::CMainFrame(CProject& project) : m_Project(project), m_pView(new QFrame(this)) {
     g_bEntryWindowsClosed = true;
-    setWindowTitle(kMainWindowTitle);
+    MarkMainWindow(this);
     if (QFile::exists(QStringLiteral(":/icons/graph.png")))
         setWindowIcon(QIcon(QStringLiteral(":/icons/graph.png")));
 
@@ -80,12 +86,37 @@ CMainFrame::CMainFrame(CProject& project) : m_Project(project), m_pView(new QFra
     UpdateCommandUI();
 
     // What is there when the frame opens counts as saved, and so does every work that replaces it.
-    connect(this, &CMainFrame::ProjectReplaced, this, &CMainFrame::MarkWorkSaved);
     MarkWorkSaved();
+    UpdateTitle();
     UpdateRecentWorks();
+    // F1 reaches the frame wherever the focus is, modal dialogs included.
+    qApp->installEventFilter(this);
+    // The changes mark follows the work whenever a window is left: the fingerprint costs a pass over the
+    // work, too much for every idle moment at 2000 states.
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, &CMainFrame::UpdateTitle);
 }
 
-CMainFrame::~CMainFrame() = default;
+CMainFrame::~CMainFrame() {
+    qApp->removeEventFilter(this);
+}
+
+bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_F1 && key->modifiers() == Qt::NoModifier && watched->isWidgetType()) {
+            ShowHelpOnActiveWindow();
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void CMainFrame::UpdateTitle() {
+    const QString name = m_WorkPath.isEmpty() ? QString() : QFileInfo(m_WorkPath).fileName();
+    setWindowTitle(name.isEmpty() ? kMainWindowTitle + QStringLiteral("[*]")
+                                  : name + QStringLiteral("[*] \u2014 ") + kMainWindowTitle);
+    setWindowModified(WorkChanged());
+}
 
 void CMainFrame::CreateActions() {
     for (const CCommandInfo& command : CommandTable()) {
@@ -108,6 +139,12 @@ void CMainFrame::CreateActions() {
         const int id = command.m_nId;
         connect(action, &QAction::triggered, this, [this, id] { RunCommand(id); });
         m_Actions[id] = action;
+    }
+    for (const CCommandKeys& keys : CommandKeys()) {
+        QList<QKeySequence> sequences;
+        for (const QString& text : Utf8(keys.m_pszKeys).split(QLatin1Char(';')))
+            sequences << QKeySequence(text, QKeySequence::PortableText);
+        Action(keys.m_nId)->setShortcuts(sequences);
     }
     Action(ID_VIEW_TOOLBAR)->setCheckable(true);
     Action(ID_VIEW_STATUS_BAR)->setCheckable(true);
@@ -207,6 +244,7 @@ void CMainFrame::UpdateCommandUI() {
 void CMainFrame::RunCommand(int id) {
     Dispatch(id);
     UpdateCommandUI();
+    UpdateTitle();
 }
 
 bool CMainFrame::OpenWorkFile(const QString& path) {
@@ -215,7 +253,11 @@ bool CMainFrame::OpenWorkFile(const QString& path) {
     setWindowState(windowState() & ~Qt::WindowMinimized);
     raise();
     activateWindow();
-    return MakeWayForOtherWork() && LoadAndShow(path);
+    return ReplaceWork({[path](CProject& project, QString& file) {
+                            file = path;
+                            return LoadWorkFile(project, path);
+                        },
+                        CWorkBuild::EAxes::Built, true});
 }
 
 void CMainFrame::Dispatch(int id) {
@@ -241,7 +283,13 @@ void CMainFrame::Dispatch(int id) {
         SaveWork();
         return;
     case ID_FILE_TEMPLATE:
-        NewWorkFromTemplate(*this, m_Project);
+        OnTemplate();
+        return;
+    case ID_RULES:
+        NewWorkFromRules(*this, m_Project);
+        return;
+    case ID_RULES_REBUILD:
+        RebuildWorkFromRules(*this, m_Project);
         return;
     case ID_APP_EXIT:
         close();
@@ -295,19 +343,23 @@ bool CMainFrame::WorkChanged() const {
 
 void CMainFrame::MarkWorkSaved() {
     m_SavedWork.Remember(m_Project, GlobalAxes());
+    setWindowModified(false);
 }
 
 bool CMainFrame::SaveWork() {
-    if (!SaveCommand(m_Project, this))
+    const QString path = SaveCommand(m_Project, this);
+    if (path.isEmpty())
         return false;
+    m_WorkPath = path;
     MarkWorkSaved();
+    UpdateTitle();
     UpdateRecentWorks();
     return true;
 }
 
 std::optional<EWindowEdits> CMainFrame::AskToSaveWork(EEditScope scope) {
     // The windows first: ending their open edits is what makes an edit typed a moment ago count.
-    if (!WorkWindowsHoldEdits(scope) && !WorkChanged())
+    if (!CommitCellEditsAndFindEdited(scope) && !WorkChanged())
         return EWindowEdits::Unconfirmed;
     switch (MessageSink().AskYesNoCancel(std::string(kSaveChangesQuestion.View()))) {
     case IMessageSink::EAnswer::Yes:
@@ -329,20 +381,40 @@ bool CMainFrame::MakeWayForOtherWork() {
     return edits && CloseWorkWindows(*edits);
 }
 
-void CMainFrame::OnNewWork() {
-    if (!MakeWayForOtherWork())
-        return;
-    m_Project.Reset();
-    ResetGlobalAxes();
+bool CMainFrame::ReplaceWork(const CWorkBuild& build) {
+    QString file;
+    if (!MakeWayForOtherWork() || !build.m_Build(m_Project, file))
+        return false;
+    m_WorkPath = file;
+    if (build.m_eAxes == CWorkBuild::EAxes::NewProgram)
+        ResetGlobalAxes();
+    UpdateRecentWorks();
+    MarkWorkSaved();
+    UpdateTitle();
     emit ProjectReplaced();
+    if (QWidget* graph = FindTopLevelWindow(Utf8(WindowCommandOf(ID_GRAPH).m_pszTitle))) {
+        if (build.m_bShowGraphs)
+            RestoreAndActivate(graph);
+        graph->update();
+    }
+    UpdateCommandUI();
+    return true;
+}
+
+void CMainFrame::OnNewWork() {
+    ReplaceWork({[](CProject& project, QString&) {
+        project.Reset();
+        return true;
+    }});
 }
 
 void CMainFrame::OnLoad() {
-    if (!MakeWayForOtherWork())
-        return;
-    const QString path = ChooseDataFile(this, false);
-    if (!path.isEmpty())
-        LoadAndShow(path);
+    // The file is chosen once the work has made way, so that the questions come first.
+    ReplaceWork({[this](CProject& project, QString& file) {
+                     file = ChooseDataFile(this, false);
+                     return !file.isEmpty() && LoadWorkFile(project, file);
+                 },
+                 CWorkBuild::EAxes::Built, true});
 }
 
 void CMainFrame::OnRecentWork(const QString& path) {
@@ -356,17 +428,31 @@ void CMainFrame::OnRecentWork(const QString& path) {
     OpenWorkFile(path);
 }
 
-bool CMainFrame::LoadAndShow(const QString& path) {
-    if (!LoadWorkFile(m_Project, path))
-        return false;
-    UpdateRecentWorks();
-    emit ProjectReplaced();
-    // The graph window repaints from the loaded graphs and axes.
-    if (QWidget* graph = FindTopLevelWindow(Utf8(WindowCommandOf(ID_GRAPH).m_pszTitle))) {
-        RestoreAndActivate(graph);
-        graph->update();
+// The template is chosen before the work makes way: cancelling the dialog asks nothing. The new work is
+// solved by its build; its probabilities are shown, or why the solve failed.
+void CMainFrame::OnTemplate() {
+    CTemplateDlg dialog(this);
+    if (dialog.exec() != QDialog::Accepted || !dialog.Chosen())
+        return;
+    if (dialog.AsRuleText()) {
+        NewWorkFromRuleText(*this, m_Project, rules::TemplateRuleText(*dialog.Chosen(), dialog.Values()));
+        return;
     }
-    return true;
+    std::uint8_t code = SOLVE_OK;
+    const bool bReplaced = ReplaceWork({[&](CProject& project, QString&) {
+        const std::string message = templates::MakeTemplateWork(*dialog.Chosen(), dialog.Values(), project, code);
+        if (!message.empty())
+            MessageSink().Error(message);
+        return message.empty();
+    }});
+    if (!bReplaced)
+        return;
+    if (code != SOLVE_OK) {
+        MessageSink().Error(SolveFailureMessage(code));
+        return;
+    }
+    CProbabilitiesDlg probabilities(m_Project, this);
+    probabilities.exec();
 }
 
 void CMainFrame::OnProbabilities() {
@@ -411,7 +497,8 @@ void ShowAboutBox(QWidget* parent) {
     auto* picture = new QLabel(&box);
     if (QFile::exists(QStringLiteral(":/icons/graph.png")))
         picture->setPixmap(QPixmap(QStringLiteral(":/icons/graph.png")));
-    auto* title = new QLabel(QStringLiteral("<b>Quanvel</b>, версия 1.0"), &box);
+    auto* title = new QLabel(QStringLiteral("<b>Quanvel</b>, версия ") + QString::fromLatin1(kVersionText), &box);
+    title->setObjectName(QStringLiteral("version"));
     auto* about = new QLabel(QStringLiteral("Исследование систем массового обслуживания,\n"
                                             "заданных цепями Маркова с непрерывным временем:\n"
                                             "стационарные вероятности, характеристики,\n"

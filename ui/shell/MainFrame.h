@@ -34,6 +34,22 @@ enum class EWindowEdits;
 // own OK would, then saves (a refused cell, or a cancelled or failed save, keeps the program running
 // with every window open), Нет leaves, Отмена keeps everything as it was. Once it is left, every window
 // goes with the frame and nothing can keep the program from ending.
+// How a new work comes into the project, for CMainFrame::ReplaceWork.
+struct CWorkBuild {
+    // Where the new work's axes come from.
+    enum class EAxes {
+        NewProgram, // those a new program starts with (new work, templates)
+        Built,      // set by m_Build (a loaded file carries its own)
+    };
+    // Builds the new work into the project once the old one has made way, and names the file it came
+    // from (left empty for a work that has none yet). False when there is none (the build was
+    // cancelled, or it has said why): the project is as it was.
+    std::function<bool(CProject&, QString& file)> m_Build;
+    EAxes m_eAxes = EAxes::NewProgram;
+    // Whether an open graph window comes to the front to show the new work's graphs.
+    bool m_bShowGraphs = false;
+};
+
 // The longest time the commands' states may lag behind the project's flags.
 inline constexpr int kIdleUpdateMs = 100;
 
@@ -66,10 +82,17 @@ public:
     // saved. False, with nothing to be replaced, when the user keeps the current work (Отмена, a cell
     // refused, a save cancelled or failed, or a window kept open).
     bool MakeWayForOtherWork();
+    // Replaces the work as every command that brings other work does: makes way for it (the questions,
+    // the open work windows), builds it, sets the axes, announces it (ProjectReplaced), takes it as
+    // saved and refreshes the windows. False, with the work as it was, when the user keeps the current
+    // work or the build makes none.
+    bool ReplaceWork(const CWorkBuild& build);
     // Takes the work as it is now as the state last saved: leaving asks nothing until it changes.
     void MarkWorkSaved();
     // Whether the project differs from the state last started, loaded or saved.
     bool WorkChanged() const;
+    // The file the work was last loaded from or saved to; empty for a new work.
+    const QString& WorkPath() const { return m_WorkPath; }
     // The «Файл» menu, where the recent works are listed above "Выход".
     QMenu* FileMenu() const { return m_pFileMenu; }
 
@@ -83,6 +106,7 @@ signals:
 
 protected:
     void focusInEvent(QFocusEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -96,12 +120,14 @@ private:
     bool SaveWork();
     void OnProbabilities();
     void OnRecentWork(const QString& path);
-    bool LoadAndShow(const QString& path);
+    void OnTemplate();
     // The question about unsaved work, counting the window edits of `scope`. Да confirms every open
     // window's edits, then saves. None when the user keeps the work (Отмена, a cell refused, a save
     // cancelled or failed); else where the windows' edits stand.
     std::optional<EWindowEdits> AskToSaveWork(EEditScope scope);
     void UpdateRecentWorks();
+    // The title: the work's file name and a mark while it has changes, «mm1k.qvl* — Quanvel».
+    void UpdateTitle();
 
     CProject& m_Project;
     QFrame* m_pView;
@@ -110,6 +136,7 @@ private:
     QAction* m_pRecentEnd = nullptr; // the separator below the recent works
     std::vector<QAction*> m_RecentActions;
     CSavedWork m_SavedWork;
+    QString m_WorkPath; // the file the work was last loaded from or saved to; empty for a new work
     bool m_bLeaving = false;
     std::map<int, QAction*> m_Actions;
     std::map<int, std::function<void()>> m_Handlers;

@@ -220,11 +220,11 @@ CProbabilitiesDlg::CProbabilitiesDlg(const CProject& project, QWidget* parent)
     const CDialogButtons buttons = MakeDialogButtons(this, nullptr);
     buttons.m_pCancel->hide();
     std::vector<std::string> tips;
-    const std::vector<CValueRow> rows = ProbabilityRows(project.GetModel(), &tips);
+    const std::vector<CValueRow> rows = ProbabilityRows(project.GetModel(), &tips, &project.m_StateLabels);
     FillValueList(m_pList, rows, tips);
     const std::string note = ProbabilityNote(project.GetModel());
     LayOutValueView(this, m_pList, buttons.m_pOk, buttons.m_pHelp, note);
-    resize(300, note.empty() ? 260 : 320);
+    resize(project.m_StateLabels.empty() ? 300 : 420, note.empty() ? 260 : 320);
 }
 
 CCharValuesDlg::CCharValuesDlg(CProject& project, QWidget* parent)

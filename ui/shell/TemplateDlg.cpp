@@ -8,23 +8,18 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "Commands.h"
 #include "DialogButtons.h"
 #include "HelpTopics.h"
-#include "MainFrame.h"
 #include "MessageSink.h"
-#include "Project.h"
 #include "ScreenText.h"
-#include "ShellDialogs.h"
 #include "Templates.h"
-#include "Windows.h"
 
 CTemplateDlg::CTemplateDlg(QWidget* parent)
     : QDialog(parent), m_pList(new QListWidget(this)), m_pFormula(new QLabel(this)),
       m_pFields(new QFormLayout) {
     setWindowTitle(QStringLiteral("Новая работа по шаблону"));
     m_pList->setObjectName(QStringLiteral("templates"));
-    for (const CTemplate& templ : Templates())
+    for (const templates::CTemplate& templ : templates::Templates())
         m_pList->addItem(ScreenText(templ.m_Title) + QStringLiteral(" \u2014 ") +
                          ScreenText(templ.m_Summary));
     // Each row the title and the whole description, wrapped rather than cut.
@@ -40,7 +35,17 @@ CTemplateDlg::CTemplateDlg(QWidget* parent)
     m_pFormula->setFont(mono);
 
     const CDialogButtons buttons = MakeDialogButtons(this, helptopic::kTemplateDlg);
+    auto* asRules = new QPushButton(QStringLiteral("Описание цепи..."), this);
+    asRules->setObjectName(QStringLiteral("rules"));
+    asRules->setAutoDefault(false);
+    connect(asRules, &QPushButton::clicked, this, [this] {
+        m_bAsRuleText = true;
+        accept();
+        if (result() != QDialog::Accepted)
+            m_bAsRuleText = false;
+    });
     auto* buttonRow = new QHBoxLayout;
+    buttonRow->addWidget(asRules);
     buttonRow->addStretch();
     buttonRow->addWidget(buttons.m_pOk);
     buttonRow->addWidget(buttons.m_pCancel);
@@ -64,16 +69,16 @@ void CTemplateDlg::ShowTemplate(int row) {
     while (m_pFields->rowCount() > 0)
         m_pFields->removeRow(0);
     m_Edits.clear();
-    if (row < 0 || row >= static_cast<int>(Templates().size())) {
+    if (row < 0 || row >= static_cast<int>(templates::Templates().size())) {
         m_pFormula->clear();
         return;
     }
-    const CTemplate& templ = Templates()[std::size_t(row)];
+    const templates::CTemplate& templ = templates::Templates()[std::size_t(row)];
     m_pFormula->setText(templ.m_Formula.empty() ? QStringLiteral("Решение в замкнутой форме не выписывается: "
                                                                  "вероятности находит программа.")
                                                 : ScreenText(templ.m_Formula));
-    for (const CTemplateParam& param : templ.m_Params) {
-        auto* edit = new QLineEdit(QString::fromStdString(TemplateValueText(param, param.m_dDefault)), this);
+    for (const templates::CTemplateParam& param : templ.m_Params) {
+        auto* edit = new QLineEdit(QString::fromStdString(templates::TemplateValueText(param, param.m_dDefault)), this);
         edit->setObjectName(QStringLiteral("param_") +
                             QString::fromLatin1(param.m_Name.data(), qsizetype(param.m_Name.size())));
         edit->setFixedWidth(100);
@@ -86,43 +91,17 @@ void CTemplateDlg::ShowTemplate(int row) {
 
 void CTemplateDlg::accept() {
     const int row = m_pList->currentRow();
-    if (row < 0 || row >= static_cast<int>(Templates().size()))
+    if (row < 0 || row >= static_cast<int>(templates::Templates().size()))
         return;
-    const CTemplate& templ = Templates()[std::size_t(row)];
+    const templates::CTemplate& templ = templates::Templates()[std::size_t(row)];
     std::vector<std::string> texts;
     for (QLineEdit* edit : m_Edits)
         texts.push_back(ModelText(edit->text()));
-    const std::string message = ReadTemplateValues(templ, texts, m_Values);
+    const std::string message = templates::ReadTemplateValues(templ, texts, m_Values);
     if (!message.empty()) {
         MessageSink().Error(message);
         return;
     }
     m_pChosen = &templ;
     QDialog::accept();
-}
-
-void NewWorkFromTemplate(CMainFrame& frame, CProject& project) {
-    CTemplateDlg dialog(&frame);
-    if (dialog.exec() != QDialog::Accepted || !dialog.Chosen())
-        return;
-    if (!frame.MakeWayForOtherWork())
-        return;
-    std::uint8_t code = SOLVE_OK;
-    const std::string message = MakeTemplateWork(*dialog.Chosen(), dialog.Values(), project, code);
-    if (!message.empty()) {
-        MessageSink().Error(message);
-        return;
-    }
-    // The new work's file carries the axes of a new program, as the batch tool writes it.
-    ResetGlobalAxes();
-    emit frame.ProjectReplaced();
-    if (QWidget* graph = FindTopLevelWindow(QString::fromUtf8(WindowCommandOf(ID_GRAPH).m_pszTitle)))
-        graph->update();
-    frame.UpdateCommandUI();
-    if (code != SOLVE_OK) {
-        MessageSink().Error(SolveFailureMessage(code));
-        return;
-    }
-    CProbabilitiesDlg probabilities(project, &frame);
-    probabilities.exec();
 }

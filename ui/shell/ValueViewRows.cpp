@@ -1,5 +1,6 @@
 #include "ValueViewRows.h"
 
+#include "Evaluation.h"
 #include "NumberText.h"
 #include "Project.h"
 #include "Texts.h"
@@ -12,13 +13,20 @@ std::string TipViewValue(float value) {
     return SignificantText(static_cast<double>(value), 9);
 }
 
-std::vector<CValueRow> ProbabilityRows(const CModel& model, std::vector<std::string>* tips) {
+std::vector<CValueRow> ProbabilityRows(const CModel& model, std::vector<std::string>* tips,
+                                       const std::vector<std::string>* labels) {
     std::vector<CValueRow> rows;
     const float* probabilities = model.GetProbabilities();
     if (!probabilities)
         return rows;
+    // A work built from rules names each state after its value.
+    if (labels && labels->size() != model.m_nSize)
+        labels = nullptr;
     for (unsigned k = 0; k < model.m_nSize && k < model.m_pProbabilities.size(); ++k) {
-        rows.emplace_back("p" + std::to_string(k), FormatViewValue(probabilities[k]));
+        std::string value = FormatViewValue(probabilities[k]);
+        if (labels)
+            value += "  (" + (*labels)[k] + ')';
+        rows.emplace_back("p" + std::to_string(k), std::move(value));
         if (tips)
             tips->push_back(TipViewValue(probabilities[k]));
     }
@@ -31,28 +39,11 @@ std::string ProbabilityNote(const CModel& model) {
 
 std::vector<CValueRow> EvaluateCharacteristicRows(CProject& project, std::vector<std::string>* tips) {
     std::vector<CValueRow> rows;
-    for (unsigned i = 0; i < project.m_nCharCount; ++i) {
-        CCharacteristic* characteristic = project.GetCharacteristic(i);
-        if (!characteristic)
-            continue;
-        rows.emplace_back(characteristic->GetName(), std::string());
+    for (const evaluation::COutcome& outcome : evaluation::EvaluateAndMark(project).m_Outcomes) {
+        rows.emplace_back(outcome.m_strName,
+                          outcome.m_Value ? FormatViewValue(*outcome.m_Value) : outcome.m_strFailure);
         if (tips)
-            tips->emplace_back();
-        std::string& value = rows.back().second;
-        try {
-            if (!characteristic->Evaluate()) {
-                value = texts::kValueError;
-                return rows;
-            }
-        } catch (const CEvalError& error) {
-            value = texts::EvalFailureText(error.m_nCode);
-            project.m_bCharsComputed = true;
-            return rows;
-        }
-        value = FormatViewValue(characteristic->GetValue());
-        if (tips)
-            tips->back() = TipViewValue(characteristic->GetValue());
+            tips->push_back(outcome.m_Value ? TipViewValue(*outcome.m_Value) : std::string());
     }
-    project.m_bCharsComputed = true;
     return rows;
 }

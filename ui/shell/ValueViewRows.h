@@ -18,7 +18,8 @@ std::string TipViewValue(float value);
 
 // The probabilities view: "p0" .. "p(N-1)" with their values; empty when the model is not solved.
 // `tips`, when given, receives each row's tooltip.
-std::vector<CValueRow> ProbabilityRows(const CModel& model, std::vector<std::string>* tips = nullptr);
+std::vector<CValueRow> ProbabilityRows(const CModel& model, std::vector<std::string>* tips = nullptr,
+                                       const std::vector<std::string>* labels = nullptr);
 
 // The line under the probabilities when the accurate result replaced the Gauss elimination's in the
 // last solve (cp1251); empty otherwise.

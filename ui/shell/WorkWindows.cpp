@@ -47,7 +47,7 @@ std::vector<QWidget*> OpenWorkWindows() {
     return windows;
 }
 
-bool WorkWindowsHoldEdits(EEditScope scope) {
+bool CommitCellEditsAndFindEdited(EEditScope scope) {
     bool edited = false;
     for (QWidget* window : OpenWorkWindows()) {
         for (CGridCtrl* grid : window->findChildren<CGridCtrl*>())

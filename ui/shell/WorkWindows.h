@@ -17,7 +17,7 @@ enum class EEditScope {
 
 // Ends the in-place edits still open in the work windows' grids, as a click elsewhere would, and tells
 // whether a window in `scope` holds an edited cell.
-bool WorkWindowsHoldEdits(EEditScope scope);
+bool CommitCellEditsAndFindEdited(EEditScope scope);
 
 // Puts the edits of every open work window that holds an edited cell into the work, as the window's own
 // confirming command would (IEditWindow::ApplyEdits), the elements window's first: the others name the

@@ -1,0 +1,84 @@
+#include "ReportDiagram.h"
+
+#include "BalanceEquations.h"
+#include "ChainGraph.h"
+#include "CpLiteral.h"
+#include "Project.h"
+#include "StateDiagram.h"
+#include "SvgSurface.h"
+
+namespace reportdiagram {
+
+namespace {
+
+constexpr auto kDiagramHeading = CP("<H3 ALIGN=LEFT>Граф состояний</H3>");
+constexpr auto kEquationsHeading = CP("<H3 ALIGN=LEFT>Уравнения Колмогорова</H3>");
+constexpr auto kNoMatrix = CP("<P>Матрица интенсивностей переходов не введена.");
+constexpr auto kTooLargeStart = CP("<P>Цепь слишком велика, чтобы нарисовать ее граф: ");
+constexpr auto kTooLargeEnd = CP(" состояний (рисуется не больше ");
+
+// The page is HTML: the equations' texts (element names among them) are escaped like every text the
+// page copies from the work.
+void AppendEscaped(std::string& out, const std::string& text) {
+    for (char c : text) {
+        switch (c) {
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        default:
+            out += c;
+        }
+    }
+}
+
+} // namespace
+
+void AppendDiagramSection(std::string& out, const CProject& project) {
+    const CModel& model = project.GetModel();
+    out += kDiagramHeading.View();
+    if (!model.m_bMatrixEntered) {
+        out += kNoMatrix.View();
+        return;
+    }
+    if (model.GetSize() > diagram::kMaxDrawnStates) {
+        out += kTooLargeStart.View();
+        out += std::to_string(model.GetSize());
+        out += kTooLargeEnd.View();
+        out += std::to_string(diagram::kMaxDrawnStates);
+        out += ").";
+        return;
+    }
+    CSvgSurface surface;
+    const diagram::CDiagramPicture picture = diagram::ComposeDiagram(diagram::WholeChain(model), surface);
+    diagram::DrawDiagram(picture, surface);
+    out += "<P>";
+    out += surface.Svg(picture.m_nWidth, picture.m_nHeight);
+}
+
+void AppendEquationsSection(std::string& out, const CProject& project) {
+    const CModel& model = project.GetModel();
+    out += kEquationsHeading.View();
+    if (!model.m_bMatrixEntered) {
+        out += kNoMatrix.View();
+        return;
+    }
+    const std::vector<balance::CEquation> equations = balance::BalanceEquations(model);
+    out += "<P>";
+    for (const balance::CEquation& equation : equations) {
+        AppendEscaped(out, balance::EquationText(equation));
+        out += "<br>";
+    }
+    AppendEscaped(out, balance::NormalisationText(static_cast<std::uint16_t>(equations.size())));
+    out += "<br>";
+}
+
+} // namespace reportdiagram

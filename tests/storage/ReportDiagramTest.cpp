@@ -1,0 +1,79 @@
+#include "ReportPage.h"
+
+#include "BirthDeathChain.h"
+#include "Cp1251.h"
+#include "DiagramChains.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+int Count(const std::string& text, const std::string& what) {
+    int n = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++n;
+    return n;
+}
+
+const std::string kDiagramHeading = Utf8ToCp1251("<H3 ALIGN=LEFT>Граф состояний</H3>");
+const std::string kEquationsHeading = Utf8ToCp1251("<H3 ALIGN=LEFT>Уравнения Колмогорова</H3>");
+
+TEST(ReportDiagram, SectionsHoldThePictureAndTheEquations) {
+    CProject project;
+    BuildTypedQueue(project.GetModel(), 3, 1);
+    CReportSections both;
+    both.m_bMatrix = true;
+    both.m_bDiagram = both.m_bEquations = true;
+    const std::string page = BuildReportPage(project, both, "");
+    const std::size_t diagram = page.find(kDiagramHeading), equations = page.find(kEquationsHeading);
+    ASSERT_NE(diagram, std::string::npos);
+    ASSERT_NE(equations, std::string::npos);
+    EXPECT_LT(diagram, equations);
+    // The picture is inline: one circle per state, one head per cell.
+    EXPECT_EQ(Count(page, "<svg xmlns="), 1);
+    EXPECT_EQ(Count(page, "<ellipse"), 3);
+    EXPECT_EQ(Count(page, "<polygon"), 4);
+    EXPECT_NE(page.find(Utf8ToCp1251("<P>la·p0 = mu·p1<br>(la + mu)·p1 = la·p0 + mu·p2<br>mu·p2 = la·p1<br>"
+                                     "p0 + p1 + p2 = 1<br>")),
+              std::string::npos);
+    EXPECT_EQ(page.find('\n'), std::string::npos);
+
+    // Everything else is the page without the two sections, byte for byte.
+    CReportSections without = both;
+    without.m_bDiagram = without.m_bEquations = false;
+    const std::string plain = BuildReportPage(project, without, "");
+    const std::size_t after = page.find("</BODY>", equations); // the equations are the last section here
+    EXPECT_EQ(page.substr(0, diagram) + page.substr(after), plain);
+}
+
+TEST(ReportDiagram, LargeChainIsNotDrawnAndNoMatrixSaysSo) {
+    CProject large;
+    FillBirthDeath(large.GetModel(), MM1K(1.0, 2.0, 101));
+    large.GetModel().m_bMatrixEntered = true;
+    CReportSections diagram;
+    diagram.m_bDiagram = true;
+    const std::string page = BuildReportPage(large, diagram, "");
+    EXPECT_NE(
+        page.find(Utf8ToCp1251("<P>Цепь слишком велика, чтобы нарисовать ее граф: 101 состояний (рисуется не "
+                               "больше 100).")),
+        std::string::npos);
+    EXPECT_EQ(page.find("<svg"), std::string::npos);
+
+    CProject empty;
+    diagram.m_bEquations = true;
+    const std::string none = BuildReportPage(empty, diagram, "");
+    EXPECT_EQ(Count(none, Utf8ToCp1251("<P>Матрица интенсивностей переходов не введена.")), 2);
+}
+
+TEST(ReportDiagram, NeverOfferedByDefault) {
+    CProject project;
+    BuildTypedQueue(project.GetModel(), 3, 1);
+    ASSERT_EQ(project.GetModel().Solve(), SOLVE_OK);
+    const CReportSections sections = DefaultReportSections(project);
+    EXPECT_FALSE(sections.m_bDiagram);
+    EXPECT_FALSE(sections.m_bEquations);
+}
+
+} // namespace

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "Absorption.h"
+#include "Transient.h"
+#include "TransientCharacteristics.h"
+#include "TransientGenerator.h"
+#include "TransientSettings.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+class CProject;
+
+// The plain steps of the transient and absorption windows.
+namespace transientui {
+
+// The fields as typed (UTF-8 as shown; a decimal comma reads as the point) checked against a chain of
+// n states: the settings to compute with and their time points, or the message that names the fault.
+struct SParsedInput {
+    std::optional<transient::STransientSettings> m_Settings;
+    std::vector<double> m_Times;
+    std::string m_strError; // cp1251
+};
+SParsedInput ParseInput(const std::string& state, const std::string& from, const std::string& to,
+                        const std::string& step, std::size_t n, const transient::STransientSettings& base);
+
+// Everything a computation gives the window: p(t), the characteristics on it, and the stationary values
+// (when the chain has one stationary distribution) for the dashed lines.
+struct SComputed {
+    transient::STransientResult m_Result;
+    std::vector<transient::SCharacteristicSeries> m_Characteristics;
+    std::vector<float> m_Stationary; // n values, empty without a unique stationary distribution
+    std::vector<float> m_StationaryCharacteristics; // one per characteristic, NaN where not evaluated
+};
+
+// The generator of the project's work; empty, or the message (cp1251) when it cannot be formed.
+std::string FormChain(CProject& project, transient::CGenerator& q);
+
+// After p(t) has been computed into `computed.m_Result` (on any thread, from FormChain's generator):
+// the characteristics on it and the stationary values. The project is left as it was.
+void Finish(CProject& project, SComputed& computed);
+
+// The column headings of the result table: "t", "p0", ..., the characteristics' names (UTF-8).
+std::vector<std::string> ColumnTitles(const SComputed& computed, std::size_t n);
+// The text of cell (row, column) of the result table: 7 significant digits to show, or with `exact` the
+// shortest text that reads back to the double; "" for a characteristic not evaluated.
+std::string CellText(const SComputed& computed, std::size_t n, std::size_t row, std::size_t column,
+                     bool exact = false);
+// The whole table, every value exact, as CSV (comma-separated, points, a header row, CRLF) or, for the
+// clipboard, as tab-separated lines.
+std::string TableText(const SComputed& computed, std::size_t n, bool csv);
+
+// The absorption table: a row per transient state with its state, mean time and probabilities.
+std::vector<std::string> AbsorptionTitles(const transient::SAbsorption& result);
+std::vector<std::vector<std::string>> AbsorptionRows(const transient::SAbsorption& result);
+
+} // namespace transientui
