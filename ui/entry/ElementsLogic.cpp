@@ -38,7 +38,7 @@ bool CElementsLogic::Save(const ICellTable& grid, CProject& project) {
         const std::string name = grid.GetCellText(row, 0);
         int found = -1;
         if (model.FindElement(name, &found) && found != static_cast<int>(i)) {
-            MessageSink().Error(FillIn(kDuplicateName, {name}));
+            MessageSink().Error(FillIn(kDuplicateName, {QuotedValue(name)}));
             return false;
         }
         if (!element->SetName(name)) {
@@ -48,7 +48,7 @@ bool CElementsLogic::Save(const ICellTable& grid, CProject& project) {
         const std::string valueText = grid.GetCellText(row, 1);
         double value = 0.0;
         if (!ReadTypedNumber(valueText, &value)) {
-            MessageSink().Error(FillIn(uitexts::kNotANumber, {valueText}));
+            MessageSink().Error(FillIn(uitexts::kNotANumber, {QuotedValue(valueText)}));
             return false;
         }
         if (!element->SetValue(static_cast<float>(value))) {
