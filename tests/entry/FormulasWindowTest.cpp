@@ -18,13 +18,13 @@ TEST_F(EntryWindowsTest, FormulasTypedIntoTheGridAreSavedAndTheGraphsRepaint) {
     EXPECT_EQ(grid->GetCellText(2, 1), "p0+p1");
     EXPECT_EQ(grid->GetGridColumnWidth(0), CFormulasLogic::kNameWidth);
 
-    // An emptied name is refused with the row's text left out of the message.
+    // An emptied name is refused, the message naming its row.
     EditCell(grid, 1, 0, QStringLiteral("L"));
     EditCell(grid, 1, 1, QStringLiteral("p0*la"));
     ClickCell(grid, 2, 0);
     QTest::keyClick(grid, Qt::Key_Delete);
     QTest::mouseClick(BarButton(window, ID_BAR_OK), Qt::LeftButton);
-    EXPECT_EQ(sink.Texts(), std::vector<std::string>{FillIn(CFormulasLogic::kBadName, {""})});
+    EXPECT_EQ(sink.Texts(), std::vector<std::string>{FillIn(CFormulasLogic::kBadName, {"2", ""})});
     EXPECT_EQ(project.GetCharacteristic(0)->GetName(), "L");
     EXPECT_EQ(project.GetCharacteristic(0)->GetFormula(), "p0*la");
     EXPECT_FALSE(project.m_bFormulasEntered);
