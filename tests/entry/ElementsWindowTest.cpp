@@ -15,7 +15,7 @@ TEST_F(EntryWindowsTest, ElementsTypedIntoTheGridAreSavedByOk) {
     EditCell(grid, 2, 0, QStringLiteral("мю"));
     QTest::mouseClick(BarButton(window, ID_BAR_OK), Qt::LeftButton);
     ASSERT_EQ(sink.m_Messages.size(), 1u);
-    EXPECT_EQ(sink.m_Messages[0], std::make_pair(EKind::Error, std::string(CElementsLogic::kBadName)));
+    EXPECT_EQ(sink.m_Messages[0], std::make_pair(EKind::Error, FillIn(CElementsLogic::kBadName, {"2", "\xEC\xFE"})));
     EXPECT_EQ(Model().GetElement(0)->GetValue(), 7.0f);
     EXPECT_EQ(Model().GetElement(1)->GetName(), "mu");
     EXPECT_TRUE(window->isVisible());

@@ -400,10 +400,12 @@ TEST_F(EntryWindowsTest, CoefficientLabelNamesItsCellAndTheBoxTakesAComma) {
     EXPECT_EQ(Model().GetCoefficient(1, 2), 1.0f);
     EXPECT_EQ(label->text(), QString::fromUtf8("Коэффициент [2;0]"));
 
-    // A coefficient past the float range is refused when it would be stored; the window stays open.
+    // A coefficient past the float range is refused when it would be stored, naming its cell; the
+    // window stays open.
     TypeOver(window->CoefficientBox(), QStringLiteral("1e39"));
     ClickMenuItem(window, window->MenuAction(CMatrixLogic::ID_MATRIX_SAVE));
-    EXPECT_EQ(sink.Texts(), std::vector<std::string>{FillIn(uitexts::kNotANumber, {"1e39"})});
+    EXPECT_EQ(sink.Texts(), std::vector<std::string>{std::string(CP("Ошибка при задании коэффициента [2;0]: «1e39»\n"
+                                                                    "Коэффициент не может превышать 3.4e38 по модулю."))});
     EXPECT_EQ(Model().GetCoefficient(2, 0), 1.0f);
     EXPECT_TRUE(window->isVisible());
 }

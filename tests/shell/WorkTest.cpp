@@ -239,11 +239,13 @@ TEST_F(WorkTest, YesSavesTheEditsTypedIntoTheEntryWindows) {
         {"leaving, bad matrix cell", ID_APP_EXIT, EWindow::Matrix, "zz", true,
          Cp(CP("Ошибка преобразования в ячейке [0;1]")), 0.0f},
         {"leaving, bad elements cell", ID_APP_EXIT, EWindow::Elements, "x", true,
-         Cp(CP("Ошибка преобразования значения x в число!")), 0.0f},
+         Cp(CP("Ошибка при задании значения элемента 1 (la): «x»\nЭто не число: введите, например, 2.5 или 2,5.")),
+         0.0f},
         {"loading, matrix cell", ID_FILE_LOAD, EWindow::Matrix, "5", true, {}, 5.0f},
         {"loading, elements cell", ID_FILE_LOAD, EWindow::Elements, "0.9001", false, {}, 0.9001f},
         {"loading, bad elements cell", ID_FILE_LOAD, EWindow::Elements, "x", true,
-         Cp(CP("Ошибка преобразования значения x в число!")), 0.0f},
+         Cp(CP("Ошибка при задании значения элемента 1 (la): «x»\nЭто не число: введите, например, 2.5 или 2,5.")),
+         0.0f},
     };
     const QString saved = folder.filePath(QStringLiteral("saved.qvl"));
     const QString other = WriteWork("other.qvl", 6, "Ivanov");

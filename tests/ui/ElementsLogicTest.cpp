@@ -79,14 +79,19 @@ TEST(ElementsLogic, EachFailureShowsItsMessageAndLeavesWhatWasWritten) {
         std::string m_strNameAfter; // element 1 after the failed save
         float m_fValueAfter;
     };
+    const std::string nameRule(CP("\nДопускаются латинские буквы и цифры; имя не начинается с числа."));
+    const std::string notANumber(CP("\nЭто не число: введите, например, 2.5 или 2,5."));
+    const std::string negative(CP("\nЗначение элемента не может быть отрицательным."));
     const CCase cases[] = {
         {"x", "1", std::string(CP("Элемент с именем x уже существует!")), "b", 2.0f},
-        {"1a", "1", std::string(CP("Ошибка при задании имени элемента!")), "b", 2.0f},
-        {"a_b", "1", std::string(CP("Ошибка при задании имени элемента!")), "b", 2.0f},
-        {"", "1", std::string(CP("Ошибка при задании имени элемента!")), "b", 2.0f},
-        {"y", "-0", std::string(CP("Ошибка преобразования значения -0 в число!")), "y", 2.0f},
-        {"y", "abc", std::string(CP("Ошибка преобразования значения abc в число!")), "y", 2.0f},
-        {"y", "-1", std::string(CP("Ошибка при задании значения элемента!")), "y", 2.0f},
+        // A refusal names the element by its row (from 1) and quotes what it read there.
+        {"1a", "1", std::string(CP("Ошибка при задании имени элемента 2: «1a»")) + nameRule, "b", 2.0f},
+        {"a_b", "1", std::string(CP("Ошибка при задании имени элемента 2: «a_b»")) + nameRule, "b", 2.0f},
+        {"", "1", std::string(CP("Ошибка при задании имени элемента 2: «»")) + nameRule, "b", 2.0f},
+        {"y", "-0", std::string(CP("Ошибка при задании значения элемента 2 (y): «-0»")) + notANumber, "y", 2.0f},
+        {"y", "abc", std::string(CP("Ошибка при задании значения элемента 2 (y): «abc»")) + notANumber, "y",
+         2.0f},
+        {"y", "-1", std::string(CP("Ошибка при задании значения элемента 2 (y): «-1»")) + negative, "y", 2.0f},
     };
     for (const CCase& c : cases) {
         SCOPED_TRACE(std::string(c.m_strName1) + " / " + c.m_strValue1);

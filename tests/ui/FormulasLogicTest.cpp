@@ -8,8 +8,9 @@
 
 namespace {
 
-std::string BadName(const std::string& name) {
-    return FillIn(CFormulasLogic::kBadName, {name});
+// The refusal of the name typed in grid row `row` (the characteristic's number, from 1).
+std::string BadName(unsigned row, const std::string& name) {
+    return FillIn(CFormulasLogic::kBadName, {std::to_string(row), name});
 }
 
 // Two characteristics A = "1+1" and B = "A*2", the flags of a finished computation.
@@ -88,13 +89,13 @@ TEST(FormulasLogic, ARefusedNameStopsWithTheEarlierRowsWritten) {
         std::vector<std::string> m_Messages;
     };
     const CCase cases[] = {
-        {"2x", {BadName("2x")}},
+        {"2x", {BadName(2, "2x")}},
         {"",
-         {std::string(
-             CP("Ошибка в имени  \nИмя задано неверно или элемент с таким именем уже существует!"))}},
-        {"Load", {BadName("Load")}}, // the characteristic before it already has that name
+         {std::string(CP("Ошибка в имени характеристики 2: «»\n"
+                         "Имя задано неверно или элемент с таким именем уже существует!"))}},
+        {"Load", {BadName(2, "Load")}}, // the characteristic before it already has that name
         // A reserved name: the characteristic shows its own message first.
-        {"p1", {std::string(texts::kReservedCharName), BadName("p1")}},
+        {"p1", {std::string(texts::kReservedCharName), BadName(2, "p1")}},
     };
     for (const CCase& c : cases) {
         SCOPED_TRACE(c.m_strName);
@@ -121,7 +122,7 @@ TEST_F(CFormulasFixture, TheCountInForceAtSavingDecides) {
     project.SetCharCount(3); // raised after the window was filled: row 3 reads as empty
     CRecordingSink sink;
     EXPECT_FALSE(CFormulasLogic::Save(grid, project));
-    EXPECT_EQ(sink.Texts(), std::vector<std::string>{BadName("")});
+    EXPECT_EQ(sink.Texts(), std::vector<std::string>{BadName(3, "")});
 
     project.SetCharCount(1); // lowered: only the remaining one is written
     grid.Edit(1, 1, "3");

@@ -106,7 +106,8 @@ TEST_F(CTypedFixture, ElementValues) {
             CElementsLogic::Fill(grid, Model());
             EXPECT_TRUE(ReadTypedNumber(grid.GetCellText(1, 1)));
         } else {
-            EXPECT_EQ(sink.Texts(), std::vector<std::string>{NotANumber(c.m_pszText)});
+            EXPECT_EQ(sink.Texts(), std::vector<std::string>{FillIn(CElementsLogic::kValueNotANumber,
+                                                                    {"1", "la", c.m_pszText})});
             EXPECT_EQ(Model().GetElement(0)->GetValue(), 2.0f);
         }
         Model().GetElement(0)->SetValue(2.0f);
@@ -150,7 +151,10 @@ TEST_F(CTypedFixture, CoefficientBox) {
             EXPECT_EQ(Model().GetCoefficient(0, 1), expected);
             EXPECT_EQ(Model().GetCoefficient(1, 0), expected);
         } else {
-            EXPECT_EQ(sink.Texts(), std::vector<std::string>(2, NotANumber(c.m_pszText)));
+            // Each refusal names the cell the box stood for.
+            EXPECT_EQ(sink.Texts(), (std::vector<std::string>{
+                                        FillIn(CMatrixLogic::kCoefficientRefused, {"0", "1", c.m_pszText}),
+                                        FillIn(CMatrixLogic::kCoefficientRefused, {"1", "0", c.m_pszText})}));
             EXPECT_EQ(Model().GetCoefficient(0, 1), 1.0f);
             EXPECT_EQ(Model().GetCoefficient(1, 0), 1.0f);
             EXPECT_FALSE(outcome.m_bClose); // the window stays open with the box to correct

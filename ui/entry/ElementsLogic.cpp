@@ -35,6 +35,7 @@ bool CElementsLogic::Save(const ICellTable& grid, CProject& project) {
         if (!element)
             break;
         const int row = static_cast<int>(i) + 1;
+        const std::string rowText = std::to_string(row);
         const std::string name = grid.GetCellText(row, 0);
         int found = -1;
         if (model.FindElement(name, &found) && found != static_cast<int>(i)) {
@@ -42,17 +43,17 @@ bool CElementsLogic::Save(const ICellTable& grid, CProject& project) {
             return false;
         }
         if (!element->SetName(name)) {
-            MessageSink().Error(std::string(kBadName));
+            MessageSink().Error(FillIn(kBadName, {rowText, QuotedValue(name)}));
             return false;
         }
         const std::string valueText = grid.GetCellText(row, 1);
         double value = 0.0;
         if (!ReadTypedNumber(valueText, &value)) {
-            MessageSink().Error(FillIn(uitexts::kNotANumber, {QuotedValue(valueText)}));
+            MessageSink().Error(FillIn(kValueNotANumber, {rowText, QuotedValue(name), QuotedValue(valueText)}));
             return false;
         }
         if (!element->SetValue(static_cast<float>(value))) {
-            MessageSink().Error(std::string(kBadValue));
+            MessageSink().Error(FillIn(kBadValue, {rowText, QuotedValue(name), QuotedValue(valueText)}));
             return false;
         }
     }

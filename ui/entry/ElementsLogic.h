@@ -23,8 +23,14 @@ public:
     static constexpr auto kHeaderValue = CP("Значение");
 
     static constexpr auto kDuplicateName = CP("Элемент с именем %s уже существует!");
-    static constexpr auto kBadName = CP("Ошибка при задании имени элемента!");
-    static constexpr auto kBadValue = CP("Ошибка при задании значения элемента!");
+    // The refusals name the element by its row (from 1) and quote the text read there: %u the row, then
+    // for the values the element's name, then the text.
+    static constexpr auto kBadName = CP("Ошибка при задании имени элемента %u: «%s»\n"
+                                        "Допускаются латинские буквы и цифры; имя не начинается с числа.");
+    static constexpr auto kValueNotANumber = CP("Ошибка при задании значения элемента %u (%s): «%s»\n"
+                                                "Это не число: введите, например, 2.5 или 2,5.");
+    static constexpr auto kBadValue = CP("Ошибка при задании значения элемента %u (%s): «%s»\n"
+                                         "Значение элемента не может быть отрицательным.");
 
     // Shapes the grid (1 header row, 2 columns, E + 1 rows), writes the headers and one row per
     // element: its name and its value with "%6.4f". Stops at the first missing element.

@@ -2,7 +2,6 @@
 
 #include "FormulaHint.h"
 #include "FormulasLogic.h"
-#include "MessageSink.h"
 #include "GridCtrl.h"
 #include "HelpTopics.h"
 #include "Project.h"
@@ -33,10 +32,19 @@ bool CEnterFormulasWnd::WriteEdits() {
             if (!line.empty())
                 faults += (faults.empty() ? "" : "\n") + line;
         }
-    if (!faults.empty())
-        MessageSink().Show(IMessageSink::EKind::Warning, faults);
+    m_strFaults = faults;
     // The graphs' legends and curves may name the characteristics just written.
     if (QWidget* graph = FindTopLevelWindow(ScreenText(uitexts::kGraphWindowTitle)))
         graph->update();
     return true;
+}
+
+// The formulas were written as typed. A fault not yet on the note line is put there, with the window
+// left open so that the student reads where and why; OK again with the line in view closes it.
+bool CEnterFormulasWnd::CloseAfterOk() {
+    const QString line = ScreenText(m_strFaults);
+    if (line.isEmpty() || line == NoteLine())
+        return true;
+    SetNoteLine(line);
+    return false;
 }

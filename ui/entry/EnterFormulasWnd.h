@@ -2,6 +2,8 @@
 
 #include "EntryWidgets.h"
 
+#include <string>
+
 class CProject;
 
 // The formulas window "Ввод формул для расчета характеристик СМО": one grid row per characteristic,
@@ -14,6 +16,9 @@ public:
 
 private:
     bool WriteEdits() override;
+    bool CloseAfterOk() override;
 
     CProject& m_Project;
+    // The faults WriteEdits found in the formulas it wrote, one line each; empty when there are none.
+    std::string m_strFaults;
 };

@@ -7,6 +7,7 @@
 #include "Windows.h"
 
 #include <QEvent>
+#include <QLabel>
 #include <QScrollBar>
 #include <QStyle>
 
@@ -42,7 +43,12 @@ CGridBarWnd::CGridBarWnd(QWidget* parent, std::string_view title, const CWindowR
                          Qt::WindowFlags flags)
     : QMainWindow(parent, flags), m_pszHelpTopic(helpTopic), m_pClient(new QWidget(this)),
       m_pGrid(new CGridCtrl(m_pClient, IDC_GRID)),
-      m_pBar(new CDialogBar(m_pClient, bar, barHeightUnits, [this](int id) { OnBarCommand(id); })) {
+      m_pBar(new CDialogBar(m_pClient, bar, barHeightUnits, [this](int id) { OnBarCommand(id); })),
+      m_pNote(new QLabel(m_pClient)) {
+    m_pNote->setWordWrap(true);
+    m_pNote->setObjectName(QStringLiteral("noteline"));
+    m_pNote->setContentsMargins(4, 2, 4, 2);
+    m_pNote->hide();
     setWindowTitle(ScreenText(title));
     SetWindowHelpTopic(this, helpTopic);
     setCentralWidget(m_pClient);
@@ -88,7 +94,25 @@ void CGridBarWnd::FinishGrid(bool editable, bool selectable) {
 void CGridBarWnd::FixClientHeight(int height) {
     // Qt's window size is its client size; the frame around it is the window manager's, so the
     // non-client height of the sizing rules is 0 here: the client gets the rows' height.
-    setFixedSize(width(), height);
+    setFixedSize(width(), height + NoteHeight());
+    LayoutClient();
+}
+
+int CGridBarWnd::NoteHeight() const {
+    return m_pNote->isHidden() ? 0 : m_pNote->heightForWidth(width());
+}
+
+QString CGridBarWnd::NoteLine() const {
+    return m_pNote->isHidden() ? QString() : m_pNote->text();
+}
+
+void CGridBarWnd::SetNoteLine(const QString& text) {
+    const int before = NoteHeight();
+    m_pNote->setText(text);
+    m_pNote->setVisible(!text.isEmpty());
+    const int change = NoteHeight() - before;
+    if (change != 0 && minimumHeight() == maximumHeight())
+        setFixedSize(width(), height() + change);
     LayoutClient();
 }
 
@@ -103,8 +127,10 @@ void CGridBarWnd::LayoutClient() {
     const int width = m_pClient->width();
     const int height = m_pClient->height();
     const int barHeight = m_pBar->height();
+    const int noteHeight = NoteHeight();
     m_pBar->setGeometry(0, height - barHeight, width, barHeight);
-    m_pGrid->setGeometry(0, 0, width, std::max(0, height - barHeight));
+    m_pNote->setGeometry(0, height - barHeight - noteHeight, width, noteHeight);
+    m_pGrid->setGeometry(0, 0, width, std::max(0, height - barHeight - noteHeight));
 }
 
 bool CEditGridWnd::ApplyEdits() {
@@ -117,6 +143,6 @@ void CEditGridWnd::CloseConfirmed() {
 }
 
 void CEditGridWnd::OnOk() {
-    if (ApplyEdits())
+    if (ApplyEdits() && CloseAfterOk())
         CloseConfirmed();
 }

@@ -13,6 +13,7 @@
 #include <string_view>
 
 class CGridCtrl;
+class QLabel;
 
 // The window rectangle given as left, top, right, bottom.
 QRect ToQRect(const CWindowRect& rect);
@@ -62,6 +63,8 @@ public:
 
     CGridCtrl* Grid() const { return m_pGrid; }
     CDialogBar* Bar() const { return m_pBar; }
+    // The note line's text (see SetNoteLine); empty while there is none.
+    QString NoteLine() const;
 
 protected:
     // Sets the client height and fixes the window at its current width and that height.
@@ -70,15 +73,21 @@ protected:
     void FinishGrid(bool editable, bool selectable);
     virtual void OnOk() = 0;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // A line of text between the grid and the bar (wrapped, several lines if it holds breaks); an empty
+    // text removes it. A window of fixed size grows or shrinks by the line's height, so the grid keeps
+    // its rows in view.
+    void SetNoteLine(const QString& text);
 
 private:
     void OnBarCommand(int id);
     void LayoutClient();
+    int NoteHeight() const;
 
     const char* m_pszHelpTopic;
     QWidget* m_pClient;
     CGridCtrl* m_pGrid;
     CDialogBar* m_pBar;
+    QLabel* m_pNote;
 };
 
 // The frame of the grid windows that edit the work (elements, formulas, variation input): OK is
@@ -94,6 +103,9 @@ public:
 protected:
     // Writes the grid (its in-place edit already ended) into the work as OK does; false when refused.
     virtual bool WriteEdits() = 0;
+    // Asked by OK after the edits went in: whether the window closes now. A window that has just put
+    // something in its note line for the user to read answers false.
+    virtual bool CloseAfterOk() { return true; }
 
 private:
     void OnOk() final;

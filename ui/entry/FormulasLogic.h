@@ -22,8 +22,9 @@ public:
     static constexpr auto kHeaderName = CP("Характеристика");
     static constexpr auto kHeaderFormula = CP("Формула");
 
-    static constexpr auto kBadName =
-        CP("Ошибка в имени %s \nИмя задано неверно или элемент с таким именем уже существует!");
+    // %u the characteristic's row (from 1), %s the name read there.
+    static constexpr auto kBadName = CP("Ошибка в имени характеристики %u: «%s»\n"
+                                        "Имя задано неверно или элемент с таким именем уже существует!");
 
     // Shapes the grid (1 header row, 2 columns, F + 1 rows), writes the headers and each
     // characteristic's name and formula text (without its terminator).

@@ -105,7 +105,9 @@ bool CMatrixLogic::CommitCoefficient(std::string_view boxText, CModel& model) co
     const std::string_view typed = boxText.substr(0, kCoefficientBoxLength);
     const float value = static_cast<float>(DecimalToDouble(WithDecimalPoint(typed)));
     if (!std::isfinite(value)) {
-        MessageSink().Error(FillIn(uitexts::kNotANumber, {QuotedValue(typed)}));
+        const std::string from = std::to_string(State(m_CoefCell.m_nRow)),
+                          to = std::to_string(State(m_CoefCell.m_nCol));
+        MessageSink().Error(FillIn(kCoefficientRefused, {from, to, QuotedValue(typed)}));
         return false;
     }
     model.SetCoefficient(State(m_CoefCell.m_nRow), State(m_CoefCell.m_nCol), value);

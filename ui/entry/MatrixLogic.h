@@ -54,6 +54,9 @@ public:
     static constexpr auto kMenuHelp = CP("Справка");
 
     static constexpr auto kCellError = CP("Ошибка преобразования в ячейке [%u;%u]");
+    // The coefficient box's refusal: the cell's states, then the text typed.
+    static constexpr auto kCoefficientRefused =
+        CP("Ошибка при задании коэффициента [%u;%u]: «%s»\nКоэффициент не может превышать 3.4e38 по модулю.");
     static constexpr auto kZeroDiagonal =
         CP("Значение диагонального элемента [%u;%u]\nне может быть нулевым");
     static constexpr auto kResetQuestion =
@@ -113,7 +116,7 @@ public:
 
     // The box's text becomes the coefficient of m_CoefCell unless that is a diagonal or no cell. It is
     // read without a check (a text that is no number is 0; a decimal comma is the point), except that a
-    // value beyond the float range is refused with uitexts::kNotANumber, leaving the coefficient as it
+    // value beyond the float range is refused with kCoefficientRefused, leaving the coefficient as it
     // was: false then.
     bool CommitCoefficient(std::string_view boxText, CModel& model) const;
 
