@@ -283,6 +283,20 @@ TEST(Rules, Mm1kWorkMatchesTheClosedForm) {
     EXPECT_TRUE(rules::WorkMatchesChain(project, built.m_Chain));
 }
 
+// The stationary solve refuses a state with no way out; the generated matrix stays entered, so the
+// commands that work on such a chain (time to absorption, the transient regime) are open to it.
+TEST(Rules, AnAbsorbingChainKeepsItsMatrixEntered) {
+    const SBuildResult built = BuildChain("elem la = 1, mu = 10\nvar n : 0..2\n"
+                                          "rule fail: n < 2 -> la * (2 - n) : n += 1\n"
+                                          "rule mend: n = 1 -> mu : n -= 1\n");
+    ASSERT_FALSE(built.HasErrors()) << AllDiagnostics(built);
+    CProject project;
+    EXPECT_EQ(rules::MakeRuleWork(built.m_Chain, built.m_strText, project), SOLVE_ZERO_DIAGONAL);
+    EXPECT_TRUE(project.GetModel().m_bMatrixEntered);
+    EXPECT_FALSE(project.GetModel().m_bSolved);
+    EXPECT_TRUE(rules::WorkMatchesChain(project, built.m_Chain));
+}
+
 TEST(Rules, MmckWithAServiceRateByBusyServersMatchesTheClosedForm) {
     const std::string text = "elem la = 3, mu = 0.75\nconst c = 3, K = 12\nvar n : 0..K\n"
                              "rule arrive: n < K -> la : n += 1\n"
