@@ -258,6 +258,33 @@ TEST(Rules, EachBadStatementIsReportedOnce) {
     EXPECT_EQ(rules::DiagnosticText(result.m_Diagnostics[1]).substr(0, 5), "3:9: ");
 }
 
+// A declaration that fails is reported once: the lines that use its name do not each add an
+// "unknown name" of their own, while a name that was never declared still is.
+TEST(Rules, AFailedDeclarationIsNotReportedAgainWhereItIsUsed) {
+    struct SCase {
+        const char* m_Name;
+        std::string m_Text;
+        std::vector<std::string> m_Starts; // each diagnostic's "LINE:COL:"
+    };
+    const std::vector<SCase> cases = {
+        {"bound too large", "const K = 1e39\nvar n : 0..K\nrule a: n < K -> 1 : n += 1\n"
+                            "char L = sum(n)\nchar M = L * 2\n",
+         {"2:12:"}},
+        {"second of a list", "var n1 : 0..2.5, n2 : 0..3\nrule a: n2 < 3 -> 1 : n2 += 1\n", {"1:13:"}},
+        {"a name never declared", "var n : 0..2.5\nrule a: m < 1 -> 1 : n += 1\n", {"1:12:", "2:9:"}},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.m_Name);
+        const SBuildResult result = BuildChain(c.m_Text);
+        ASSERT_EQ(result.m_Diagnostics.size(), c.m_Starts.size()) << AllDiagnostics(result);
+        for (std::size_t k = 0; k < c.m_Starts.size(); ++k)
+            EXPECT_EQ(rules::DiagnosticText(result.m_Diagnostics[k]).substr(0, c.m_Starts[k].size()), c.m_Starts[k]);
+    }
+    // The refused value is quoted as written in full, not as a float would hold it.
+    const SBuildResult large = BuildChain(cases[0].m_Text);
+    EXPECT_NE(large.m_Diagnostics[0].m_strText.find("1e+39"), std::string::npos) << AllDiagnostics(large);
+}
+
 TEST(Rules, WarningsCarryTheirPrefix) {
     const rules::SDiagnostic warning{{4, 6}, true, "x"};
     EXPECT_EQ(rules::DiagnosticText(warning), std::string(CP("4:6: предупреждение: x")));
