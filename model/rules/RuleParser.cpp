@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <set>
 #include <utility>
 
@@ -253,6 +254,9 @@ private:
             if (elements) {
                 if (value < 0.0)
                     Fail(at, Fill(texts::kNegativeElement, {name.m_strText, ShortestText(value)}));
+                // The work holds element values in single precision.
+                if (value > std::numeric_limits<float>::max() || (value != 0.0 && static_cast<float>(value) == 0.0f))
+                    Fail(at, Fill(texts::kElementRange, {name.m_strText, ShortestText(value)}));
                 if (m_Program.m_Elements.size() >= kMaxItems)
                     Fail(name.m_Pos, Fill(texts::kTooMany, {texts::kWhatElements}));
                 Declare(name, EName::Element, static_cast<int>(m_Program.m_Elements.size()));

@@ -193,6 +193,8 @@ TEST(Rules, EveryMistakeIsReportedWhereItIs) {
         {"initial outside", "var n : 0..3 = 4\n", 1, 16, false, CP("вне диапазона")},
         {"negative element", "elem la = 0 - 1\n", 1, 11, false, CP("неотрицательным")},
         {"number too large", "const K = 1e999\n", 1, 11, false, CP("не конечное число")},
+        {"element beyond a float", "elem la = 1e39\n", 1, 11, false, CP("значение элемента \"la\" (1e+39) не хранится")},
+        {"element that a float makes 0", "elem la = 1e-50\n", 1, 11, false, CP("(1e-50) не хранится")},
         {"no variables", "elem la = 1\n", 1, 1, false, CP("ни одной переменной")},
         {"unknown rule in flow", kHead + "rule a: n < K -> la : n += 1\nchar X = flow(b)\n", 5, 15, false,
          CP("нет правила \"b\"")},
