@@ -262,10 +262,10 @@ int CliBuild(const std::vector<std::string>& args, CCliIo& io) {
     CLoaded fresh;
     const std::uint8_t code = rules::MakeRuleWork(built.m_Chain, built.m_strText, fresh.m_Project);
     TellSolveNote(fresh.m_Project.GetModel(), code, io);
-    if (code != SOLVE_OK) {
+    // A chain without a stationary answer (an absorbing state, several closed classes) is still the work
+    // the text describes: it is written, unsolved, for absorb and transient, and the refusal is told.
+    if (code != SOLVE_OK)
         MessageSink().Error(SolveFailureMessage(code, fresh.m_Project.GetModel().m_SolveNote));
-        return kExitComputation;
-    }
     return SaveProject(fresh.m_Project, std::filesystem::path(output), fresh.Axes()) ? kExitOk : kExitFile;
 }
 
