@@ -1,6 +1,7 @@
 #include "TransientLogic.h"
 #include "TransientWnd.h"
 
+#include "DenseChain.h"
 #include "Project.h"
 #include "shell/QtTestSupport.h"
 
@@ -13,7 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 namespace {
 
@@ -115,6 +119,92 @@ TEST(TransientWindow, CancelKeepsThePreviousResult) {
     EXPECT_TRUE(WaitFor([&] { return compute->isEnabled(); }));
     EXPECT_TRUE(window->Computed().m_Result.m_P.empty());
     window->close();
+}
+
+// Bit patterns, so that NaN (a characteristic not evaluated) compares equal to itself.
+template <typename T> std::vector<std::uint64_t> Bits(const std::vector<T>& values) {
+    std::vector<std::uint64_t> bits;
+    for (const T value : values) {
+        std::uint64_t b = 0;
+        std::memcpy(&b, &value, sizeof value);
+        bits.push_back(b);
+    }
+    return bits;
+}
+
+// A dense chain with characteristics that read p(t), an element and an earlier characteristic, and one
+// that fails; `shuffled` numbers them out of list order (made while another work held some).
+void BuildDenseWithCharacteristics(CProject& project, bool shuffled) {
+    BuildDenseSweep(project, 60, 1);
+    CProject other;
+    if (shuffled) {
+        other.SetCharCount(4);
+        project.SetCharCount(1);
+        other.SetCharCount(0);
+    }
+    project.SetCharCount(4);
+    const char* formulas[][2] = {{"L", "p1+2*p2+3*p3"}, {"X", "la*L"}, {"Z", "1/(p0-p0)"}, {"Y", "p5"}};
+    for (unsigned k = 0; k < 4; ++k) {
+        project.GetCharacteristic(k)->SetName(formulas[k][0]);
+        project.GetCharacteristic(k)->SetFormula(formulas[k][1]);
+    }
+    project.m_bFormulasEntered = true;
+}
+
+TEST(TransientWindow, RunsTheCharacteristicsAndTheStationarySolveInTheWorkerWithTheSameResults) {
+    for (const bool shuffled : {false, true}) {
+        SCOPED_TRACE(shuffled ? "characteristics out of list order" : "characteristics in list order");
+        CProject project;
+        BuildDenseWithCharacteristics(project, shuffled);
+        ASSERT_EQ(project.GetCharacteristic(0)->GetNumber() > project.GetCharacteristic(1)->GetNumber(), shuffled);
+        project.m_TransientSettings.m_dTo = 2.0;
+        project.m_TransientSettings.m_dStep = 0.5;
+        project.m_TransientSettings.m_nStart = 3;
+
+        // What the window showed when it finished on the interface thread, on the project itself.
+        transient::CGenerator q;
+        ASSERT_EQ(transientui::FormChain(project, q), "");
+        transientui::SComputed direct;
+        direct.m_Result = transient::Transient(q, transient::StartIn(60, 3), {0.0, 0.5, 1.0, 1.5, 2.0});
+        ASSERT_TRUE(transientui::Finish(project, direct));
+        ASSERT_EQ(direct.m_Stationary.size(), 60u);
+
+        auto* window = new CTransientWnd(project, nullptr);
+        window->show();
+        ASSERT_TRUE(window->ComputeAndWait());
+        const transientui::SComputed& computed = window->Computed();
+        EXPECT_EQ(Bits(computed.m_Result.m_Times), Bits(direct.m_Result.m_Times));
+        EXPECT_EQ(Bits(computed.m_Result.m_P), Bits(direct.m_Result.m_P));
+        ASSERT_EQ(computed.m_Characteristics.size(), 4u);
+        for (std::size_t k = 0; k < 4; ++k) {
+            EXPECT_EQ(computed.m_Characteristics[k].m_strName, direct.m_Characteristics[k].m_strName);
+            EXPECT_EQ(Bits(computed.m_Characteristics[k].m_Values), Bits(direct.m_Characteristics[k].m_Values));
+            EXPECT_EQ(computed.m_Characteristics[k].m_strFailure, direct.m_Characteristics[k].m_strFailure);
+        }
+        // A failure stops those after it: Z in list order, X (which cannot see L) out of it.
+        EXPECT_FALSE(computed.m_Characteristics[shuffled ? 1 : 2].m_strFailure.empty());
+        EXPECT_EQ(Bits(computed.m_Stationary), Bits(direct.m_Stationary));
+        EXPECT_EQ(Bits(computed.m_StationaryCharacteristics), Bits(direct.m_StationaryCharacteristics));
+        // The work itself is as it was: no probabilities, the characteristics' values untouched.
+        EXPECT_FALSE(project.GetModel().GetProbabilities());
+        EXPECT_EQ(project.GetCharacteristic(0)->GetValue(), 0.0f);
+        window->close();
+    }
+}
+
+TEST(TransientLogic, ACancelledFinishLeavesTheStationaryValuesOut) {
+    CProject project;
+    BuildAvailability(project);
+    transient::CGenerator q;
+    ASSERT_EQ(transientui::FormChain(project, q), "");
+    transientui::SComputed computed;
+    computed.m_Result = transient::Transient(q, transient::StartIn(2, 0), {0.0, 1.0});
+    const std::atomic<bool> cancel{true};
+    EXPECT_FALSE(transientui::Finish(project, computed, &cancel));
+    EXPECT_TRUE(computed.m_Stationary.empty());
+    const std::atomic<bool> go{false};
+    EXPECT_TRUE(transientui::Finish(project, computed, &go));
+    EXPECT_EQ(computed.m_Stationary.size(), 2u);
 }
 
 TEST(AbsorptionWindow, ShowsTheMeanTimeOfEachTransientState) {

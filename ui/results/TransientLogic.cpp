@@ -59,21 +59,24 @@ std::string FormChain(CProject& project, transient::CGenerator& q) {
                                                      : Cp1251ToUtf8(transient::texts::FormText(formed));
 }
 
-void Finish(CProject& project, SComputed& computed) {
+bool Finish(CProject& project, SComputed& computed, const std::atomic<bool>* cancel) {
     CModel& model = project.GetModel();
     const std::size_t n = model.GetSize();
     computed.m_Characteristics = transient::CharacteristicsOverTime(project, computed.m_Result);
     // The stationary values by the accurate solver, where the chain has a unique answer.
     std::vector<float> stationary(n);
-    if (solver::SolveAccurate({}, model.m_pRates.data(), model.m_pCoefficients.data(), model.GetSize(),
+    solver::SAccurateOptions options;
+    options.m_pCancel = cancel;
+    if (solver::SolveAccurate(options, model.m_pRates.data(), model.m_pCoefficients.data(), model.GetSize(),
                               stationary.data()) != solver::EAccurateOutcome::Solved)
-        return;
+        return !(cancel && *cancel);
     computed.m_Stationary = stationary;
     transient::STransientResult limit;
     limit.m_Times = {0.0};
     limit.m_P.assign(stationary.begin(), stationary.end());
     for (const transient::SCharacteristicSeries& c : transient::CharacteristicsOverTime(project, limit))
         computed.m_StationaryCharacteristics.push_back(static_cast<float>(c.m_Values[0]));
+    return true;
 }
 
 std::vector<std::string> ColumnTitles(const SComputed& computed, std::size_t n) {

@@ -6,6 +6,7 @@
 #include "TransientGenerator.h"
 #include "TransientSettings.h"
 
+#include <atomic>
 #include <optional>
 #include <string>
 #include <vector>
@@ -39,9 +40,11 @@ struct SComputed {
 // The generator of the project's work; empty, or the message (cp1251) when it cannot be formed.
 std::string FormChain(CProject& project, transient::CGenerator& q);
 
-// After p(t) has been computed into `computed.m_Result` (on any thread, from FormChain's generator):
-// the characteristics on it and the stationary values. The project is left as it was.
-void Finish(CProject& project, SComputed& computed);
+// After p(t) has been computed into `computed.m_Result` (from FormChain's generator): the
+// characteristics on it and the stationary values. The project is left as it was, but is changed on the
+// way, so on a worker thread it must be a copy nobody else reads (MakeSweepCopy). A raised `cancel`
+// stops the stationary solve (the stationary values are then left out) and answers false.
+bool Finish(CProject& project, SComputed& computed, const std::atomic<bool>* cancel = nullptr);
 
 // The column headings of the result table: "t", "p0", ..., the characteristics' names (UTF-8).
 std::vector<std::string> ColumnTitles(const SComputed& computed, std::size_t n);

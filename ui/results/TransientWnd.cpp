@@ -9,6 +9,7 @@
 #include "Project.h"
 #include "QtDrawSurface.h"
 #include "SaveGraphLogic.h"
+#include "SweepCopy.h"
 #include "ScreenText.h"
 #include "TransientPlot.h"
 #include "TransientTexts.h"
@@ -256,12 +257,20 @@ void CTransientWnd::OnCompute() {
     m_pCompute->setEnabled(false);
     m_pCancel->setEnabled(true);
     m_pProgress->setValue(0);
+    // The characteristics on p(t) and the stationary solve (half a second at 2000 dense states) run in
+    // the worker too, on a copy of the work; a work whose copy would not evaluate as it does keeps them
+    // here, after the run.
+    m_pWorkerProject = MakeSweepCopy(m_Project);
     m_pWorker = std::make_unique<std::thread>([this] {
         transient::STransientOptions options;
         options.m_pCancel = &m_bCancel;
         options.m_Progress = [this](double fraction) { m_dProgress = fraction; };
-        m_WorkerResult = transient::Transient(
+        m_WorkerComputed = {};
+        m_WorkerComputed.m_Result = transient::Transient(
             m_Generator, transient::StartIn(m_Generator.Size(), m_Pending.m_nStart), m_PendingTimes, options);
+        if (m_pWorkerProject && m_WorkerComputed.m_Result.m_eOutcome == transient::ETransientOutcome::Solved &&
+            !transientui::Finish(*m_pWorkerProject, m_WorkerComputed, &m_bCancel))
+            m_WorkerComputed.m_Result.m_eOutcome = transient::ETransientOutcome::Cancelled;
         m_bDone = true;
     });
     m_pTimer->start();
@@ -284,15 +293,17 @@ void CTransientWnd::OnPoll() {
 void CTransientWnd::FinishRun() {
     m_pCompute->setEnabled(true);
     m_pCancel->setEnabled(false);
-    if (m_WorkerResult.m_eOutcome != transient::ETransientOutcome::Solved) {
+    const bool finished = m_pWorkerProject != nullptr;
+    m_pWorkerProject.reset();
+    if (m_WorkerComputed.m_Result.m_eOutcome != transient::ETransientOutcome::Solved) {
         m_pProgress->setValue(0);
         return; // cancelled: the previous result stays
     }
     m_pProgress->setValue(1000);
-    m_Computed = {};
-    m_Computed.m_Result = std::move(m_WorkerResult);
+    m_Computed = std::move(m_WorkerComputed);
     m_nComputedStates = m_Generator.Size();
-    transientui::Finish(m_Project, m_Computed);
+    if (!finished)
+        transientui::Finish(m_Project, m_Computed);
     // The settings go with the work; the chosen curves are kept as they were unless there were none.
     m_Project.m_TransientSettings = m_Pending;
     m_pModel->Reset(&m_Computed, m_nComputedStates);

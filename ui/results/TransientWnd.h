@@ -67,7 +67,10 @@ private:
     std::unique_ptr<std::thread> m_pWorker;
     std::atomic<bool> m_bCancel{false}, m_bDone{false};
     std::atomic<double> m_dProgress{0.0};
-    transient::STransientResult m_WorkerResult;
+    // The run's own copy of the work (the characteristics and the stationary solve change it on the
+    // way) and what the run gives; the worker alone touches them until m_bDone.
+    std::unique_ptr<CProject> m_pWorkerProject;
+    transientui::SComputed m_WorkerComputed;
 };
 
 // "Расчет → Время до поглощения": a table of the mean time to absorption and the absorption

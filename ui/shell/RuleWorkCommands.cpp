@@ -26,7 +26,7 @@ void ReplaceByChain(CMainFrame& frame, const rules::SBuildResult& built) {
     if (!replaced)
         return;
     if (code != SOLVE_OK) {
-        MessageSink().Error(SolveFailureMessage(code));
+        MessageSink().Error(SolveFailureMessage(code, frame.Project().GetModel().m_SolveNote));
         return;
     }
     CProbabilitiesDlg probabilities(frame.Project(), &frame);
