@@ -1,33 +1,12 @@
 #include "SvgSurface.h"
 
+#include "MarkupText.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 
 namespace {
-
-std::string Escaped(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
-}
 
 std::string N(int value) {
     return std::to_string(value);
@@ -93,14 +72,14 @@ void CSvgSurface::TextOut(int x, int y, const std::string& text) {
     // The baseline sits at about four fifths of the cell.
     const int baseline = y + int(std::lround(GetTextMetrics().m_nHeight * 0.8));
     m_strBody += "<text x=\"" + N(x) + "\" y=\"" + N(baseline) + "\" font-size=\"" + N(EmPixels()) + "\">" +
-                 Escaped(text) + "</text>";
+                 markup::Escaped(text) + "</text>";
 }
 
 void CSvgSurface::TextOutUp(int x, int y, const std::string& text) {
     EndPath();
     const int baseline = int(std::lround(GetTextMetrics().m_nHeight * 0.8));
     m_strBody += "<text transform=\"translate(" + N(x + baseline) + " " + N(y) +
-                 ") rotate(-90)\" font-size=\"" + N(EmPixels()) + "\">" + Escaped(text) + "</text>";
+                 ") rotate(-90)\" font-size=\"" + N(EmPixels()) + "\">" + markup::Escaped(text) + "</text>";
 }
 
 CPen CSvgSurface::SelectPen(const CPen& pen) {

@@ -33,6 +33,7 @@ CEvaluation EvaluateList(const CProject& project, EStop stop, Evaluate evaluate,
         } catch (const CEvalError& error) {
             outcome.m_eFailure = EFailure::Arithmetic;
             outcome.m_strFailure = texts::EvalFailureText(error.m_nCode);
+            outcome.m_nEvalCode = error.m_nCode;
         }
         if (stop == EStop::AtFirstFailure)
             break;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -32,6 +33,7 @@ struct COutcome {
     std::optional<float> m_Value;
     std::string m_strFailure; // "Error", "Division by zero", "Indefinite" or why it was not evaluated
     EFailure m_eFailure = EFailure::None;
+    std::uint16_t m_nEvalCode = 0; // an arithmetic failure's code (EVAL_DIVISION_BY_ZERO, EVAL_INDEFINITE)
 };
 
 struct CEvaluation {

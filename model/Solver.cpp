@@ -104,51 +104,52 @@ std::uint8_t CheckProbabilities(const float* p, std::uint16_t n) {
 std::uint8_t SolveFormed(const SKernelOptions& options, const float* rates, const float* coefficients,
                          std::uint16_t n, float* p, SSolveNote* note) {
     SSolveNote local;
-    SSolveNote& told = note ? *note : local;
-    told = SSolveNote{};
-    told.m_eMethod = options.m_eMethod;
+    // What the solve found is written to the caller's note, or to a local one nobody reads.
+    SSolveNote& record = note ? *note : local;
+    record = SSolveNote{};
+    record.m_eMethod = options.m_eMethod;
     const std::size_t N = n;
     for (std::size_t j = 0; j < N; ++j)
         p[j] = 0.0f;
     // A state without outgoing transitions has a zero diagonal; the lowest such state is reported.
     for (std::size_t i = 0; i < N; ++i)
         if (rates[i * N + i] == 0.0f) {
-            told.m_nGaussCode = SOLVE_ZERO_DIAGONAL;
-            told.m_nAbsorbingState = static_cast<std::uint16_t>(i);
+            record.m_nGaussCode = SOLVE_ZERO_DIAGONAL;
+            record.m_nAbsorbingState = static_cast<std::uint16_t>(i);
             return SOLVE_ZERO_DIAGONAL;
         }
     SAccurateOptions accurateOptions;
     accurateOptions.m_nThreads = options.m_nThreads;
     accurateOptions.m_pCancel = options.m_pCancel;
     if (options.m_eMethod == EMethod::Accurate) {
-        told.m_eAccurate = SolveAccurate(accurateOptions, rates, coefficients, n, p);
-        if (told.m_eAccurate == EAccurateOutcome::Cancelled)
+        record.m_eAccurate = SolveAccurate(accurateOptions, rates, coefficients, n, p);
+        if (record.m_eAccurate == EAccurateOutcome::Cancelled)
             return kSolveCancelled;
-        if (told.m_eAccurate == EAccurateOutcome::Reducible)
-            told.m_Classes = DescribeClosedClasses(ClosedClasses(rates, coefficients, n));
-        return told.m_eAccurate == EAccurateOutcome::Solved ? CheckProbabilities(p, n) : kSolveRefused;
+        if (record.m_eAccurate == EAccurateOutcome::Reducible)
+            record.m_Classes = DescribeClosedClasses(ClosedClasses(rates, coefficients, n));
+        return record.m_eAccurate == EAccurateOutcome::Solved ? CheckProbabilities(p, n) : kSolveRefused;
     }
     if (!SolveGeneratorWith(options, rates, coefficients, n, p))
         return kSolveCancelled;
     const std::uint8_t code = CheckProbabilities(p, n);
-    told.m_nGaussCode = code;
+    record.m_nGaussCode = code;
     if (options.m_eMethod == EMethod::Gauss)
         return code;
 
     // The accurate result, then the choice. A refusal leaves the Gauss elimination's outcome as it is.
     float* accurate = t_AccurateResult.Get(N);
-    told.m_eAccurate = SolveAccurate(accurateOptions, rates, coefficients, n, accurate);
-    if (told.m_eAccurate == EAccurateOutcome::Cancelled)
+    record.m_eAccurate = SolveAccurate(accurateOptions, rates, coefficients, n, accurate);
+    if (record.m_eAccurate == EAccurateOutcome::Cancelled)
         return kSolveCancelled;
-    if (told.m_eAccurate == EAccurateOutcome::Reducible)
-        told.m_Classes = DescribeClosedClasses(ClosedClasses(rates, coefficients, n));
-    if (told.m_eAccurate != EAccurateOutcome::Solved || CheckProbabilities(accurate, n) != SOLVE_OK)
+    if (record.m_eAccurate == EAccurateOutcome::Reducible)
+        record.m_Classes = DescribeClosedClasses(ClosedClasses(rates, coefficients, n));
+    if (record.m_eAccurate != EAccurateOutcome::Solved || CheckProbabilities(accurate, n) != SOLVE_OK)
         return code;
-    told.m_Difference = LargestDifference(p, accurate, n);
-    if (code == SOLVE_OK && told.m_Difference.m_dLargest <= kKeepWithin)
+    record.m_Difference = LargestDifference(p, accurate, n);
+    if (code == SOLVE_OK && record.m_Difference.m_dLargest <= kKeepWithin)
         return SOLVE_OK;
     std::copy(accurate, accurate + N, p);
-    told.m_bReplaced = true;
+    record.m_bReplaced = true;
     return SOLVE_OK;
 }
 

@@ -259,8 +259,8 @@ EAccurateOutcome SolveAccurateDense(CThreadPool& pool, unsigned threads, const s
 
 void ScanAccurateInput(CThreadPool& pool, unsigned threads, const float* rates, const float* coefficients,
                        std::size_t n, SAccurateScan& scan) {
-    scan.m_Low.resize(n);
-    scan.m_High.resize(n);
+    scan.m_Begin.resize(n);
+    scan.m_End.resize(n);
     scan.m_Kept.assign(n, 0);
     double* const kept = t_Work.m_Kept.Get(n * kKeptWidth);
     scan.m_pKept = kept;
@@ -271,10 +271,10 @@ void ScanAccurateInput(CThreadPool& pool, unsigned threads, const float* rates, 
     const SAccurateKernels& kernels = PickKernels();
     std::atomic<std::size_t> next{0};
     // Row i from what the two passes found in it (see BandExtents).
-    const auto scanRow = [&](std::size_t i, unsigned first, unsigned last, bool odd) {
+    const auto scanRow = [&](std::size_t i, unsigned first, unsigned last, bool offending) {
         const float* rate = rates + i * n;
         const float* coefficient = coefficients + i * n;
-        unsigned low = static_cast<unsigned>(i), high = static_cast<unsigned>(i + 1);
+        unsigned begin = static_cast<unsigned>(i), end = static_cast<unsigned>(i + 1);
         // A finite diagonal is a finite sum of the row's products: none of them is infinite or
         // not a number, so a zero rate has a zero product and its coefficient need not be read.
         const bool finiteRow = std::isfinite(rate[i]);
@@ -294,25 +294,25 @@ void ScanAccurateInput(CThreadPool& pool, unsigned threads, const float* rates, 
                     }
                     continue;
                 }
-                low = std::min(low, static_cast<unsigned>(j));
-                high = std::max(high, static_cast<unsigned>(j + 1));
+                begin = std::min(begin, static_cast<unsigned>(j));
+                end = std::max(end, static_cast<unsigned>(j + 1));
             }
         };
         if (finiteRow) {
             // The two passes found the extent on vectors; a row with an offending product is read
             // again cell by cell, to find the first one.
-            if (odd) {
+            if (offending) {
                 cells(0, n);
             } else {
                 if (first != n) {
-                    low = std::min(low, first);
-                    high = std::max(high, last + 1);
+                    begin = std::min(begin, first);
+                    end = std::max(end, last + 1);
                 }
                 // The row's cache lines have just been read: its products are kept if it is narrow.
-                if (high - low <= kKeptWidth) {
+                if (end - begin <= kKeptWidth) {
                     double* slot = kept + i * kKeptWidth;
-                    for (std::size_t j = low; j < high; ++j)
-                        slot[j - low] =
+                    for (std::size_t j = begin; j < end; ++j)
+                        slot[j - begin] =
                             j == i ? 0.0 : static_cast<double>(coefficient[j]) * static_cast<double>(rate[j]);
                     scan.m_Kept[i] = 1;
                 }
@@ -326,8 +326,8 @@ void ScanAccurateInput(CThreadPool& pool, unsigned threads, const float* rates, 
                     cells(j0, j1);
             }
         }
-        scan.m_Low[i] = low;
-        scan.m_High[i] = high;
+        scan.m_Begin[i] = begin;
+        scan.m_End[i] = end;
     };
     // The rows of a band are scanned in groups, as one stream: the first pass over a group's rates
     // runs ahead of the second over the group before, so that the coefficients it asks for have come
@@ -337,8 +337,8 @@ void ScanAccurateInput(CThreadPool& pool, unsigned threads, const float* rates, 
     const auto scanRows = [&](unsigned) {
         std::vector<unsigned> busy(2 * groupBlocks);
         std::size_t listed[2] = {0, 0};
-        unsigned groupLow[kScanGroup], groupHigh[kScanGroup];
-        bool odd[kScanGroup];
+        unsigned groupFirst[kScanGroup], groupLast[kScanGroup];
+        bool offending[kScanGroup];
         const auto firstPass = [&](std::size_t g, std::size_t i0, std::size_t i1) {
             listed[g % 2] = kernels.m_pBusyBlocks(rates + i0 * n, coefficients + i0 * n, (i1 - i0) * n,
                                                   busy.data() + (g % 2) * groupBlocks);
@@ -354,10 +354,10 @@ void ScanAccurateInput(CThreadPool& pool, unsigned threads, const float* rates, 
                     firstPass(g + 1, groupStart(g + 1), groupEnd(g + 1));
                 const std::size_t g0 = groupStart(g), g1 = groupEnd(g);
                 kernels.m_pBandExtents(rates + g0 * n, coefficients + g0 * n, n, g0, g1 - g0,
-                                       busy.data() + (g % 2) * groupBlocks, listed[g % 2], groupLow,
-                                       groupHigh, odd);
+                                       busy.data() + (g % 2) * groupBlocks, listed[g % 2], groupFirst,
+                                       groupLast, offending);
                 for (std::size_t i = g0; i < g1; ++i)
-                    scanRow(i, groupLow[i - g0], groupHigh[i - g0], odd[i - g0]);
+                    scanRow(i, groupFirst[i - g0], groupLast[i - g0], offending[i - g0]);
             }
         }
     };
@@ -374,8 +374,8 @@ void ScanAccurateInput(CThreadPool& pool, unsigned threads, const float* rates, 
         }
 }
 
-bool AccurateBackSubstitution(std::size_t n, const double* const* rows, const unsigned* low, const double* s,
-                              float* p) {
+bool AccurateBackSubstitution(std::size_t n, const double* const* rows, const unsigned* begin,
+                              const double* s, float* p) {
     std::vector<double> x(n, 0.0), acc(n, 0.0);
     x[n - 1] = 1.0;
     for (std::size_t i = n; i-- > 0;) {
@@ -390,7 +390,7 @@ bool AccurateBackSubstitution(std::size_t n, const double* const* rows, const un
             for (std::size_t t = 0; t < i; ++t)
                 acc[t] = acc[t] * scale;
         }
-        accurate_tile::Axpy(acc.data() + low[i], rows[i], x[i], i - low[i]);
+        accurate_tile::Axpy(acc.data() + begin[i], rows[i], x[i], i - begin[i]);
     }
     double total = 0.0;
     for (std::size_t k = 0; k < n; ++k)

@@ -26,13 +26,14 @@ void ReleaseAccurateDenseMatrices();
 void ReleaseAccurateStructuredWorkspace();
 void ReleaseAccurateStructuredStore();
 
-// What the input scan found: each row's first and last off-diagonal non-zero, and the first offending
-// entry in row-major order.
+// What the input scan found: each row's extent, the half-open range of columns [m_Begin, m_End) from
+// its first to its last off-diagonal non-zero (the diagonal always inside), and the first offending entry
+// in row-major order.
 struct SAccurateScan {
     EAccurateOutcome m_eOutcome = EAccurateOutcome::Solved;
-    std::vector<unsigned> m_Low;  // min(first non-zero column, row)
-    std::vector<unsigned> m_High; // max(last non-zero column + 1, row + 1)
-    // The products A(i, j) over [low(i), high(i)) (the diagonal as +0), copied while the scan had them
+    std::vector<unsigned> m_Begin; // min(first non-zero column, row)
+    std::vector<unsigned> m_End;   // max(last non-zero column + 1, row + 1)
+    // The products A(i, j) over [begin(i), end(i)) (the diagonal as +0), copied while the scan had them
     // in the cache, for the rows where m_Kept[i] is set (rows no wider than kKeptWidth): from
     // m_pKept + i * kKeptWidth on. They are the calling thread's, until its next scan.
     std::vector<unsigned char> m_Kept;
@@ -46,14 +47,14 @@ inline constexpr std::size_t kKeptWidth = 8;
 void ScanAccurateInput(CThreadPool& pool, unsigned threads, const float* rates, const float* coefficients,
                        std::size_t n, SAccurateScan& scan);
 
-// The back substitution and the normalisation, from the reduced matrix: rows[i] points at A(i, low[i])
-// and holds A(i, j) for low[i] <= j < i; s holds the pivots. The unnormalised solution starts at
+// The back substitution and the normalisation, from the reduced matrix: rows[i] points at A(i, begin[i])
+// and holds A(i, j) for begin[i] <= j < i; s holds the pivots. The unnormalised solution starts at
 // x(N-1) = 1 and takes x(k) = (sum of x(i) * A(i, k) over i = N-1 down to k+1) / s(k); whenever an x grows
 // past 2^600 everything computed so far is scaled by the same power of two, which is exact and keeps the
 // sums far from overflow. Each probability is x(k) / (the sum of all x in order), rounded once to float.
 // False (p untouched) when a value is not finite.
-bool AccurateBackSubstitution(std::size_t n, const double* const* rows, const unsigned* low, const double* s,
-                              float* p);
+bool AccurateBackSubstitution(std::size_t n, const double* const* rows, const unsigned* begin,
+                              const double* s, float* p);
 
 // The structure-aware elimination on a compact store of each row's reach, then the back substitution.
 // False when it does not pay against the dense elimination on `denseThreads` threads (unless `forced`);

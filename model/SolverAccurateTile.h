@@ -36,13 +36,13 @@ struct SAccurateKernels {
                                  unsigned* busy);
     // The second pass, over the busy blocks of rows 0 .. rows-1 of a band (rate and coefficient point at
     // its first row, rows of n cells, `first` its first row's number: row r has its diagonal in column
-    // first + r). For each row r, the diagonal left out: low[r] and high[r] are the first and the last
-    // column whose product coefficient * rate (in double) is not zero (n when there is none), and odd[r]
-    // tells whether some product in a listed block is below zero, infinite or not a number (then low[r]
-    // and high[r] mean nothing).
+    // first + r). For each row r, the diagonal left out: firstColumn[r] and lastColumn[r] are the first and
+    // the last column whose product coefficient * rate (in double) is not zero (n when there is none), and
+    // offending[r] tells whether some product in a listed block is below zero, infinite or not a number (then
+    // firstColumn[r] and lastColumn[r] mean nothing).
     void (*m_pBandExtents)(const float* rate, const float* coefficient, std::size_t n, std::size_t first,
-                           std::size_t rows, const unsigned* busy, std::size_t count, unsigned* low,
-                           unsigned* high, bool* odd);
+                           std::size_t rows, const unsigned* busy, std::size_t count, unsigned* firstColumn,
+                           unsigned* lastColumn, bool* offending);
 };
 
 // The cells the input scan takes together: a cache line's worth of rates.
@@ -166,13 +166,13 @@ static inline std::size_t BusyBlocks(const float* rate, const float* coefficient
 }
 
 static inline void BandExtents(const float* rate, const float* coefficient, std::size_t n, std::size_t first,
-                               std::size_t rows, const unsigned* busy, std::size_t count, unsigned* low,
-                               unsigned* high, bool* odd) {
+                               std::size_t rows, const unsigned* busy, std::size_t count,
+                               unsigned* firstColumn, unsigned* lastColumn, bool* offending) {
     typedef float VF8 __attribute__((vector_size(32)));
     const std::size_t cells = rows * n;
     for (std::size_t r = 0; r < rows; ++r) {
-        low[r] = high[r] = static_cast<unsigned>(n);
-        odd[r] = false;
+        firstColumn[r] = lastColumn[r] = static_cast<unsigned>(n);
+        offending[r] = false;
     }
     const V8 zero = {0, 0, 0, 0, 0, 0, 0, 0};
     const V8 infinity = zero + __builtin_huge_val();
@@ -209,12 +209,12 @@ static inline void BandExtents(const float* rate, const float* coefficient, std:
             if (c0 <= diagonal && diagonal < c0 + (t1 - t0))
                 piece &= ~(1u << (t0 + diagonal - c0));
             if (bad & piece)
-                odd[r] = true;
+                offending[r] = true;
             if (const unsigned found = nonZero & piece) {
-                if (low[r] == n)
-                    low[r] =
+                if (firstColumn[r] == n)
+                    firstColumn[r] =
                         static_cast<unsigned>(c0 + (static_cast<std::size_t>(__builtin_ctz(found)) - t0));
-                high[r] =
+                lastColumn[r] =
                     static_cast<unsigned>(c0 + (31 - static_cast<std::size_t>(__builtin_clz(found)) - t0));
             }
             t0 = t1;

@@ -29,18 +29,18 @@ bool SolveStructured(const SLeafKernels& leaves, const float* rates, const float
                      float* p, bool forced, unsigned denseThreads);
 
 // How far each row of a profile-shaped elimination without pivoting can fill in: row r starts with
-// columns [low(r), high(r)) and takes fill from every pivot row k in [low(r), r), so it reaches as far
+// columns [begin(r), end(r)) and takes fill from every pivot row k in [begin(r), r), so it reaches as far
 // as the farthest of them. Fills `reach` (n values) and answers whether the elimination's work and
 // store stay within `limit` (counted in updates and entries).
-bool ProfileReach(const unsigned* low, const unsigned* high, std::size_t n, double limit,
+bool ProfileReach(const unsigned* begin, const unsigned* end, std::size_t n, double limit,
                   std::vector<unsigned>& reach);
 
 // The rows of a profile-shaped elimination that hold an entry in the current pivot's column: row r
-// takes part from pivot low(r) (when that is below r) up to pivot r - 1.
+// takes part from pivot begin(r) (when that is below r) up to pivot r - 1.
 class CActiveRows {
 public:
-    // Sets up for pivots 0 .. n-1 of rows whose first columns are low[0 .. n-1].
-    void Start(const unsigned* low, std::size_t n);
+    // Sets up for pivots 0 .. n-1 of rows whose first columns are begin[0 .. n-1].
+    void Start(const unsigned* begin, std::size_t n);
     // Moves on to pivot k (called for k = 0, 1, ... in order); the rows active there, in no fixed order.
     const std::vector<unsigned>& At(std::size_t k);
 

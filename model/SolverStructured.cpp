@@ -30,7 +30,7 @@ struct SStructuredWork {
     CBuffer<unsigned> m_Index; // rows of T met while reading column c of T (row c of the generator)
     CBuffer<float> m_Value;
     CBuffer<unsigned> m_Column; // the column of each entry
-    std::vector<unsigned> m_Low, m_High, m_Reach;
+    std::vector<unsigned> m_Begin, m_End, m_Reach;
     std::vector<std::size_t> m_Offset;
     CBuffer<float> m_Store;
     CActiveRows m_Active;
@@ -39,8 +39,8 @@ struct SStructuredWork {
         m_Index.Release();
         m_Value.Release();
         m_Column.Release();
-        m_Low = {};
-        m_High = {};
+        m_Begin = {};
+        m_End = {};
         m_Reach = {};
         m_Offset = {};
         m_Store.Release();
@@ -60,13 +60,13 @@ void ReleaseStructuredStore() {
     t_Work.m_Store.Release();
 }
 
-void CActiveRows::Start(const unsigned* low, std::size_t n) {
+void CActiveRows::Start(const unsigned* begin, std::size_t n) {
     m_StartAt.assign(n, ~0u);
     m_StartNext.assign(n, ~0u);
     for (std::size_t r = n; r-- > 0;) {
-        if (low[r] < r) {
-            m_StartNext[r] = m_StartAt[low[r]];
-            m_StartAt[low[r]] = static_cast<unsigned>(r);
+        if (begin[r] < r) {
+            m_StartNext[r] = m_StartAt[begin[r]];
+            m_StartAt[begin[r]] = static_cast<unsigned>(r);
         }
     }
     m_Active.clear();
@@ -89,7 +89,7 @@ const std::vector<unsigned>& CActiveRows::At(std::size_t k) {
     return m_Active;
 }
 
-bool ProfileReach(const unsigned* low, const unsigned* high, std::size_t n, double limit,
+bool ProfileReach(const unsigned* begin, const unsigned* end, std::size_t n, double limit,
                   std::vector<unsigned>& reach) {
     reach.assign(n, 0);
     // delta[k]: rows that become active at pivot k minus those that stop being active there.
@@ -97,15 +97,15 @@ bool ProfileReach(const unsigned* low, const unsigned* high, std::size_t n, doub
     double storeSize = 0;
     double scanned = 0;
     for (std::size_t r = 0; r < n; ++r) {
-        unsigned far = high[r];
-        for (std::size_t k = low[r]; k < r; ++k)
+        unsigned far = end[r];
+        for (std::size_t k = begin[r]; k < r; ++k)
             far = std::max(far, reach[k]);
         reach[r] = far;
-        scanned += static_cast<double>(r - low[r]);
-        storeSize += static_cast<double>(far - low[r]);
+        scanned += static_cast<double>(r - begin[r]);
+        storeSize += static_cast<double>(far - begin[r]);
         if (scanned + storeSize > limit)
             return false;
-        ++delta[low[r]];
+        ++delta[begin[r]];
         --delta[r];
     }
     double work = 0;
@@ -169,31 +169,31 @@ bool SolveStructured(const SLeafKernels& leaves, const float* rates, const float
     }
 
     // Each row's extent, and the extent it can grow to: row r takes fill from every pivot row k in
-    // [low(r), r), so it reaches as far as the farthest of them.
-    w.m_Low.assign(N, 0);
-    w.m_High.assign(N, 0);
+    // [begin(r), r), so it reaches as far as the farthest of them.
+    w.m_Begin.assign(N, 0);
+    w.m_End.assign(N, 0);
     for (std::size_t r = 0; r < N; ++r) {
-        w.m_Low[r] = static_cast<unsigned>(r);
-        w.m_High[r] = static_cast<unsigned>(r + 1);
+        w.m_Begin[r] = static_cast<unsigned>(r);
+        w.m_End[r] = static_cast<unsigned>(r + 1);
     }
     for (std::size_t e = 0; e < count; ++e) {
         const unsigned r = index[e], c = column[e];
-        w.m_Low[r] = std::min(w.m_Low[r], c);
-        w.m_High[r] = std::max(w.m_High[r], c + 1);
+        w.m_Begin[r] = std::min(w.m_Begin[r], c);
+        w.m_End[r] = std::max(w.m_End[r], c + 1);
     }
-    w.m_Low[N - 1] = 0;
-    w.m_High[N - 1] = static_cast<unsigned>(N);
+    w.m_Begin[N - 1] = 0;
+    w.m_End[N - 1] = static_cast<unsigned>(N);
     const double denseWork = static_cast<double>(N) * N * N / 3.0;
     const double limit = forced ? 1e300 : denseWork / (6.0 * std::max(1u, denseThreads));
-    if (!ProfileReach(w.m_Low.data(), w.m_High.data(), N, limit, w.m_Reach))
+    if (!ProfileReach(w.m_Begin.data(), w.m_End.data(), N, limit, w.m_Reach))
         return false;
 
-    // The compact store: row r holds columns [low(r), reach(r)).
+    // The compact store: row r holds columns [begin(r), reach(r)).
     w.m_Offset.resize(N);
     std::size_t total = 0;
     for (std::size_t r = 0; r < N; ++r) {
-        w.m_Offset[r] = total - w.m_Low[r];
-        total += w.m_Reach[r] - w.m_Low[r];
+        w.m_Offset[r] = total - w.m_Begin[r];
+        total += w.m_Reach[r] - w.m_Begin[r];
     }
     // A thread holds the store of one elimination at a time (see SolveBytes).
     ReleaseDenseWorkspace();
@@ -205,7 +205,7 @@ bool SolveStructured(const SLeafKernels& leaves, const float* rates, const float
     std::fill(Row(N - 1), Row(N - 1) + N, 1.0f);
 
     CActiveRows& active = w.m_Active;
-    active.Start(w.m_Low.data(), N);
+    active.Start(w.m_Begin.data(), N);
     float flood = 1.0f; // b(N-1)
     for (std::size_t k = 0; k + 1 < N; ++k) {
         const std::vector<unsigned>& rows = active.At(k);

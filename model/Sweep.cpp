@@ -308,13 +308,8 @@ const CVarResults* CProject::RunSweep(const CSweepControl* control) {
                 ++table.m_nAccurateSteps;
             for (unsigned k = 0; k < n; ++k)
                 table.At(k, s) = p[k];
-            if (withChars) {
-                for (unsigned q = 0; q < m_nCharCount && q < m_Characteristics.size(); ++q) {
-                    if (!m_Characteristics[q]->Evaluate())
-                        return;
-                    table.At(n + q, s) = m_Characteristics[q]->GetValue();
-                }
-            }
+            if (withChars && !sweep::RecordStepCharacteristics(*this, table, n, s))
+                return;
             table.m_nComputedSteps = static_cast<std::uint16_t>(s + 1);
             if (control && control->m_OnProgress)
                 control->m_OnProgress(s + 1, steps);

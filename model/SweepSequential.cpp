@@ -1,5 +1,7 @@
 #include "SweepSequential.h"
 
+#include "Characteristic.h"
+#include "Evaluation.h"
 #include "MessageSink.h"
 #include "Project.h"
 #include "SweepRestore.h"
@@ -7,6 +9,21 @@
 #include <new>
 
 namespace sweep {
+
+bool RecordStepCharacteristics(CProject& project, CVarResults& table, unsigned firstRow, unsigned step) {
+    const evaluation::CEvaluation evaluation =
+        evaluation::Evaluate(project, evaluation::EStop::AtFirstFailure);
+    for (std::size_t q = 0; q < evaluation.m_Outcomes.size(); ++q) {
+        const evaluation::COutcome& outcome = evaluation.m_Outcomes[q];
+        if (!outcome.m_Value) {
+            if (outcome.m_eFailure == evaluation::EFailure::Arithmetic)
+                throw CEvalError{outcome.m_nEvalCode};
+            return false;
+        }
+        table.At(firstRow + static_cast<unsigned>(q), step) = *outcome.m_Value;
+    }
+    return true;
+}
 
 const CVarResults* RunSequential(CProject& project, const CSweepControl* control) {
     CModel& model = project.GetModel();
@@ -41,13 +58,8 @@ const CVarResults* RunSequential(CProject& project, const CSweepControl* control
             ++table.m_nAccurateSteps;
         for (unsigned k = 0; k < n; ++k)
             table.At(k, s) = p[k];
-        if (withChars) {
-            for (unsigned q = 0; q < project.m_nCharCount && q < project.m_Characteristics.size(); ++q) {
-                if (!project.m_Characteristics[q]->Evaluate())
-                    return nullptr;
-                table.At(n + q, s) = project.m_Characteristics[q]->GetValue();
-            }
-        }
+        if (withChars && !RecordStepCharacteristics(project, table, n, s))
+            return nullptr;
         table.m_nComputedSteps = static_cast<std::uint16_t>(s + 1);
         if (control && control->m_OnProgress)
             control->m_OnProgress(s + 1, steps);

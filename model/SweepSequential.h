@@ -12,4 +12,10 @@ namespace sweep {
 // and what it falls back to where the steps cannot be solved apart.
 const CVarResults* RunSequential(CProject& project, const CSweepControl* control);
 
+// A step's characteristics, evaluated in place in list order (evaluation::Evaluate, stopping at the
+// first failure), each value written to `table` at row firstRow + its index for `step`. False after a
+// formula error, the values before it written; an arithmetic failure leaves as CEvalError with its
+// code, as it ends the sweep.
+bool RecordStepCharacteristics(CProject& project, CVarResults& table, unsigned firstRow, unsigned step);
+
 } // namespace sweep

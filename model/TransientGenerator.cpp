@@ -47,7 +47,7 @@ EFormOutcome FormGenerator(const float* rates, const float* coefficients, std::u
     formed.m_Outflow.assign(size, 0.0);
     for (std::size_t i = 0; i < size; ++i) {
         double outflow = 0.0;
-        for (std::size_t j = scan.m_Low[i]; j < scan.m_High[i]; ++j) {
+        for (std::size_t j = scan.m_Begin[i]; j < scan.m_End[i]; ++j) {
             if (j == i)
                 continue;
             const std::size_t cell = i * size + j;

@@ -3,6 +3,7 @@
 #include "BalanceEquations.h"
 #include "ChainGraph.h"
 #include "CpLiteral.h"
+#include "MarkupText.h"
 #include "Project.h"
 #include "RuleStates.h"
 #include "StateDiagram.h"
@@ -17,29 +18,6 @@ constexpr auto kEquationsHeading = CP("<H3 ALIGN=LEFT>Уравнения Кол�
 constexpr auto kNoMatrix = CP("<P>Матрица интенсивностей переходов не введена.");
 constexpr auto kTooLargeStart = CP("<P>Цепь слишком велика, чтобы нарисовать ее граф: ");
 constexpr auto kTooLargeEnd = CP(" состояний (рисуется не больше ");
-
-// The page is HTML: the equations' texts (element names among them) are escaped like every text the
-// page copies from the work.
-void AppendEscaped(std::string& out, const std::string& text) {
-    for (char c : text) {
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        default:
-            out += c;
-        }
-    }
-}
 
 } // namespace
 
@@ -79,10 +57,10 @@ void AppendEquationsSection(std::string& out, const CProject& project) {
     const std::vector<balance::CEquation> equations = balance::BalanceEquations(model);
     out += "<P>";
     for (const balance::CEquation& equation : equations) {
-        AppendEscaped(out, balance::EquationText(equation));
+        markup::AppendEscaped(out, balance::EquationText(equation));
         out += "<br>";
     }
-    AppendEscaped(out, balance::NormalisationText(static_cast<std::uint16_t>(equations.size())));
+    markup::AppendEscaped(out, balance::NormalisationText(static_cast<std::uint16_t>(equations.size())));
     out += "<br>";
 }
 

@@ -1,6 +1,7 @@
 #include "ReportPage.h"
 
 #include "CpLiteral.h"
+#include "MarkupText.h"
 #include "RegularFile.h"
 #include "NumberText.h"
 #include "ReportDiagram.h"
@@ -88,29 +89,6 @@ void AppendBase64(std::string& out, std::string_view bytes) {
     }
 }
 
-// Appends a text taken from the project or the file system, with the characters that could start
-// markup or end an attribute value replaced by their entities.
-void AppendText(std::string& out, std::string_view text) {
-    for (char c : text) {
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        default:
-            out += c;
-        }
-    }
-}
-
 // A value as "%f" writes it (six decimals, a point, no grouping), whatever the process locale.
 void AppendFloat(std::string& out, float value) {
     out += FixedText(static_cast<double>(value), 6);
@@ -150,7 +128,7 @@ void AppendElementList(std::string& out, const CModel& model) {
         if (!element)
             break;
         StartListItem(out, first);
-        AppendText(out, element->GetName());
+        markup::AppendEscaped(out, element->GetName());
         out += " = ";
         AppendFloat(out, element->GetValue());
         out += "<br>";
@@ -173,20 +151,20 @@ void AppendMatrix(std::string& out, const CModel& model, const std::vector<std::
         out += "<TR><TD>";
         for (const std::string& label : *labels) {
             out += "<TD>";
-            AppendText(out, label);
+            markup::AppendEscaped(out, label);
         }
     }
     for (std::uint16_t i = 0; i < n; ++i) {
         out += "<TR>";
         if (labels) {
             out += "<TD>";
-            AppendText(out, (*labels)[i]);
+            markup::AppendEscaped(out, (*labels)[i]);
         }
         for (std::uint16_t j = 0; j < n; ++j) {
             out += "<TD>";
             const std::string name = model.GetCellElementName(i, j);
             if (!name.empty())
-                AppendText(out, name);
+                markup::AppendEscaped(out, name);
             else
                 AppendFloat(out, model.GetRate(i, j));
         }
@@ -212,9 +190,9 @@ void AppendCharsAtPoint(std::string& out, const CProject& project, bool stale) {
         if (!characteristic)
             break;
         StartListItem(out, first);
-        AppendText(out, characteristic->GetName());
+        markup::AppendEscaped(out, characteristic->GetName());
         out += " = ";
-        AppendText(out, characteristic->GetFormula());
+        markup::AppendEscaped(out, characteristic->GetFormula());
         out += " = ";
         AppendFloat(out, characteristic->GetValue());
         out += "<br>";
@@ -235,7 +213,7 @@ void AppendProbsAtPoint(std::string& out, const CModel& model, const std::vector
         AppendFloat(out, p[k]);
         if (labels) {
             out += "  (";
-            AppendText(out, (*labels)[k]);
+            markup::AppendEscaped(out, (*labels)[k]);
             out += ')';
         }
         out += "<br>";
@@ -267,7 +245,7 @@ void AppendCharsVaried(std::string& out, const CProject& project, const CVarResu
             continue;
         }
         out += "<TR><TH>";
-        AppendText(out, element->GetName());
+        markup::AppendEscaped(out, element->GetName());
         float value = element->GetValue();
         for (unsigned s = 0; s < steps; ++s) {
             value = AcceptedValue(value, SweepValue(setting, s));
@@ -288,7 +266,7 @@ void AppendCharsVaried(std::string& out, const CProject& project, const CVarResu
             if (setting.IsVaried())
                 continue;
             StartListItem(out, first);
-            AppendText(out, element->GetName());
+            markup::AppendEscaped(out, element->GetName());
             out += " = ";
             AppendFloat(out, AcceptedValue(element->GetValue(), setting.m_fSaved));
             out += "<br>";
@@ -303,7 +281,7 @@ void AppendCharsVaried(std::string& out, const CProject& project, const CVarResu
         if (!characteristic)
             break;
         out += "<TR><TH>";
-        AppendText(out, characteristic->GetName());
+        markup::AppendEscaped(out, characteristic->GetName());
         for (unsigned s = 0; s < steps && table.Contains(n + q, s); ++s) {
             out += "<TD>";
             AppendFloat(out, table.At(n + q, s));
@@ -339,7 +317,7 @@ void AppendGraphs(std::string& out, const std::string& folderText, const IFolder
     for (const CImageKind& kind : kImageKinds) {
         for (const std::string& name : listing.Find(folderText, kind.m_Extension)) {
             out += "<P>";
-            AppendText(out, std::string_view(name).substr(0, name.find('.')));
+            markup::AppendEscaped(out, std::string_view(name).substr(0, name.find('.')));
             out += "<br><IMG SRC=\"";
             picture = {};
             if (embed && embedded < kMaxEmbeddedPerPage &&
@@ -347,16 +325,16 @@ void AppendGraphs(std::string& out, const std::string& folderText, const IFolder
                 picture.m_Bytes.size() <= kMaxEmbeddedPerPage - embedded) {
                 embedded += picture.m_Bytes.size();
                 out += "data:";
-                AppendText(out, picture.m_MimeType);
+                markup::AppendEscaped(out, picture.m_MimeType);
                 out += ";base64,";
                 AppendBase64(out, picture.m_Bytes);
                 picture = {};
                 if (flush)
                     flush(out);
             } else {
-                AppendText(out, folderText);
+                markup::AppendEscaped(out, folderText);
                 out += separator;
-                AppendText(out, name);
+                markup::AppendEscaped(out, name);
             }
             out += '"';
             out += kind.m_TagEnd;
@@ -440,16 +418,16 @@ std::string BuildPage(const CProject& project, const CReportSections& sections, 
     out += kPageTitle.View();
     out += kInfoHeading.View();
     out += kDateLabel.View();
-    AppendText(out, project.m_strDate);
+    markup::AppendEscaped(out, project.m_strDate);
     out += "<br>";
     out += kSurnameLabel.View();
-    AppendText(out, project.m_strSurname);
+    markup::AppendEscaped(out, project.m_strSurname);
     out += "<br>";
     out += kNameLabel.View();
-    AppendText(out, project.m_strName);
+    markup::AppendEscaped(out, project.m_strName);
     out += "<br>";
     out += kGroupLabel.View();
-    AppendText(out, project.m_strGroup);
+    markup::AppendEscaped(out, project.m_strGroup);
     out += "<br>";
 
     if (sections.m_bMatrix) {

@@ -188,11 +188,11 @@ TEST(SolverAccurate, InputScanFindsEachRowsExtentAndTheFirstOffence) {
                     coefficients[i * n + j] = -2.0f; // negative only if the rate is not zero
             }
             FormDiagonal(rates.data(), coefficients.data(), static_cast<std::uint16_t>(n));
-            std::vector<unsigned> low(n), high(n);
+            std::vector<unsigned> begin(n), end(n);
             EAccurateOutcome expected = EAccurateOutcome::Solved;
             for (std::size_t i = 0; i < n; ++i) {
-                low[i] = static_cast<unsigned>(i);
-                high[i] = static_cast<unsigned>(i + 1);
+                begin[i] = static_cast<unsigned>(i);
+                end[i] = static_cast<unsigned>(i + 1);
                 for (std::size_t j = 0; j < n; ++j) {
                     const double g = double(coefficients[i * n + j]) * double(rates[i * n + j]);
                     if (j == i || g == 0.0)
@@ -203,8 +203,8 @@ TEST(SolverAccurate, InputScanFindsEachRowsExtentAndTheFirstOffence) {
                                                                  : EAccurateOutcome::NonFinite;
                         continue;
                     }
-                    low[i] = std::min(low[i], static_cast<unsigned>(j));
-                    high[i] = std::max(high[i], static_cast<unsigned>(j + 1));
+                    begin[i] = std::min(begin[i], static_cast<unsigned>(j));
+                    end[i] = std::max(end[i], static_cast<unsigned>(j + 1));
                 }
             }
             if (expected == EAccurateOutcome::Solved) {
@@ -221,14 +221,14 @@ TEST(SolverAccurate, InputScanFindsEachRowsExtentAndTheFirstOffence) {
                     std::vector<unsigned> busy(n * n / solver::detail::kScanBlock + 1), first(n), last(n);
                     const std::size_t listed =
                         kernels->m_pBusyBlocks(rates.data(), coefficients.data(), n * n, busy.data());
-                    std::unique_ptr<bool[]> odd(new bool[n]);
+                    std::unique_ptr<bool[]> offending(new bool[n]);
                     kernels->m_pBandExtents(rates.data(), coefficients.data(), n, 0, n, busy.data(), listed,
-                                            first.data(), last.data(), odd.get());
+                                            first.data(), last.data(), offending.get());
                     for (std::size_t i = 0; i < n; ++i) {
-                        ASSERT_FALSE(odd[i]) << "row " << i;
+                        ASSERT_FALSE(offending[i]) << "row " << i;
                         const bool none = first[i] == n;
-                        EXPECT_EQ(none ? i : std::min<std::size_t>(i, first[i]), low[i]) << "row " << i;
-                        EXPECT_EQ(none ? i + 1 : std::max<std::size_t>(i + 1, last[i] + 1), high[i])
+                        EXPECT_EQ(none ? i : std::min<std::size_t>(i, first[i]), begin[i]) << "row " << i;
+                        EXPECT_EQ(none ? i + 1 : std::max<std::size_t>(i + 1, last[i] + 1), end[i])
                             << "row " << i;
                     }
                 }
@@ -239,8 +239,8 @@ TEST(SolverAccurate, InputScanFindsEachRowsExtentAndTheFirstOffence) {
                                                   coefficients.data(), n, scan);
                 ASSERT_EQ(scan.m_eOutcome, expected) << threads << " threads";
                 if (expected == EAccurateOutcome::Solved) {
-                    EXPECT_EQ(scan.m_Low, low) << threads << " threads";
-                    EXPECT_EQ(scan.m_High, high) << threads << " threads";
+                    EXPECT_EQ(scan.m_Begin, begin) << threads << " threads";
+                    EXPECT_EQ(scan.m_End, end) << threads << " threads";
                 }
             }
         }

@@ -1,5 +1,6 @@
 #include "Cp1251.h"
 #include "CpLiteral.h"
+#include "MarkupText.h"
 #include "NumberText.h"
 #include "ScopedLocale.h"
 
@@ -7,6 +8,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 
 TEST(NumberText, DecimalConversion) {
     struct Case {
@@ -82,4 +84,23 @@ TEST(NumberText, DecimalCommaReadAsThePoint) {
                  {"la", "la"},   {"", ""},     {"-2,5e3", "-2.5e3"}};
     for (const auto& c : cases)
         EXPECT_EQ(WithDecimalPoint(c.typed), c.text) << c.typed;
+}
+
+// What the report's page and the diagram's SVG copy from a work cannot start markup or end an attribute;
+// every other byte, cp1251 letters included, stays as it was.
+TEST(MarkupText, EscapesTheMarkupCharactersOnly) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"", ""},
+        {"la*2", "la*2"},
+        {"<script>", "&lt;script&gt;"},
+        {"a & \"b\"", "a &amp; &quot;b&quot;"},
+        {"&amp;", "&amp;amp;"},
+        {"\xC8\xE2\xE0\xED\xEE\xE2 'x'", "\xC8\xE2\xE0\xED\xEE\xE2 'x'"},
+    };
+    for (const auto& [text, escaped] : cases) {
+        EXPECT_EQ(markup::Escaped(text), escaped) << text;
+        std::string out = "x";
+        markup::AppendEscaped(out, text);
+        EXPECT_EQ(out, "x" + escaped);
+    }
 }
