@@ -102,11 +102,12 @@ std::string CellText(const SComputed& computed, std::size_t n, std::size_t row, 
                                                  : std::string();
 }
 
-std::string TableText(const SComputed& computed, std::size_t n, bool csv) {
+std::string DelimitedTable(const std::vector<std::string>& titles, std::size_t rows,
+                           const std::function<std::string(std::size_t row, std::size_t column)>& cell,
+                           bool csv) {
     const char separator = csv ? ',' : '\t';
     const char* end = csv ? "\r\n" : "\n";
     std::string text;
-    const std::vector<std::string> titles = ColumnTitles(computed, n);
     for (std::size_t c = 0; c < titles.size(); ++c) {
         if (c)
             text += separator;
@@ -114,15 +115,21 @@ std::string TableText(const SComputed& computed, std::size_t n, bool csv) {
         text += quote ? "\"" + titles[c] + "\"" : titles[c];
     }
     text += end;
-    for (std::size_t row = 0; row < computed.m_Result.m_Times.size(); ++row) {
+    for (std::size_t row = 0; row < rows; ++row) {
         for (std::size_t c = 0; c < titles.size(); ++c) {
             if (c)
                 text += separator;
-            text += CellText(computed, n, row, c, true);
+            text += cell(row, c);
         }
         text += end;
     }
     return text;
+}
+
+std::string TableText(const SComputed& computed, std::size_t n, bool csv) {
+    return DelimitedTable(
+        ColumnTitles(computed, n), computed.m_Result.m_Times.size(),
+        [&](std::size_t row, std::size_t column) { return CellText(computed, n, row, column, true); }, csv);
 }
 
 std::vector<std::string> AbsorptionTitles(const transient::SAbsorption& result) {
@@ -132,15 +139,22 @@ std::vector<std::string> AbsorptionTitles(const transient::SAbsorption& result) 
     return titles;
 }
 
-std::vector<std::vector<std::string>> AbsorptionRows(const transient::SAbsorption& result) {
+std::vector<std::vector<std::string>> AbsorptionRows(const transient::SAbsorption& result, bool exact) {
     std::vector<std::vector<std::string>> rows;
     for (std::size_t r = 0; r < result.m_Transient.size(); ++r) {
-        std::vector<std::string> row{std::to_string(result.m_Transient[r]), Number(result.m_MeanTime[r])};
+        std::vector<std::string> row{std::to_string(result.m_Transient[r]), Number(result.m_MeanTime[r], exact)};
         for (std::size_t a = 0; a < result.m_Absorbing.size(); ++a)
-            row.push_back(Number(result.Probability(r, a)));
+            row.push_back(Number(result.Probability(r, a), exact));
         rows.push_back(std::move(row));
     }
     return rows;
+}
+
+std::string AbsorptionTableText(const transient::SAbsorption& result, bool csv) {
+    const std::vector<std::vector<std::string>> rows = AbsorptionRows(result, true);
+    return DelimitedTable(
+        AbsorptionTitles(result), rows.size(),
+        [&](std::size_t row, std::size_t column) { return rows[row][column]; }, csv);
 }
 
 } // namespace transientui
