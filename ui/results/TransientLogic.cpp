@@ -62,7 +62,9 @@ std::string FormChain(CProject& project, transient::CGenerator& q) {
 bool Finish(CProject& project, SComputed& computed, const std::atomic<bool>* cancel) {
     CModel& model = project.GetModel();
     const std::size_t n = model.GetSize();
-    computed.m_Characteristics = transient::CharacteristicsOverTime(project, computed.m_Result);
+    computed.m_Characteristics = transient::CharacteristicsOverTime(project, computed.m_Result, cancel);
+    if (cancel && *cancel)
+        return false;
     // The stationary values by the accurate solver, where the chain has a unique answer.
     std::vector<float> stationary(n);
     solver::SAccurateOptions options;

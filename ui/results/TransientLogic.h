@@ -44,7 +44,7 @@ std::string FormChain(CProject& project, transient::CGenerator& q);
 // After p(t) has been computed into `computed.m_Result` (from FormChain's generator): the
 // characteristics on it and the stationary values. The project is left as it was, but is changed on the
 // way, so on a worker thread it must be a copy nobody else reads (MakeSweepCopy). A raised `cancel`
-// stops the stationary solve (the stationary values are then left out) and answers false.
+// stops the characteristics and the stationary solve and answers false (what was made is then partial).
 bool Finish(CProject& project, SComputed& computed, const std::atomic<bool>* cancel = nullptr);
 
 // The column headings of the result table: "t", "p0", ..., the characteristics' names (UTF-8).
