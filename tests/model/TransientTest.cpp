@@ -353,6 +353,15 @@ TEST(TransientCharacteristics, EvaluatedOnEveryPointAndTheWorkLeftAsItWas) {
     EXPECT_EQ(model.GetProbabilities(), nullptr);
     for (unsigned k = 0; k < 3; ++k)
         EXPECT_EQ(project.GetCharacteristic(k)->GetValue(), -1.0f);
+
+    // A raised cancel stops the walk before the next point, and the work is left as it was all the same.
+    const std::atomic<bool> cancel{true};
+    const auto stopped = transient::CharacteristicsOverTime(project, result, &cancel);
+    ASSERT_EQ(stopped.size(), 3u);
+    for (const auto& s : stopped)
+        EXPECT_TRUE(std::isnan(s.m_Values[0]) && std::isnan(s.m_Values[1]));
+    EXPECT_EQ(model.GetProbabilities(), nullptr);
+    EXPECT_EQ(project.GetCharacteristic(0)->GetValue(), -1.0f);
 }
 
 } // namespace

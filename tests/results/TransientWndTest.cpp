@@ -6,6 +6,10 @@
 #include "shell/QtTestSupport.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QDialog>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
@@ -224,6 +228,79 @@ TEST(AbsorptionWindow, ShowsTheMeanTimeOfEachTransientState) {
     EXPECT_EQ(table->item(0, 0)->text(), QStringLiteral("0"));
     const double la = 0.01f;
     EXPECT_NEAR(table->item(0, 1)->text().toDouble(), (3 * la + 1) / (2 * la * la), 1e-3);
+}
+
+TEST(AbsorptionWindow, SavesAndCopiesItsTableAsTheTransientWindowDoes) {
+    // From 0 and 1 (rate 1 between them) into 2 from 0 and into 3 from 1: every mean time is 1, and
+    // absorption in 2 has probability 2/3 from 0 and 1/3 from 1.
+    CProject project;
+    CModel& model = project.GetModel();
+    model.SetSize(4);
+    model.SetRate(0, 1, 1.0f);
+    model.SetRate(1, 0, 1.0f);
+    model.SetRate(0, 2, 1.0f);
+    model.SetRate(1, 3, 1.0f);
+    model.m_bMatrixEntered = true;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QString proposed;
+    SetTableFileChooser([&](QWidget*, const QString& name) {
+        proposed = name;
+        return dir.filePath(QStringLiteral("table.csv"));
+    });
+    QWidget owner;
+    OpenAbsorptionWindow(project, &owner);
+    auto* dialog = owner.findChild<QDialog*>();
+    ASSERT_NE(dialog, nullptr);
+    QTableWidget* table = dialog->findChild<QTableWidget*>();
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->item(0, 2)->text(), QStringLiteral("0.6666667")); // shown to 7 digits
+
+    QPushButton* save = Button(dialog, "Сохранить таблицу (CSV)...");
+    QPushButton* copy = Button(dialog, "Копировать таблицу");
+    ASSERT_TRUE(save && copy);
+    save->click();
+    SetTableFileChooser(nullptr);
+    EXPECT_EQ(proposed, QStringLiteral("absorption.csv"));
+    QFile file(dir.filePath(QStringLiteral("table.csv")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"));
+    ASSERT_EQ(lines.size(), 4); // the header, two states, and the end of the last line
+    EXPECT_EQ(lines[0], QString::fromUtf8("Состояние,Среднее время до поглощения,Вероятность поглощения в 2,"
+                                          "Вероятность поглощения в 3"));
+    const double expected[2][4] = {{0, 1, 2.0 / 3, 1.0 / 3}, {1, 1, 1.0 / 3, 2.0 / 3}};
+    for (int r = 0; r < 2; ++r) {
+        const QStringList cells = lines[r + 1].split(QLatin1Char(','));
+        ASSERT_EQ(cells.size(), 4);
+        for (int c = 0; c < 4; ++c) // every value exact, not as shown
+            EXPECT_NEAR(cells[c].toDouble(), expected[r][c], 1e-12) << r << ' ' << c;
+    }
+    EXPECT_EQ(lines[3], QString());
+
+    copy->click();
+    QString expectedCopy;
+    for (int k = 0; k < 3; ++k)
+        expectedCopy += QString(lines[k]).replace(QLatin1Char(','), QLatin1Char('\t')) + QLatin1Char('\n');
+    EXPECT_EQ(QApplication::clipboard()->text(), expectedCopy);
+}
+
+TEST(TransientWindow, SavesItsTableWhereTheUserChooses) {
+    CProject project;
+    BuildAvailability(project);
+    project.m_TransientSettings.m_dTo = 1.0;
+    auto* window = new CTransientWnd(project, nullptr);
+    window->show();
+    ASSERT_TRUE(window->ComputeAndWait());
+    QTemporaryDir dir;
+    SetTableFileChooser([&](QWidget*, const QString&) { return dir.filePath(QStringLiteral("t.csv")); });
+    Button(window, "Сохранить таблицу (CSV)...")->click();
+    SetTableFileChooser(nullptr);
+    QFile file(dir.filePath(QStringLiteral("t.csv")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll().toStdString(), transientui::TableText(window->Computed(), 2, true));
+    Button(window, "Копировать таблицу")->click();
+    EXPECT_EQ(QApplication::clipboard()->text().toStdString(), transientui::TableText(window->Computed(), 2, false));
+    window->close();
 }
 
 } // namespace

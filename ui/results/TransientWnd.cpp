@@ -48,6 +48,8 @@ QString U(const char* utf8) {
 
 const char* kTitle = "Переходный режим";
 const char* kAbsorptionTitle = "Время до поглощения";
+const char* kSaveTable = "Сохранить таблицу (CSV)...";
+const char* kCopyTable = "Копировать таблицу";
 
 // How many probability curves are chosen at first.
 constexpr std::size_t kFirstStates = 5;
@@ -57,7 +59,31 @@ QString NumberField(double value) {
     return text;
 }
 
+TableFileChooser g_TableFileChooser;
+
+// The two tables' export: the CSV text (UTF-8) into a file the user names, or the tab-separated text
+// onto the clipboard.
+void SaveTableFile(QWidget* owner, const QString& proposed, const std::string& text) {
+    const QString path = g_TableFileChooser ? g_TableFileChooser(owner, proposed)
+                                            : QFileDialog::getSaveFileName(owner, U("Сохранить таблицу"),
+                                                                           proposed, U("CSV (*.csv)"));
+    if (path.isEmpty())
+        return;
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size()))
+        MessageSink().Error(std::string(transient::texts::kTableNotWritten.View()) + ModelText(path));
+}
+
+void CopyTableText(const std::string& text) {
+    QApplication::clipboard()->setText(U(text));
+}
+
 } // namespace
+
+void SetTableFileChooser(TableFileChooser chooser) {
+    g_TableFileChooser = std::move(chooser);
+}
 
 // The result table's cells, made when shown: 100000 rows of 2000 probabilities stay cheap.
 class CTransientTableModel : public QAbstractTableModel {
@@ -170,8 +196,8 @@ CTransientWnd::CTransientWnd(CProject& project, QWidget* parent) : QDialog(paren
     splitter->addWidget(m_pTable);
 
     auto* buttons = new QHBoxLayout;
-    auto* csv = new QPushButton(U("Сохранить таблицу (CSV)..."), this);
-    auto* copy = new QPushButton(U("Копировать таблицу"), this);
+    auto* csv = new QPushButton(U(kSaveTable), this);
+    auto* copy = new QPushButton(U(kCopyTable), this);
     auto* picture = new QPushButton(U("Сохранить рисунок..."), this);
     auto* help = new QPushButton(U("Справка"), this);
     auto* close = new QPushButton(U("Закрыть"), this);
@@ -378,19 +404,11 @@ void CTransientWnd::OnCurvesChanged() {
 }
 
 void CTransientWnd::ExportCsv() {
-    const QString path =
-        QFileDialog::getSaveFileName(this, U("Сохранить таблицу"), U("transient.csv"), U("CSV (*.csv)"));
-    if (path.isEmpty())
-        return;
-    QFile file(path);
-    const std::string text = transientui::TableText(m_Computed, m_nComputedStates, true);
-    if (!file.open(QIODevice::WriteOnly) ||
-        file.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size()))
-        MessageSink().Error(std::string(transient::texts::kTableNotWritten.View()) + ModelText(path));
+    SaveTableFile(this, U("transient.csv"), transientui::TableText(m_Computed, m_nComputedStates, true));
 }
 
 void CTransientWnd::CopyTable() {
-    QApplication::clipboard()->setText(U(transientui::TableText(m_Computed, m_nComputedStates, false)));
+    CopyTableText(transientui::TableText(m_Computed, m_nComputedStates, false));
 }
 
 void CTransientWnd::SavePicture() {
@@ -447,12 +465,21 @@ void OpenAbsorptionWindow(CProject& project, QWidget* parent) {
     auto* layout = new QVBoxLayout(dialog);
     layout->addWidget(table);
     auto* buttons = new QHBoxLayout;
+    auto* csv = new QPushButton(U(kSaveTable), dialog);
+    auto* copy = new QPushButton(U(kCopyTable), dialog);
     auto* help = new QPushButton(U("Справка"), dialog);
     auto* close = new QPushButton(U("Закрыть"), dialog);
+    buttons->addWidget(csv);
+    buttons->addWidget(copy);
     buttons->addStretch(1);
     buttons->addWidget(help);
     buttons->addWidget(close);
     layout->addLayout(buttons);
+    QObject::connect(csv, &QPushButton::clicked, dialog, [dialog, result] {
+        SaveTableFile(dialog, U("absorption.csv"), transientui::AbsorptionTableText(result, true));
+    });
+    QObject::connect(copy, &QPushButton::clicked, dialog,
+                     [result] { CopyTableText(transientui::AbsorptionTableText(result, false)); });
     QObject::connect(help, &QPushButton::clicked, dialog,
                      [dialog] { ShowHelpTopic(dialog, helptopic::kAbsorbWnd); });
     QObject::connect(close, &QPushButton::clicked, dialog, &QDialog::close);

@@ -5,6 +5,7 @@
 #include <QDialog>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -74,5 +75,11 @@ private:
 };
 
 // "Расчет → Время до поглощения": a table of the mean time to absorption and the absorption
-// probabilities, or the message why the chain has none.
+// probabilities, or the message why the chain has none; its table is saved (CSV) and copied as the
+// transient table is.
 void OpenAbsorptionWindow(CProject& project, QWidget* parent);
+
+// Replaces the save dialog of both tables' CSV export in tests: answers the file chosen (`proposed` is
+// the name offered), or empty for a cancel.
+using TableFileChooser = std::function<QString(QWidget* owner, const QString& proposed)>;
+void SetTableFileChooser(TableFileChooser chooser);
