@@ -170,14 +170,15 @@ void DrawAxes(IDrawSurface& surface, const CRect& rect, const float* values, std
         yMarks = AxisMarks(ys.m_dMin, ys.m_dMax, ys.m_dStep, PixelsPerStep(ys, layout.PlotHeight()),
                            [&](double v) { return layout.YPixelScaled(v); }, [&](double) { return room; });
         std::size_t widest = 0;
-        // The decades' texts as drawn (digits are wider than the average letter), clear of the ticks.
+        // The widest label as drawn: digits can be wider than the average letter. The decades' texts
+        // are kept clear of the ticks as well.
         int widestPixels = 0;
+        const int clearance = y.m_bLog ? kTickHalf : 0;
         for (const double v : yMarks) {
             const std::string text = yText(v);
             surface.TextOut(labelLeft, layout.YPixelScaled(v) + 2, text);
             widest = std::max(widest, text.size());
-            if (y.m_bLog)
-                widestPixels = std::max(widestPixels, surface.TextWidth(text) + kTickHalf);
+            widestPixels = std::max(widestPixels, surface.TextWidth(text) + clearance);
         }
         // The label of the maximum comes last, unless it would land on the last one drawn.
         if (!y.m_bLog && (yMarks.empty() || (yMarks.back() != y.m_dMax &&
@@ -185,9 +186,16 @@ void DrawAxes(IDrawSurface& surface, const CRect& rect, const float* values, std
             const std::string text = TrimNumber(y.m_dMax);
             surface.TextOut(labelLeft, ytop + 2, text);
             widest = std::max(widest, text.size());
+            widestPixels = std::max(widestPixels, surface.TextWidth(text));
         }
-        axes.m_dYLabelWidth =
-            double(std::max(int(widest) * surface.GetTextMetrics().m_nAveCharWidth, widestPixels)) + 2;
+        // The column is as wide as its widest label by the number of characters, and two pixels. A
+        // linear axis keeps that width unless a label as drawn would touch the axis; it then takes the
+        // label's own width and the same two pixels. A logarithmic one always holds its widest decade.
+        const int byCharacters = int(widest) * surface.GetTextMetrics().m_nAveCharWidth;
+        if (y.m_bLog || widestPixels + 1 > byCharacters + 2)
+            axes.m_dYLabelWidth = double(std::max(byCharacters, widestPixels)) + 2;
+        else
+            axes.m_dYLabelWidth = double(byCharacters) + 2;
     }
 
     const int xa = ToPixel(layout.AxisX());

@@ -17,20 +17,6 @@ namespace fs = std::filesystem;
 
 namespace projectfile {
 
-std::string Fill(std::string_view pattern, std::initializer_list<std::string_view> args) {
-    std::string out;
-    auto arg = args.begin();
-    for (std::size_t k = 0; k < pattern.size(); ++k) {
-        if (pattern[k] == '%' && k + 1 < pattern.size() && pattern[k + 1] == 's' && arg != args.end()) {
-            out += *arg++;
-            ++k;
-        } else {
-            out += pattern[k];
-        }
-    }
-    return out;
-}
-
 std::string PathText(const fs::path& path) {
     const std::u8string utf8 = path.u8string();
     return Utf8ToCp1251(std::string_view(reinterpret_cast<const char*>(utf8.data()), utf8.size()));

@@ -4,6 +4,7 @@
 #include "AxisSettings.h"
 #include "Project.h"
 #include "RegularFile.h"
+#include "TextFill.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -16,8 +17,8 @@
 // causes as the messages show them, and the writer's encoding step the save streams into its file.
 namespace projectfile {
 
-// Replaces the "%s" marks of `pattern` in order by `args`.
-std::string Fill(std::string_view pattern, std::initializer_list<std::string_view> args);
+// The messages' patterns are filled by the one text filler.
+using texts::Fill;
 
 // The file's name as the messages show it (cp1251).
 std::string PathText(const std::filesystem::path& path);

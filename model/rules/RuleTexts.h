@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CpLiteral.h"
+#include "TextFill.h"
 
 #include <initializer_list>
 #include <string>
@@ -95,19 +96,7 @@ inline constexpr auto kWorkDiffers =
        "Работа оставлена как есть; \"Пересоздать по правилам\" построит ее заново.");
 inline constexpr auto kWarningPrefix = CP("предупреждение: ");
 
-// The pattern with each "%s" replaced by the next argument.
-inline std::string Fill(std::string_view pattern, std::initializer_list<std::string_view> args) {
-    std::string out;
-    auto arg = args.begin();
-    for (std::size_t k = 0; k < pattern.size(); ++k) {
-        if (pattern[k] == '%' && k + 1 < pattern.size() && pattern[k + 1] == 's' && arg != args.end()) {
-            out += *arg++;
-            ++k;
-        } else {
-            out += pattern[k];
-        }
-    }
-    return out;
-}
+// The patterns above are filled by the one text filler.
+using ::texts::Fill;
 
 } // namespace rules::texts

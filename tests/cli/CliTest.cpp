@@ -30,14 +30,6 @@ void TwoStates(CProject& project) {
     project.m_nSteps = 3;
 }
 
-std::string Save(const CTempDir& dir, const std::string& name, void (*build)(CProject&)) {
-    CProject project;
-    build(project);
-    CTestAxes axes;
-    const auto path = dir / name;
-    EXPECT_TRUE(SaveProject(project, path, axes.Axes()));
-    return path.string();
-}
 
 void AddCharacteristics(CProject& project, std::vector<std::pair<const char*, const char*>> list) {
     project.SetCharCount(static_cast<std::uint16_t>(list.size()));
@@ -148,7 +140,7 @@ TEST(Cli, SolvePrintsEveryStateOrTheSolverMessage) {
     }
 
     CTempDir dir;
-    const CResult failed = RunArgs({"solve", Save(dir, "zero.qvl", [](CProject&) {})});
+    const CResult failed = RunArgs({"solve", SaveWork(dir, "zero.qvl", [](CProject&) {})});
     EXPECT_EQ(failed.m_nStatus, kExitComputation);
     EXPECT_EQ(failed.m_Err, kZeroDiagonalErr);
     EXPECT_TRUE(failed.m_Out.empty());
@@ -156,7 +148,7 @@ TEST(Cli, SolvePrintsEveryStateOrTheSolverMessage) {
 
 TEST(Cli, CharsStopsAtTheFirstFailure) {
     CTempDir dir;
-    const std::string division = Save(dir, "div.qvl", [](CProject& p) {
+    const std::string division = SaveWork(dir, "div.qvl", [](CProject& p) {
         TwoStates(p);
         AddCharacteristics(p, {{"X", "p0+p1"}, {"Y", "1/0"}, {"Z", "X*2"}});
     });
@@ -165,7 +157,7 @@ TEST(Cli, CharsStopsAtTheFirstFailure) {
     EXPECT_EQ(r.m_Out, "X = 1.0000\nY = Division by zero\n");
     EXPECT_NE(r.m_Err.find("Y"), std::string::npos);
 
-    const std::string syntax = Save(dir, "syntax.qvl", [](CProject& p) {
+    const std::string syntax = SaveWork(dir, "syntax.qvl", [](CProject& p) {
         TwoStates(p);
         AddCharacteristics(p, {{"X", "p0+"}, {"Y", "1"}});
     });
@@ -181,7 +173,7 @@ TEST(Cli, CharsStopsAtTheFirstFailure) {
 
 TEST(Cli, SweepPrintsTheTableAndAcceptsIt) {
     CTempDir dir;
-    const std::string file = Save(dir, "two.qvl", TwoStates);
+    const std::string file = SaveWork(dir, "two.qvl", TwoStates);
     const CResult r = RunArgs({"sweep", file});
     ASSERT_EQ(r.m_nStatus, kExitOk) << r.m_Err;
     EXPECT_EQ(r.m_Out, "p0: 0.6667 0.5000 0.4000\np1: 0.3333 0.5000 0.6000\n");
@@ -212,7 +204,7 @@ TEST(Cli, SweepPrintsTheTableAndAcceptsIt) {
 TEST(Cli, SweepFailuresShowTheResultsWindowMessages) {
     CTempDir dir;
     // mu falls to zero at the third step: a zero diagonal.
-    const std::string zero = Save(dir, "zero.qvl", [](CProject& p) {
+    const std::string zero = SaveWork(dir, "zero.qvl", [](CProject& p) {
         TwoStates(p);
         (*p.m_pVarSettings)[1] = {2.0f, 2.0f, -1.0f};
     });
@@ -224,7 +216,7 @@ TEST(Cli, SweepFailuresShowTheResultsWindowMessages) {
     EXPECT_FALSE(std::filesystem::exists(out));
 
     // p0 reaches 0.5 at the second step.
-    const std::string division = Save(dir, "div.qvl", [](CProject& p) {
+    const std::string division = SaveWork(dir, "div.qvl", [](CProject& p) {
         TwoStates(p);
         p.GetModel().Solve();
         AddCharacteristics(p, {{"X", "1/(p0-0.5)"}});
@@ -234,7 +226,7 @@ TEST(Cli, SweepFailuresShowTheResultsWindowMessages) {
     EXPECT_EQ(divided.m_nStatus, kExitComputation);
     EXPECT_EQ(divided.m_Err, "Произошло деление на ноль при расчете характеристик\n");
 
-    const CResult none = RunArgs({"sweep", Save(dir, "none.qvl", [](CProject&) {})});
+    const CResult none = RunArgs({"sweep", SaveWork(dir, "none.qvl", [](CProject&) {})});
     EXPECT_EQ(none.m_nStatus, kExitComputation);
 }
 
@@ -252,7 +244,7 @@ TEST(Cli, TheBinaryReportsThroughItsExitStatus) {
     EXPECT_EQ(run("solve " + Example("mmck.qvl")), kExitOk);
     EXPECT_EQ(Lines(ReadBytes(out)).size(), 9u);
     EXPECT_EQ(run("info " + (dir / "missing.qvl").string()), kExitFile);
-    EXPECT_EQ(run("solve " + Save(dir, "zero.qvl", [](CProject&) {})), kExitComputation);
+    EXPECT_EQ(run("solve " + SaveWork(dir, "zero.qvl", [](CProject&) {})), kExitComputation);
     EXPECT_EQ(ReadBytes(err), kZeroDiagonalErr);
 }
 

@@ -1,6 +1,10 @@
 #pragma once
 
 #include "Cli.h"
+#include "ProjectFile.h"
+#include "StorageTestUtil.h"
+
+#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <sstream>
@@ -22,6 +26,16 @@ inline CResult RunArgs(const std::vector<std::string>& args) {
     CCliIo io{out, err};
     const int status = RunCli(args, io);
     return {status, out.str(), err.str()};
+}
+
+// `build` fills the project; the work is saved as `name` in `dir` and its path returned.
+template <typename Build> std::string SaveWork(const CTempDir& dir, const std::string& name, Build build) {
+    CProject project;
+    build(project);
+    CTestAxes axes;
+    const auto path = dir / name;
+    EXPECT_TRUE(SaveProject(project, path, axes.Axes()));
+    return path.string();
 }
 
 inline std::string Example(const char* name) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BirthDeathChain.h"
+#include "CliTestUtil.h"
 #include "DiagramChains.h"
 #include "ProjectFile.h"
 #include "StorageTestUtil.h"
@@ -12,15 +13,6 @@
 
 // Works for the diagram and equations commands, saved into a test folder.
 
-// `build` fills the project; the work is saved as `name` and its path returned.
-template <typename Build> std::string SaveWork(const CTempDir& dir, const std::string& name, Build build) {
-    CProject project;
-    build(project);
-    CTestAxes axes;
-    const auto path = dir / name;
-    EXPECT_TRUE(SaveProject(project, path, axes.Axes()));
-    return path.string();
-}
 
 // M/M/1/K from its template (K places, la = 1, mu = 2).
 inline std::string SaveMm1k(const CTempDir& dir, unsigned places) {

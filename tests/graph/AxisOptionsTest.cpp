@@ -79,8 +79,9 @@ void Swept(CProject& project, float initial, float step, std::uint16_t steps, co
 } // namespace
 
 // A logarithmic Y label column is as wide as its widest decade as drawn, so that "0.000001" ends left
-// of the axis and its tick instead of running into them; a linear axis keeps its width by the number of
-// characters.
+// of the axis and its tick instead of running into them. A linear axis keeps its width by the number of
+// characters where its labels fit in it, and widens where a label as drawn would reach the axis, so
+// that every label ends two pixels left of it.
 TEST_F(AxisOptionsTest, LogarithmicLabelColumnHoldsItsWidestDecadeAsDrawn) {
     SetTable(m_Project, {{0.1f, 0.01f, 1e-3f, 1e-4f, 1e-5f, 1e-6f}});
     m_Project.AddGraph(ProbabilityGraph(0));
@@ -97,10 +98,15 @@ TEST_F(AxisOptionsTest, LogarithmicLabelColumnHoldsItsWidestDecadeAsDrawn) {
     m_Axes.m_Y.m_bManual = false;
     Draw();
     const double linearWidth = m_Axes.m_dLabelWidth;
+    std::size_t widest = 0;
+    for (const std::string& text : TextsAtX(130))
+        widest = std::max(widest, text.size());
+    ASSERT_GT(widest, 0u);
+    EXPECT_EQ(linearWidth, double(widest * 6 + 2)) << "labels as wide as their characters: the width as ever";
     CRecordingSurface linear;
     linear.m_Width = wideDigits;
     DrawGraphs(m_Project, linear, kRect, m_Axes.Axes());
-    EXPECT_EQ(m_Axes.m_dLabelWidth, linearWidth);
+    EXPECT_EQ(m_Axes.m_dLabelWidth, double(widest * 9 + 2)) << "the widest label as drawn, and two pixels";
 }
 
 // Decades as ticks from 1e-6 to 1e-1; the zero is left out of the curve with both its segments, and

@@ -115,8 +115,8 @@ std::string FormatValue(float value);
 // A value as the variation results show it: printf's "%.4f".
 std::string FormatResult(float value);
 
-// `pattern` with its printf directives ("%s", "%u", "%d") replaced in order by `values`; a directive
-// without a value is left out. Texts are copied byte for byte, whatever they hold.
+// `pattern` filled by texts::Fill (model/TextFill.h): its printf directives ("%s", "%u", "%d") replaced
+// in order by `values`, a directive without a value left out.
 std::string FillIn(std::string_view pattern, std::initializer_list<std::string_view> values);
 // The same with numbers.
 std::string FillIn(std::string_view pattern, unsigned first);
