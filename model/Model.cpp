@@ -80,6 +80,7 @@ CModel::CModel(const CModel& other)
       m_nMaxElements(other.m_nMaxElements), m_nElementCount(other.m_nElementCount),
       m_pProbabilities(other.m_pProbabilities), m_bSizeSet(other.m_bSizeSet), m_bSolved(other.m_bSolved),
       m_bElementCountSet(other.m_bElementCountSet), m_bMatrixEntered(other.m_bMatrixEntered),
+      m_bAbsorbingRefused(other.m_bAbsorbingRefused),
       m_eSolveMethod(other.m_eSolveMethod), m_SolveNote(other.m_SolveNote),
       m_SolvedInputs(other.m_SolvedInputs) {
     m_Elements.reserve(other.m_Elements.size());
@@ -118,6 +119,7 @@ bool CModel::SetSize(std::uint16_t n) {
             FailOutOfMemory();
         }
         m_bMatrixEntered = false;
+        m_bAbsorbingRefused = false;
         m_bSolved = false;
         m_nSize = n;
     }

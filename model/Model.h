@@ -89,6 +89,9 @@ public:
     bool m_bSolved = false;
     bool m_bElementCountSet = false;
     bool m_bMatrixEntered = false;
+    // The last solve stopped at a state without transitions (and so cleared m_bMatrixEntered): the
+    // matrix still holds the chain, which the transient and absorption analyses take. Not stored.
+    bool m_bAbsorbingRefused = false;
     solver::EMethod m_eSolveMethod = solver::EMethod::Auto; // not stored in the data file
     solver::SSolveNote m_SolveNote;
     stale::CStamp m_SolvedInputs; // the inputs the probabilities held were solved from

@@ -332,6 +332,7 @@ std::uint8_t CModel::Solve() {
     } catch (const std::bad_alloc&) {
         FailOutOfMemory();
     }
+    m_bAbsorbingRefused = code == SOLVE_ZERO_DIAGONAL;
     if (code == SOLVE_ZERO_DIAGONAL)
         m_bMatrixEntered = false;
     else if (code == SOLVE_OK) {

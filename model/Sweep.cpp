@@ -299,6 +299,7 @@ const CVarResults* CProject::RunSweep(const CSweepControl* control) {
             // The model as the step's own Solve leaves it.
             model.m_pProbabilities.assign(p, p + n);
             model.m_SolveNote = results[s].m_Note;
+            model.m_bAbsorbingRefused = code == SOLVE_ZERO_DIAGONAL;
             if (code == SOLVE_ZERO_DIAGONAL)
                 model.m_bMatrixEntered = false;
             if (code != SOLVE_OK)

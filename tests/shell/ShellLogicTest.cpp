@@ -66,6 +66,26 @@ TEST(CommandRules, EachRuleReadsExactlyItsFlags) {
     }
 }
 
+// The refusal of an absorbing state clears "matrix entered" and points to the absorption command:
+// that command, and the transient one, stay reachable on the chain the matrix still holds.
+TEST(CommandRules, AbsorptionStaysReachableAfterTheAbsorbingRefusal) {
+    CProject project;
+    CModel& model = project.GetModel();
+    ASSERT_TRUE(model.SetElementCount(0));
+    ASSERT_TRUE(model.SetSize(3));
+    ASSERT_TRUE(model.SetRate(0, 1, 1.0f));
+    ASSERT_TRUE(model.SetRate(1, 0, 2.0f));
+    ASSERT_TRUE(model.SetRate(1, 2, 0.5f)); // 2 has no way out
+    ASSERT_EQ(model.Solve(), SOLVE_ZERO_DIAGONAL);
+    EXPECT_FALSE(model.m_bMatrixEntered);
+    EXPECT_FALSE(IsCommandEnabled(ID_PROBABILITIES, project, false));
+    EXPECT_TRUE(IsCommandEnabled(ID_ABSORPTION, project, false));
+    EXPECT_TRUE(IsCommandEnabled(ID_TRANSIENT, project, false));
+    // Another size is another chain: nothing is left to analyse.
+    ASSERT_TRUE(model.SetSize(4));
+    EXPECT_FALSE(IsCommandEnabled(ID_ABSORPTION, project, false));
+}
+
 TEST(CommandRules, UnconditionalCommandsIgnoreEveryFlag) {
     CProject project;
     for (int id :

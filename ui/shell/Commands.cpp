@@ -141,7 +141,8 @@ bool IsCommandEnabled(int id, const CProject& project, bool entryWindowsClosed) 
         return !project.m_strRuleText.empty();
     case ID_TRANSIENT:
     case ID_ABSORPTION:
-        return model.m_bSizeSet && model.m_bMatrixEntered;
+        // Also after a solve refused an absorbing state, whose message points here.
+        return model.m_bSizeSet && (model.m_bMatrixEntered || model.m_bAbsorbingRefused);
     case ID_STATE_DIAGRAM:
     case ID_EQUATIONS:
         return model.m_bMatrixEntered;
