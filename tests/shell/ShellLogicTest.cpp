@@ -81,6 +81,7 @@ TEST(CommandRules, AbsorptionStaysReachableAfterTheAbsorbingRefusal) {
     EXPECT_FALSE(IsCommandEnabled(ID_PROBABILITIES, project, false));
     EXPECT_TRUE(IsCommandEnabled(ID_ABSORPTION, project, false));
     EXPECT_TRUE(IsCommandEnabled(ID_TRANSIENT, project, false));
+    EXPECT_TRUE(IsCommandEnabled(ID_STATE_DIAGRAM, project, false));
     // Another size is another chain: nothing is left to analyse.
     ASSERT_TRUE(model.SetSize(4));
     EXPECT_FALSE(IsCommandEnabled(ID_ABSORPTION, project, false));

@@ -145,7 +145,8 @@ bool IsCommandEnabled(int id, const CProject& project, bool entryWindowsClosed) 
         return model.m_bSizeSet && (model.m_bMatrixEntered || model.m_bAbsorbingRefused);
     case ID_STATE_DIAGRAM:
     case ID_EQUATIONS:
-        return model.m_bMatrixEntered;
+        // The picture of an absorbing chain is the quickest way to see its state without a way out.
+        return model.m_bMatrixEntered || model.m_bAbsorbingRefused;
     default:
         return true;
     }
