@@ -125,8 +125,15 @@ int CliCompare(const std::vector<std::string>& args, CCliIo& io) {
     }
 
     const std::string& referenceFile = options.m_Positional.back();
-    auto reference = std::make_unique<CLoaded>();
-    if (!Load(referenceFile, *reference))
+    // Each work is loaded as if alone, so that the names a refused element name falls back to are the
+    // same in a work and its copy.
+    auto loadAlone = [](const std::string& file, std::unique_ptr<CLoaded>& loaded) {
+        const CElement::CNumberingAlone alone;
+        loaded = std::make_unique<CLoaded>();
+        return Load(file, *loaded);
+    };
+    std::unique_ptr<CLoaded> reference;
+    if (!loadAlone(referenceFile, reference))
         return kExitFile;
     const CWorkResults referenceResults = ComputeWorkResults(reference->m_Project);
     if (referenceResults.m_nSolveCode != SOLVE_OK) {
@@ -140,8 +147,8 @@ int CliCompare(const std::vector<std::string>& args, CCliIo& io) {
     for (std::size_t k = 0; k + 1 < options.m_Positional.size(); ++k) {
         CCheckedWork& work = works.emplace_back();
         work.m_strFile = options.m_Positional[k];
-        auto student = std::make_unique<CLoaded>();
-        if (!Load(work.m_strFile, *student))
+        std::unique_ptr<CLoaded> student;
+        if (!loadAlone(work.m_strFile, student))
             continue;
         work.m_bRead = true;
         const CWorkResults results = ComputeWorkResults(student->m_Project);

@@ -4,6 +4,7 @@
 
 #include "ChainGraph.h"
 #include "MessageSink.h"
+#include "RuleStates.h"
 #include "StateDiagram.h"
 
 #ifdef QUANVEL_HAVE_PLOT
@@ -82,6 +83,9 @@ int CliDiagram(const std::vector<std::string>& args, CCliIo& io) {
     diagram::CChainGraph graph =
         around ? diagram::Neighbourhood(model, std::uint16_t(*around), depth.value_or(diagram::kDefaultDepth))
                : diagram::WholeChain(model);
+    const diagram::CStateSource source = diagram::RuleStateSource(loaded.m_Project);
+    diagram::CDiagramOptions drawing;
+    diagram::UseStateSource(source, graph, drawing);
     if (graph.m_bCut)
         io.m_Err << "quanvel-cli: в окрестности больше " << diagram::kMaxDrawnStates
                  << " состояний: нарисованы ближайшие к состоянию " << *around << '\n';
@@ -112,7 +116,6 @@ int CliDiagram(const std::vector<std::string>& args, CCliIo& io) {
         return kExitOk;
     }
 #ifdef QUANVEL_HAVE_PLOT
-    diagram::CDiagramOptions drawing;
     drawing.m_pProbabilities = probabilities;
     EnsureGuiApplication();
     return RenderDiagramToFile(ComposeScreenDiagram(std::move(graph), drawing), std::filesystem::path(out))

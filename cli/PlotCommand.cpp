@@ -4,6 +4,8 @@
 #include "CliLoad.h"
 
 #include "Cp1251.h"
+#include "MessageSink.h"
+#include "Texts.h"
 #include "PlotImage.h"
 #include "ValueRows.h"
 
@@ -33,8 +35,8 @@ bool ParseSize(const std::string& text, int& width, int& height) {
 int CliPlot(const std::vector<std::string>& args, CCliIo& io) {
     COptions options;
     int status = kExitOk;
-    if (!ParseFileCommand(args, "plot", {"--log-y", "--y-from-zero"}, {"-o", "--size", "--x-element", "--x-title", "--y-title"},
-                          options, io, status))
+    if (!ParseFileCommand(args, "plot", {"--log-y", "--y-from-zero"},
+                          {"-o", "--size", "--x-element", "--x-title", "--y-title"}, options, io, status))
         return status;
     if (!options.m_Values.count("-o"))
         return UsageError(io, "plot", "не указан файл изображения (-o)");
@@ -44,6 +46,10 @@ int CliPlot(const std::vector<std::string>& args, CCliIo& io) {
     CLoaded loaded;
     if (!Load(options.m_Positional[0], loaded))
         return kExitFile;
+    if (!loaded.m_Project.VarTableUsable()) {
+        MessageSink().Error(texts::kNoAcceptedSweep);
+        return kExitComputation;
+    }
     // The axis options given here replace the ones stored with the work; titles come from the
     // terminal in UTF-8.
     if (options.m_Values.count("--x-element")) {

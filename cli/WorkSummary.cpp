@@ -1,6 +1,7 @@
 #include "WorkSummary.h"
 
 #include "CliLoad.h"
+#include "TerminalText.h"
 
 #include <cstdio>
 
@@ -106,9 +107,9 @@ void WriteAxis(std::ostream& out, const char* name, const CAxisSettings& axis) {
         << (axis.m_bAutoFont ? std::string("авто") : std::to_string(axis.m_nFontSize));
     // The options beyond the classic picture, where set.
     if (!axis.m_strTitle.empty())
-        out << ", заголовок \"" << Utf8(axis.m_strTitle) << '"';
+        out << ", заголовок \"" << TerminalText(Utf8(axis.m_strTitle)) << '"';
     if (!axis.m_strElement.empty())
-        out << ", подписи по значениям " << Utf8(axis.m_strElement);
+        out << ", подписи по значениям " << TerminalText(Utf8(axis.m_strElement));
     if (axis.m_bLog)
         out << ", логарифмическая шкала";
     if (axis.m_bFromZero)
@@ -121,9 +122,9 @@ void WriteAxis(std::ostream& out, const char* name, const CAxisSettings& axis) {
 void WriteSummaryText(const CWorkSummary& summary, std::ostream& out) {
     const auto value = [](float v) { return FormattedText("%6.4f", v); };
     const auto rate = [](float v) { return FormattedText("%.4f", v); };
-    out << "Файл: " << summary.m_strFile << '\n';
-    out << "Студент: " << summary.m_strSurname << ' ' << summary.m_strName << ", группа "
-        << summary.m_strGroup << ", дата " << summary.m_strDate << '\n';
+    out << "Файл: " << TerminalText(summary.m_strFile) << '\n';
+    out << "Студент: " << TerminalText(summary.m_strSurname) << ' ' << TerminalText(summary.m_strName) << ", группа "
+        << TerminalText(summary.m_strGroup) << ", дата " << TerminalText(summary.m_strDate) << '\n';
     out << "Размеры: состояний " << summary.m_nStates << ", элементов " << summary.m_nElements
         << ", характеристик " << summary.m_nCharacteristics << ", графиков " << summary.m_nGraphs
         << ", шагов " << summary.m_nSteps << " (не более " << summary.m_nMaxSteps << ")\n";
@@ -138,7 +139,7 @@ void WriteSummaryText(const CWorkSummary& summary, std::ostream& out) {
 
     out << "Элементы:\n";
     for (const CWorkSummary::CElement& element : summary.m_Elements)
-        out << "  " << element.m_strName << " = " << value(element.m_fValue) << '\n';
+        out << "  " << TerminalText(element.m_strName) << " = " << value(element.m_fValue) << '\n';
 
     out << "Матрица интенсивностей (внедиагональные ячейки, кроме пустых; \"x\" - коэффициент):\n";
     for (const CWorkSummary::CCell& cell : summary.m_Cells) {
@@ -146,7 +147,7 @@ void WriteSummaryText(const CWorkSummary& summary, std::ostream& out) {
         if (cell.m_nElementIndex == -1)
             out << rate(cell.m_fRate);
         else if (cell.m_strElement)
-            out << *cell.m_strElement;
+            out << TerminalText(*cell.m_strElement);
         else
             out << "элемент " << cell.m_nElementIndex << " (нет в списке)";
         if (cell.m_fCoefficient != 1.0f)
@@ -164,12 +165,12 @@ void WriteSummaryText(const CWorkSummary& summary, std::ostream& out) {
 
     out << "Характеристики (формула, значение):\n";
     for (const CWorkSummary::CCharacteristic& c : summary.m_Characteristics)
-        out << "  " << c.m_strName << " = " << c.m_strFormula << "  [" << value(c.m_fValue) << "]\n";
+        out << "  " << TerminalText(c.m_strName) << " = " << TerminalText(c.m_strFormula) << "  [" << value(c.m_fValue) << "]\n";
 
     if (summary.m_VarSettings) {
         out << "Варьирование (начальное значение, шаг, собственное значение):\n";
         for (const CWorkSummary::CVarSetting& s : *summary.m_VarSettings)
-            out << "  " << (s.m_strElement ? *s.m_strElement : "элемент " + std::to_string(s.m_nElementIndex))
+            out << "  " << (s.m_strElement ? TerminalText(*s.m_strElement) : "элемент " + std::to_string(s.m_nElementIndex))
                 << ": " << rate(s.m_fInitial) << ", " << rate(s.m_fStep) << ", " << rate(s.m_fSaved) << '\n';
     } else {
         out << "Варьирование: не задано\n";
@@ -182,7 +183,7 @@ void WriteSummaryText(const CWorkSummary& summary, std::ostream& out) {
 
     out << "Графики:\n";
     for (const CWorkSummary::CGraph& g : summary.m_Graphs) {
-        out << "  " << g.m_strName;
+        out << "  " << TerminalText(g.m_strName);
         if (g.m_nCharacteristic)
             out << " (характеристика " << *g.m_nCharacteristic << ')';
         out << ": линия " << ColourText(g.m_crLine) << " тип " << g.m_nLineStyle << " толщина "

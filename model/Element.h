@@ -25,6 +25,19 @@ public:
     // Elements alive in the whole program.
     static unsigned LiveCount() { return s_nLiveCount.load(); }
 
+    // While it lives, new elements are numbered as if none of the elements alive when it began were:
+    // a work loaded beside others (the batch tool's compare) names its elements as it would alone.
+    class CNumberingAlone {
+    public:
+        CNumberingAlone() : m_nOthers(s_nLiveCount.exchange(0)) {}
+        ~CNumberingAlone() { s_nLiveCount.fetch_add(m_nOthers); }
+        CNumberingAlone(const CNumberingAlone&) = delete;
+        CNumberingAlone& operator=(const CNumberingAlone&) = delete;
+
+    private:
+        unsigned m_nOthers;
+    };
+
     std::uint32_t m_dwReserved1 = 0;
     std::uint32_t m_dwReserved2 = 0;
 

@@ -39,6 +39,12 @@ IMessageSink* SetMessageSink(IMessageSink* sink) {
     return previous;
 }
 
+std::string QuotedValue(std::string_view value) {
+    if (value.size() <= kMaxQuotedChars)
+        return std::string(value);
+    return std::string(value.substr(0, kMaxQuotedChars)) + "...";
+}
+
 void FailOutOfMemory() {
     const int code = errno != 0 ? errno : ENOMEM;
     MessageSink().Show(IMessageSink::EKind::Exclamation, texts::kOutOfMemory);

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 
 // Where the core's messages go. Logic that must tell the user something hands the exact text (cp1251)
 // to the current sink; the desktop program shows message boxes, the batch tool prints to stderr and
@@ -39,6 +41,12 @@ IMessageSink* SetMessageSink(IMessageSink* sink);
 
 // The default sink: prints the text to stderr in UTF-8 and answers No.
 IMessageSink& StandardErrorSink();
+
+// The most characters of a value (a cell's text, a typed parameter) a message quotes.
+inline constexpr std::size_t kMaxQuotedChars = 64;
+// `value` (cp1251) as a message quotes it: whole up to kMaxQuotedChars characters, else its first
+// kMaxQuotedChars followed by "...", so that a huge pasted text never makes a huge message.
+std::string QuotedValue(std::string_view value);
 
 // Shows "Ошибка при выделении памяти!" through the message sink (the desktop program's sink
 // is a message box) and ends the process with the system's last error code.

@@ -148,6 +148,7 @@ void CProject::Reset() {
     m_pVarResults.reset();
     m_CharInputs = {};
     m_SweepInputs = {};
+    m_KeptBlocks.clear();
     m_nSteps = kDefaultSteps;
     m_nCharCount = 0;
     m_nGraphCount = 0;

@@ -2,6 +2,7 @@
 
 #include "Characteristic.h"
 #include "Graph.h"
+#include "KeptBlock.h"
 #include "Limits.h"
 #include "Model.h"
 #include "TransientSettings.h"
@@ -118,6 +119,8 @@ public:
     bool m_bVarEntered = false;
     std::optional<std::vector<CVarSetting>> m_pVarSettings;
     std::unique_ptr<CVarResults> m_pVarResults;
+    // Trailing blocks of a later version that the loaded file held (see CKeptBlock).
+    std::vector<CKeptBlock> m_KeptBlocks;
     std::uint16_t m_nSteps = kDefaultSteps;
     bool m_bVarDone = false;
     bool m_bVarCharsFailed = false;

@@ -4,6 +4,7 @@
 #include "CpLiteral.h"
 #include "Evaluation.h"
 #include "Limits.h"
+#include "MessageSink.h"
 #include "NumberText.h"
 #include "Project.h"
 
@@ -375,7 +376,10 @@ bool InRange(const CTemplateParam& param, double value) {
         return false;
     if (param.m_bInteger)
         return value >= param.m_dMin && value == std::floor(value);
-    return value > param.m_dMin;
+    // The work holds its values in single precision: a value that becomes the bound (1e-46 becomes 0)
+    // or overflows there is not the value typed.
+    const float held = static_cast<float>(value);
+    return value > param.m_dMin && std::isfinite(held) && double(held) > param.m_dMin;
 }
 
 bool IsBlank(char c) {
@@ -400,7 +404,7 @@ std::string ReadTemplateParam(const CTemplateParam& param, std::string_view text
         return Named(param) +
                (param.m_bInteger ? std::string(CP(" должен быть целым числом, а не \""))
                                  : std::string(CP(" должен быть числом, а не \""))) +
-               std::string(text) + "\".";
+               QuotedValue(text) + "\".";
     const double read = DecimalToDouble(typed);
     if (!InRange(param, read))
         return RangeMessage(param);

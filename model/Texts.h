@@ -29,6 +29,8 @@ inline constexpr auto kReducibleAfter = CP("), стационарное расп
 // Sweep failures, as the variation results window and the batch tool report them.
 inline constexpr auto kSweepFailed = CP("Ошибка варьирования");
 inline constexpr auto kSweepArithmeticFailure = CP("Произошло деление на ноль при расчете характеристик");
+// A plot asked of a work that holds no accepted sweep: there is nothing to draw.
+inline constexpr auto kNoAcceptedSweep = CP("Нет результатов варьирования: графики строятся по ним");
 
 // Shown with a result wherever it is shown once its inputs have changed after it was computed.
 inline constexpr auto kStaleResults = CP("Результаты рассчитаны для прежних данных — пересчитайте");

@@ -7,8 +7,8 @@
 
 namespace transient {
 
-std::vector<SCharacteristicSeries> CharacteristicsOverTime(CProject& project,
-                                                           const STransientResult& result) {
+std::vector<SCharacteristicSeries> CharacteristicsOverTime(CProject& project, const STransientResult& result,
+                                                           const std::atomic<bool>* cancel) {
     CModel& model = project.GetModel();
     const std::size_t n = model.GetSize();
     std::vector<SCharacteristicSeries> series;
@@ -24,7 +24,7 @@ std::vector<SCharacteristicSeries> CharacteristicsOverTime(CProject& project,
     const bool solved = model.m_bSolved;
     model.m_pProbabilities.assign(n, 0.0f);
     model.m_bSolved = true;
-    for (std::size_t point = 0; point < result.m_Times.size(); ++point) {
+    for (std::size_t point = 0; point < result.m_Times.size() && !(cancel && *cancel); ++point) {
         const double* p = result.At(point, n);
         for (std::size_t j = 0; j < n; ++j)
             model.m_pProbabilities[j] = static_cast<float>(p[j]);

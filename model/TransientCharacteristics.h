@@ -2,6 +2,7 @@
 
 #include "Transient.h"
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -20,7 +21,9 @@ struct SCharacteristicSeries {
 // order, each seeing the ones before it, with the formulas reading p(t) as they read the stationary
 // probabilities (narrowed to float, the formulas' arithmetic). At a point, a failure stops the
 // characteristics after it. The model's probabilities and solved flag and the characteristics' values
-// are as before afterwards.
-std::vector<SCharacteristicSeries> CharacteristicsOverTime(CProject& project, const STransientResult& result);
+// are as before afterwards. A raised `cancel` stops the walk between time points, the points not
+// reached left NaN.
+std::vector<SCharacteristicSeries> CharacteristicsOverTime(CProject& project, const STransientResult& result,
+                                                           const std::atomic<bool>* cancel = nullptr);
 
 } // namespace transient

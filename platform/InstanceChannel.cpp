@@ -4,7 +4,6 @@
 #include <QElapsedTimer>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QStringDecoder>
 #include <QThread>
 #include <QTimer>
 #include <QtEndian>
@@ -15,13 +14,14 @@
 #include <unistd.h>
 #endif
 
+#include "HandoffMessage.h"
+#include "NativePath.h"
 #include "SingleInstance.h"
 
-// A message is the path's length in UTF-8 bytes (4 bytes, big-endian), then the bytes; the running copy
-// answers one byte once it has taken the path.
+// A message is as handoff::ParseMessage reads it; the running copy answers one byte once it has taken
+// the path.
 namespace {
 
-constexpr int kHeaderBytes = 4;
 constexpr char kTaken = '\x01';
 // A peer that has not sent its whole message by then is dropped, so that no connection stays open.
 constexpr int kReadLimitMs = 1000;
@@ -65,21 +65,6 @@ QString UserTag() {
     return qEnvironmentVariable("USERNAME");
 #endif
 }
-
-// The path a complete message carries, or empty when it is not one: invalid UTF-8, a NUL, or not
-// absolute.
-QString PathOf(const QByteArray& bytes) {
-    if (bytes.contains('\0'))
-        return {};
-    QStringDecoder decoder(QStringDecoder::Utf8);
-    const QString text = decoder(bytes);
-    if (decoder.hasError() || !QDir::isAbsolutePath(text))
-        return {};
-    return QDir::cleanPath(text);
-}
-
-// The request to come to the front: no path, since a path is absolute.
-const QByteArray kRaiseRequest = QByteArrayLiteral("raise");
 
 void Drop(QLocalSocket* socket) {
     socket->abort();
@@ -127,7 +112,7 @@ void CInstanceChannel::OnNewConnection() {
         }
         ++m_nReading;
         connect(socket, &QObject::destroyed, this, [this] { --m_nReading; });
-        socket->setReadBufferSize(kHeaderBytes + kMaxPathBytes);
+        socket->setReadBufferSize(qint64(handoff::kHeaderBytes + handoff::kMaxPathBytes));
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] { OnReadyRead(socket); });
         QTimer::singleShot(kReadLimitMs, socket, [socket] { Drop(socket); });
         OnReadyRead(socket);
@@ -135,37 +120,23 @@ void CInstanceChannel::OnNewConnection() {
 }
 
 void CInstanceChannel::OnReadyRead(QLocalSocket* socket) {
-    if (socket->bytesAvailable() < kHeaderBytes)
+    const QByteArray received = socket->peek(qint64(handoff::kHeaderBytes + handoff::kMaxPathBytes));
+    const handoff::CMessage message = handoff::ParseMessage(std::string_view(received.constData(), size_t(received.size())));
+    if (message.m_eState == handoff::EMessage::Incomplete)
         return;
-    uchar header[kHeaderBytes];
-    socket->peek(reinterpret_cast<char*>(header), kHeaderBytes);
-    const quint32 length = qFromBigEndian<quint32>(header);
-    if (length == 0 || length > quint32(kMaxPathBytes)) {
-        Drop(socket);
-        return;
-    }
-    if (socket->bytesAvailable() < kHeaderBytes + qint64(length))
-        return;
-    socket->skip(kHeaderBytes);
-    const QByteArray message = socket->read(length);
     // One message per connection; whatever follows is not read.
     disconnect(socket, &QLocalSocket::readyRead, this, nullptr);
-    if (message == kRaiseRequest) {
-        socket->write(&kTaken, 1);
-        socket->flush();
-        socket->disconnectFromServer();
-        emit RaiseRequested();
-        return;
-    }
-    const QString path = PathOf(message);
-    if (path.isEmpty()) {
+    if (message.m_eState == handoff::EMessage::Refused) {
         Drop(socket);
         return;
     }
     socket->write(&kTaken, 1);
     socket->flush();
     socket->disconnectFromServer();
-    emit WorkFileReceived(path);
+    if (message.m_eState == handoff::EMessage::Raise)
+        emit RaiseRequested();
+    else
+        emit WorkFileReceived(QDir::cleanPath(nativepath::FromBytes(QByteArray::fromStdString(message.m_Path))));
 }
 
 bool CInstanceChannel::SendWorkFile(const QString& absolutePath, int milliseconds) {
@@ -176,20 +147,19 @@ bool CInstanceChannel::SendWorkFile(const QString& absolutePath, int millisecond
 
 bool CInstanceChannel::SendWorkFileTo(const QString& serverName, const QString& absolutePath,
                                       int milliseconds) {
-    const QByteArray bytes = absolutePath.toUtf8();
-    if (!QDir::isAbsolutePath(absolutePath))
-        return false;
-    return Send(serverName, bytes, milliseconds);
+    const QByteArray path = nativepath::ToBytes(absolutePath);
+    return Send(serverName, handoff::MakeMessage(std::string_view(path.constData(), size_t(path.size()))),
+                milliseconds);
 }
 
 bool CInstanceChannel::SendRaiseRequest(int milliseconds) {
     if (!UserRuntime().m_bShared)
         return false;
-    return Send(ServerName(), kRaiseRequest, milliseconds);
+    return Send(ServerName(), handoff::MakeMessage(handoff::kRaiseRequest), milliseconds);
 }
 
-bool CInstanceChannel::Send(const QString& serverName, const QByteArray& bytes, int milliseconds) {
-    if (bytes.isEmpty() || bytes.size() > kMaxPathBytes)
+bool CInstanceChannel::Send(const QString& serverName, const std::string& message, int milliseconds) {
+    if (message.empty())
         return false;
     QElapsedTimer timer;
     timer.start();
@@ -207,10 +177,7 @@ bool CInstanceChannel::Send(const QString& serverName, const QByteArray& bytes, 
     // The path goes only to a copy of this user: whoever else listens there gets nothing.
     if (!PeerIsThisUser(socket))
         return false;
-    uchar header[kHeaderBytes];
-    qToBigEndian<quint32>(quint32(bytes.size()), header);
-    socket.write(reinterpret_cast<const char*>(header), kHeaderBytes);
-    socket.write(bytes);
+    socket.write(message.data(), qint64(message.size()));
     while (socket.bytesToWrite() > 0)
         if (!socket.waitForBytesWritten(left()))
             return false;

@@ -3,6 +3,8 @@
 #include <QObject>
 #include <QString>
 
+#include "HandoffMessage.h"
+
 class QLocalServer;
 class QLocalSocket;
 class QTimer;
@@ -16,8 +18,8 @@ class QTimer;
 class CInstanceChannel final : public QObject {
     Q_OBJECT
 public:
-    // The longest path a message may carry, in UTF-8 bytes.
-    static constexpr int kMaxPathBytes = 4096;
+    // The longest path a message may carry, in bytes.
+    static constexpr int kMaxPathBytes = int(handoff::kMaxPathBytes);
 
     explicit CInstanceChannel(QObject* parent = nullptr);
     ~CInstanceChannel() override;
@@ -50,7 +52,7 @@ private:
     bool StartServer();
     void OnNewConnection();
     void OnReadyRead(QLocalSocket* socket);
-    static bool Send(const QString& serverName, const QByteArray& message, int milliseconds);
+    static bool Send(const QString& serverName, const std::string& message, int milliseconds);
 
     QLocalServer* m_pServer;
     QTimer* m_pRelisten;

@@ -3,22 +3,20 @@
 #include <QBuffer>
 #include <QByteArray>
 #include <QImage>
-#include <QImageReader>
 #include <QString>
 
-#include <system_error>
+#include <string>
 
-bool CQtPictureSource::Take(const std::string& folderText, const std::string& name, std::string_view extension,
-                            CEmbeddedPicture& picture) const {
+bool CQtPictureSource::Take(const std::string& folderText, const std::string& name,
+                            std::string_view extension, CEmbeddedPicture& picture) const {
     if (extension != ".tiff")
         return CFilePictureSource().Take(folderText, name, extension, picture);
-    const std::filesystem::path path = FolderFilePath(folderText, name);
-    std::error_code error;
-    const std::uintmax_t size = std::filesystem::file_size(path, error);
-    if (error || size > kMaxEmbeddedPicture)
+    // Decoded from the bytes checked, never from the name again.
+    std::string bytes;
+    if (!ReadPictureFile(folderText, name, extension, bytes))
         return false;
-    QImageReader reader(QString::fromStdU16String(path.u16string()));
-    const QImage image = reader.read();
+    const QImage image = QImage::fromData(QByteArrayView(bytes.data(), qsizetype(bytes.size())), "TIFF");
+    bytes = {};
     if (image.isNull())
         return false;
     QByteArray png;

@@ -11,7 +11,10 @@
 //
 // SaveProject writes to a temporary file beside `path` and renames it over the target, so a failed save
 // never destroys the previous file; only where the folder takes no new file but the target exists and
-// can be written is the target written in place. LoadProject decodes and checks the whole file first;
+// can be written is the target written in place. The work is encoded completely before any file is
+// touched. A target that is not a regular file ("Невозможно сохранить файл") or has no write permission
+// bit ("Файл только для чтения", whoever saves) is refused. LoadProject opens without waiting and reads
+// only a regular file (anything else: "Невозможно открыть файл"); it decodes and checks the whole file first;
 // only a file that decodes completely replaces the project (through Reset, so default names and
 // counters come out as a plain load gives them) and the axes. A failed load leaves the project and the
 // axes as they were.

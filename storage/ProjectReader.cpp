@@ -56,6 +56,7 @@ struct CFileRecord {
     std::uint16_t m_nComputedSteps = kAllStepsComputed; // from the block after the graphs
     std::string m_strRuleText;                          // from the block after that
     transient::STransientSettings m_Transient;
+    std::vector<CKeptBlock> m_KeptBlocks; // blocks of a later version, as read
 };
 
 void ReadAxis(CArchiveStream& ar, CAxisSettings& axis) {
@@ -151,9 +152,16 @@ public:
         // graphs is ignored, as it always was.
         const std::string rest = trailing::ReadRest(m_Ar);
         CArchiveStream blocks(rest);
-        if (ReadAxisOptions(blocks, file.m_AxisY, file.m_AxisX, file.m_nComputedSteps))
+        const bool axisRead = ReadAxisOptions(blocks, file.m_AxisY, file.m_AxisX, file.m_nComputedSteps);
+        if (axisRead)
             storage::ReadRuleText(blocks, file.m_strRuleText);
         transient::ReadTransientBlock(rest, file.m_Transient);
+        // A later version's axis block is kept with what this program understood of it.
+        if (const auto block = trailing::FindBlock(rest, kAxisOptionsTag);
+            axisRead && block && block->m_nVersion > kAxisOptionsVersion)
+            file.m_KeptBlocks.push_back(
+                {std::string(kAxisOptionsTag, 4), std::string(block->m_Whole),
+                 AxisOptionsBlock(file.m_AxisY, file.m_AxisX, file.m_nComputedSteps, !file.m_strRuleText.empty())});
         return true;
     }
 
@@ -300,6 +308,7 @@ void Build(CProject& project, const CAxes& axes, CFileRecord& file) {
         project.AddGraph(std::move(graph));
     }
     project.m_strRuleText = std::move(file.m_strRuleText);
+    project.m_KeptBlocks = std::move(file.m_KeptBlocks);
 }
 
 // Decodes the whole stream, then replaces the project by it; a stream of no bytes at all is the

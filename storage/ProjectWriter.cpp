@@ -6,6 +6,7 @@
 #include "RuleTextBlock.h"
 #include "Serialize.h"
 #include "StorageTexts.h"
+#include "TrailingBlocks.h"
 #include "TransientBlock.h"
 
 // The data file's writer: the project and the axes as the file holds them.
@@ -88,8 +89,8 @@ EWriteResult WriteProject(CArchiveStream& ar, const CProject& project, const CAx
     if (varDone && project.m_pVarResults->m_nComputedSteps < project.m_pVarResults->m_nSteps)
         computed = project.m_pVarResults->m_nComputedSteps;
     const bool rules = !project.m_strRuleText.empty();
-    if (rules || HasAxisOptions(axes.m_Y, axes.m_X, computed))
-        WriteAxisOptions(ar, axes.m_Y, axes.m_X, computed);
+    trailing::WriteKeptOrFresh(ar, project.m_KeptBlocks, kAxisOptionsTag,
+                               AxisOptionsBlock(axes.m_Y, axes.m_X, computed, rules));
     if (rules)
         storage::WriteRuleText(ar, project.m_strRuleText);
     if (transient::HasTransientBlock(project.m_TransientSettings))

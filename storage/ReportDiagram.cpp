@@ -5,6 +5,7 @@
 #include "CpLiteral.h"
 #include "MarkupText.h"
 #include "Project.h"
+#include "RuleStates.h"
 #include "StateDiagram.h"
 #include "SvgSurface.h"
 
@@ -35,8 +36,12 @@ void AppendDiagramSection(std::string& out, const CProject& project) {
         out += ").";
         return;
     }
+    diagram::CChainGraph graph = diagram::WholeChain(model);
+    const diagram::CStateSource source = diagram::RuleStateSource(project);
+    diagram::CDiagramOptions options;
+    diagram::UseStateSource(source, graph, options);
     CSvgSurface surface;
-    const diagram::CDiagramPicture picture = diagram::ComposeDiagram(diagram::WholeChain(model), surface);
+    const diagram::CDiagramPicture picture = diagram::ComposeDiagram(std::move(graph), surface, options);
     diagram::DrawDiagram(picture, surface);
     out += "<P>";
     out += surface.Svg(picture.m_nWidth, picture.m_nHeight);

@@ -2,6 +2,7 @@
 
 #include "CpLiteral.h"
 #include "MarkupText.h"
+#include "RegularFile.h"
 #include "NumberText.h"
 #include "ReportDiagram.h"
 #include "ResultStamps.h"
@@ -12,7 +13,10 @@
 #include <array>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
+#include <functional>
+#include <new>
 
 namespace {
 
@@ -45,17 +49,20 @@ constexpr auto kGraphsHeading = CP("<H3 ALIGN=LEFT>Графики характе
 
 // The image extensions in the order the page lists them; JPEG pictures get a plain tag, the others a
 // border. The MIME type is that of a picture embedded as it is; TIFF has none, browsers do not show it.
+// The signatures are the first bytes every file of the format has (TIFF: either byte order).
 struct CImageKind {
     std::string_view m_Extension;
     std::string_view m_TagEnd;
     std::string_view m_MimeType;
+    std::array<std::string_view, 2> m_Signatures;
 };
+using namespace std::string_view_literals;
 constexpr std::array<CImageKind, 5> kImageKinds = {{
-    {".jpg", ">", "image/jpeg"},
-    {".bmp", " border = 2>", "image/bmp"},
-    {".gif", " border = 2>", "image/gif"},
-    {".png", " border = 2>", "image/png"},
-    {".tiff", " border = 2>", ""},
+    {".jpg", ">", "image/jpeg", {"\xFF\xD8\xFF"sv, {}}},
+    {".bmp", " border = 2>", "image/bmp", {"BM"sv, {}}},
+    {".gif", " border = 2>", "image/gif", {"GIF87a"sv, "GIF89a"sv}},
+    {".png", " border = 2>", "image/png", {"\x89PNG\r\n\x1A\n"sv, {}}},
+    {".tiff", " border = 2>", "", {"II*\0"sv, "MM\0*"sv}},
 }};
 
 // Appends `bytes` in base64 (RFC 4648, with padding).
@@ -299,21 +306,31 @@ void AppendProbsVaried(std::string& out, const CProject& project, const CVarResu
     out += kTableClose;
 }
 
+// `flush`, when given, takes what the page has so far after each picture taken in, so that a page
+// written to a file holds one picture at a time.
 void AppendGraphs(std::string& out, const std::string& folderText, const IFolderListing& listing,
-                  const IPictureSource* embed) {
+                  const IPictureSource* embed, const std::function<void(std::string&)>& flush) {
     out += kGraphsHeading.View();
     const char separator = static_cast<char>(std::filesystem::path::preferred_separator);
     CEmbeddedPicture picture;
+    std::uintmax_t embedded = 0;
     for (const CImageKind& kind : kImageKinds) {
         for (const std::string& name : listing.Find(folderText, kind.m_Extension)) {
             out += "<P>";
             markup::AppendEscaped(out, std::string_view(name).substr(0, name.find('.')));
             out += "<br><IMG SRC=\"";
-            if (embed && embed->Take(folderText, name, kind.m_Extension, picture)) {
+            picture = {};
+            if (embed && embedded < kMaxEmbeddedPerPage &&
+                embed->Take(folderText, name, kind.m_Extension, picture) &&
+                picture.m_Bytes.size() <= kMaxEmbeddedPerPage - embedded) {
+                embedded += picture.m_Bytes.size();
                 out += "data:";
                 markup::AppendEscaped(out, picture.m_MimeType);
                 out += ";base64,";
                 AppendBase64(out, picture.m_Bytes);
+                picture = {};
+                if (flush)
+                    flush(out);
             } else {
                 markup::AppendEscaped(out, folderText);
                 out += separator;
@@ -339,23 +356,37 @@ const CVarResults* TableForProbsVaried(const CProject& project) {
 
 } // namespace
 
+bool ReadPictureFile(const std::string& folderText, const std::string& name, std::string_view extension,
+                     std::string& bytes) {
+    const auto kind = std::find_if(kImageKinds.begin(), kImageKinds.end(),
+                                   [&](const CImageKind& k) { return k.m_Extension == extension; });
+    if (kind == kImageKinds.end() || name.empty() || name == "." || name == ".." ||
+        name.find_first_of("/\\") != std::string::npos)
+        return false;
+    regularfile::COpened opened =
+        regularfile::OpenForRead(FolderFilePath(folderText, name), regularfile::ELinks::Refuse);
+    if (!opened.m_File || opened.m_nSize > kMaxEmbeddedPicture)
+        return false;
+    bytes.assign(static_cast<std::size_t>(opened.m_nSize), '\0');
+    if (std::fread(bytes.data(), 1, bytes.size(), opened.m_File.get()) != bytes.size()) {
+        bytes.clear();
+        return false;
+    }
+    const bool signed_ =
+        std::any_of(kind->m_Signatures.begin(), kind->m_Signatures.end(),
+                    [&](std::string_view mark) { return !mark.empty() && bytes.starts_with(mark); });
+    if (!signed_)
+        bytes.clear();
+    return signed_;
+}
+
 bool CFilePictureSource::Take(const std::string& folderText, const std::string& name,
                               std::string_view extension, CEmbeddedPicture& picture) const {
     const auto kind = std::find_if(kImageKinds.begin(), kImageKinds.end(),
                                    [&](const CImageKind& k) { return k.m_Extension == extension; });
     if (kind == kImageKinds.end() || kind->m_MimeType.empty())
         return false;
-    const std::filesystem::path path = FolderFilePath(folderText, name);
-    std::error_code error;
-    const std::uintmax_t size = std::filesystem::file_size(path, error);
-    if (error || size > kMaxEmbeddedPicture)
-        return false;
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
-        return false;
-    picture.m_Bytes.assign(static_cast<std::size_t>(size), '\0');
-    file.read(picture.m_Bytes.data(), static_cast<std::streamsize>(size));
-    if (file.gcount() != static_cast<std::streamsize>(size))
+    if (!ReadPictureFile(folderText, name, extension, picture.m_Bytes))
         return false;
     picture.m_MimeType = kind->m_MimeType;
     return true;
@@ -372,9 +403,11 @@ CReportSections DefaultReportSections(const CProject& project) {
     return sections;
 }
 
-std::string BuildReportPage(const CProject& project, const CReportSections& sections,
-                            const std::string& folderText, const IFolderListing& listing,
-                            const IPictureSource* embed) {
+namespace {
+
+std::string BuildPage(const CProject& project, const CReportSections& sections, const std::string& folderText,
+                      const IFolderListing& listing, const IPictureSource* embed,
+                      const std::function<void(std::string&)>& flush) {
     const CModel& model = project.GetModel();
     const stale::CStaleResults stale = stale::FindStale(project);
     std::string out;
@@ -419,9 +452,17 @@ std::string BuildReportPage(const CProject& project, const CReportSections& sect
         if (const CVarResults* table = TableForProbsVaried(project))
             AppendProbsVaried(out, project, *table, stale.m_bSweep);
     if (sections.m_bGraphs)
-        AppendGraphs(out, folderText, listing, embed);
+        AppendGraphs(out, folderText, listing, embed, flush);
     out += kPageEnd;
     return out;
+}
+
+} // namespace
+
+std::string BuildReportPage(const CProject& project, const CReportSections& sections,
+                            const std::string& folderText, const IFolderListing& listing,
+                            const IPictureSource* embed) {
+    return BuildPage(project, sections, folderText, listing, embed, {});
 }
 
 std::string BuildReportPage(const CProject& project, const CReportSections& sections,
@@ -450,5 +491,31 @@ bool WriteReportFile(const std::filesystem::path& path, std::string_view page, s
 
 bool WriteReport(const CProject& project, const CReportSections& sections, const std::string& folderText,
                  const std::filesystem::path& path, std::error_code* error, const IPictureSource* embed) {
-    return WriteReportFile(path, BuildReportPage(project, sections, folderText, embed), error);
+    auto fail = [error](int code) {
+        if (error)
+            *error = std::error_code(code, std::generic_category());
+        return false;
+    };
+    errno = 0;
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    if (!file.is_open())
+        return fail(errno != 0 ? errno : EIO);
+    auto flush = [&file](std::string& part) {
+        file.write(part.data(), static_cast<std::streamsize>(part.size()));
+        part.clear();
+        part.shrink_to_fit();
+    };
+    try {
+        std::string rest = BuildPage(project, sections, folderText, CFileSystemListing(), embed, flush);
+        flush(rest);
+    } catch (const std::bad_alloc&) {
+        return fail(ENOMEM);
+    }
+    errno = 0;
+    file.close();
+    if (file.fail())
+        return fail(errno != 0 ? errno : EIO);
+    if (error)
+        error->clear();
+    return true;
 }

@@ -38,14 +38,24 @@ public:
                       CEmbeddedPicture& picture) const = 0;
 };
 
-// The files' own bytes for JPEG, BMP, GIF and PNG pictures (up to kMaxEmbeddedPicture bytes each);
-// nothing for TIFF, which browsers do not show and which has to be converted by someone who can.
+// The files' own bytes for JPEG, BMP, GIF and PNG pictures (as ReadPictureFile takes them); nothing for
+// TIFF, which browsers do not show and which has to be converted by someone who can.
 class CFilePictureSource : public IPictureSource {
 public:
     bool Take(const std::string& folderText, const std::string& name, std::string_view extension,
               CEmbeddedPicture& picture) const override;
 };
-inline constexpr std::uintmax_t kMaxEmbeddedPicture = std::uintmax_t{256} << 20;
+// The largest picture a page takes in; a larger one is linked.
+inline constexpr std::uintmax_t kMaxEmbeddedPicture = std::uintmax_t{32} << 20;
+// The most picture bytes one page takes in; the pictures after that are linked.
+inline constexpr std::uintmax_t kMaxEmbeddedPerPage = std::uintmax_t{256} << 20;
+
+// The bytes of the picture `name` of the folder `folderText` (both cp1251) into `bytes`, when it may go
+// into a page: a regular file of the folder itself (the name has no separator and is no link), of at
+// most kMaxEmbeddedPicture bytes, whose bytes begin with the signature of the format its extension
+// (".jpg", ".bmp", ".gif", ".png", ".tiff") names. False otherwise, without waiting on a FIFO or a device.
+bool ReadPictureFile(const std::string& folderText, const std::string& name, std::string_view extension,
+                     std::string& bytes);
 
 // The sections the report dialog offers and ticks for the project as it stands: the matrix once the
 // element count is set and the matrix entered, the values at the point once computed, and the sweep
@@ -73,7 +83,8 @@ bool WriteReportFile(const std::filesystem::path& path, std::string_view page,
                      std::error_code* error = nullptr);
 
 // Builds the page from the file system's images (embedded from `embed` when given) and writes it to
-// `path`.
+// `path`, the pictures as they come, so that only one is held at a time. A failure to allocate is a
+// failure with ENOMEM, never an exception.
 bool WriteReport(const CProject& project, const CReportSections& sections, const std::string& folderText,
                  const std::filesystem::path& path, std::error_code* error = nullptr,
                  const IPictureSource* embed = nullptr);

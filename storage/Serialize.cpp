@@ -128,10 +128,20 @@ void WriteAxisOptions(CArchiveStream& ar, const CAxisSettings& y, const CAxisSet
     }
     for (const char c : kAxisOptionsTag)
         ar.WriteByte(std::uint8_t(c));
-    ar.WriteWord(1);
+    ar.WriteWord(kAxisOptionsVersion);
     ar.WriteDword(static_cast<std::uint32_t>(fields.size()));
     for (const char c : fields)
         ar.WriteByte(std::uint8_t(c));
+}
+
+std::string AxisOptionsBlock(const CAxisSettings& y, const CAxisSettings& x, std::uint16_t computedSteps,
+                             bool required) {
+    std::string block;
+    if (required || HasAxisOptions(y, x, computedSteps)) {
+        CArchiveStream out(block);
+        WriteAxisOptions(out, y, x, computedSteps);
+    }
+    return block;
 }
 
 bool ReadAxisOptions(CArchiveStream& ar, CAxisSettings& y, CAxisSettings& x, std::uint16_t& computedSteps) {

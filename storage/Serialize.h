@@ -79,12 +79,18 @@ inline constexpr std::uint64_t kVarSettingRecordBytes = 3 * 4;
 // A later version may append fields within its length; a reader skips what it does not know.
 inline constexpr char kAxisOptionsTag[4] = {'Q', 'V', 'A', 'X'};
 inline constexpr std::uint16_t kAllStepsComputed = 0xFFFF;
+// The version of the block this program writes.
+inline constexpr std::uint16_t kAxisOptionsVersion = 1;
 
 // Whether the block is needed: an option of the two axes differs from its default, or the sweep
 // table has steps that were never computed (only then is it written).
 bool HasAxisOptions(const CAxisSettings& y, const CAxisSettings& x, std::uint16_t computedSteps);
 void WriteAxisOptions(CArchiveStream& ar, const CAxisSettings& y, const CAxisSettings& x,
                       std::uint16_t computedSteps);
+// The whole block WriteAxisOptions writes when `required` (another block after it needs it) or
+// HasAxisOptions says it is needed; empty otherwise.
+std::string AxisOptionsBlock(const CAxisSettings& y, const CAxisSettings& x, std::uint16_t computedSteps,
+                             bool required);
 // Reads the block when the rest of the stream is one that is well formed and sets the options of both
 // axes and `computedSteps` from it; otherwise (no block, another tag, a length past the end, fields
 // past the length) false, with all three untouched. Never throws.

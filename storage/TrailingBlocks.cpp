@@ -56,4 +56,14 @@ void WriteBlock(CArchiveStream& ar, const char (&tag)[4], std::uint16_t version,
         ar.WriteByte(static_cast<std::uint8_t>(c));
 }
 
+void WriteKeptOrFresh(CArchiveStream& ar, const std::vector<CKeptBlock>& kept, const char (&tag)[4],
+                      const std::string& fresh) {
+    const std::string* bytes = &fresh;
+    for (const CKeptBlock& block : kept)
+        if (block.m_strTag == std::string_view(tag, 4) && block.m_Understood == fresh)
+            bytes = &block.m_Raw;
+    for (const char c : *bytes)
+        ar.WriteByte(static_cast<std::uint8_t>(c));
+}
+
 } // namespace trailing

@@ -4,6 +4,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "KeptBlock.h"
 
 class CArchiveStream;
 
@@ -26,5 +29,11 @@ std::optional<SBlock> FindBlock(std::string_view rest, const char (&tag)[4]);
 
 // Writes one block.
 void WriteBlock(CArchiveStream& ar, const char (&tag)[4], std::uint16_t version, std::string_view fields);
+
+// Writes `fresh` (this program's whole block for what the work holds now, or empty for no block),
+// unless `kept` holds a block of the same tag that a later version wrote and whose contents, as this
+// program understood them, are just that: then the kept bytes go back unchanged.
+void WriteKeptOrFresh(CArchiveStream& ar, const std::vector<CKeptBlock>& kept, const char (&tag)[4],
+                      const std::string& fresh);
 
 } // namespace trailing

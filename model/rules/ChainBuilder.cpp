@@ -60,8 +60,12 @@ public:
             chain.m_Elements.emplace_back(element.m_strName, element.m_dValue);
         chain.m_nStates = static_cast<std::uint16_t>(m_nStates);
         chain.m_Labels.resize(m_nStates);
-        for (int s = 0; s < m_nStates; ++s)
+        chain.m_nVariables = m_nVars;
+        chain.m_Values.resize(std::size_t(m_nStates) * m_nVars);
+        for (int s = 0; s < m_nStates; ++s) {
             chain.m_Labels[m_Number[s]] = Label(s);
+            std::copy(State(s), State(s) + m_nVars, chain.m_Values.begin() + std::ptrdiff_t(m_Number[s] * m_nVars));
+        }
         chain.m_Cells = Cells();
         Classes(chain);
         for (const SCharacteristicDef& def : m_Program.m_Characteristics)

@@ -29,6 +29,10 @@ struct SChain {
     std::vector<std::pair<std::string, double>> m_Elements; // in the order of the text, with its values
     std::uint16_t m_nStates = 0;
     std::vector<std::string> m_Labels; // one per state: "n1=1, n2=2"
+    // The variables' values per state, in declaration order (an enumeration's value by its place in
+    // the list): state s holds m_Values[s * m_nVariables] .. m_Values[(s + 1) * m_nVariables - 1].
+    std::size_t m_nVariables = 0;
+    std::vector<int> m_Values;
     std::vector<SCell> m_Cells;        // row by row, in each row by column
     std::vector<SCharacteristic> m_Characteristics;
 };

@@ -1,11 +1,13 @@
 #include "RuleParser.h"
 
+#include "NumberText.h"
 #include "RuleFormula.h"
 #include "RuleTexts.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <set>
 #include <utility>
 
@@ -19,10 +21,11 @@ using texts::Fill;
 struct SParseError {
     SPosition m_Pos;
     std::string m_strText;
+    std::string m_strUnknown; // the name an "unknown name" error is about
 };
 
 [[noreturn]] void Fail(SPosition pos, std::string text) {
-    throw SParseError{pos, std::move(text)};
+    throw SParseError{pos, std::move(text), {}};
 }
 
 enum class EName { Element, Constant, Variable, Rule, Characteristic };
@@ -75,15 +78,25 @@ public:
                 ++m_nAt;
                 continue;
             }
+            const std::size_t start = m_nAt;
+            m_Declaring.clear();
             try {
                 Statement();
                 if (Peek().m_Kind != EToken::Newline && Peek().m_Kind != EToken::End)
                     Fail(Peek().m_Pos, Fill(texts::kExtraAtEnd, {Peek().m_strText}));
             } catch (const SParseError& error) {
                 m_nNesting = 0;
-                m_Diagnostics.push_back({error.m_Pos, false, error.m_strText});
+                // A use of a name whose own declaration failed was reported there already.
+                if (const std::size_t comma = DecimalCommaAt(start, error.m_Pos); comma != 0)
+                    m_Diagnostics.push_back({m_Tokens[comma].m_Pos, false, std::string(texts::kDecimalComma)});
+                else if (error.m_strUnknown.empty() || !m_Broken.count(error.m_strUnknown))
+                    m_Diagnostics.push_back({error.m_Pos, false, error.m_strText});
+                for (const std::string& name : m_Declaring)
+                    if (!m_Names.count(name))
+                        m_Broken.insert(name);
                 while (Peek().m_Kind != EToken::Newline && Peek().m_Kind != EToken::End)
                     ++m_nAt;
+                MarkListedNames(start);
             }
         }
         if (m_Program.m_Variables.empty() && !HasErrors())
@@ -156,7 +169,44 @@ private:
             Fail(token.m_Pos,
                  Fill(texts::kDuplicateName, {token.m_strText, std::to_string(found->second.m_nLine)}));
         ++m_nAt;
+        m_Declaring.push_back(token.m_strText);
         return token;
+    }
+
+    // The index of a comma written between the digits of a number ("1,5") in the statement from token
+    // `start`, when the statement failed at it or at the digits after it; 0 for none.
+    std::size_t DecimalCommaAt(std::size_t start, SPosition failed) const {
+        for (std::size_t k = start + 1; k + 1 < m_Tokens.size() && k <= m_nAt; ++k) {
+            const SToken &before = m_Tokens[k - 1], &comma = m_Tokens[k], &after = m_Tokens[k + 1];
+            if (comma.m_Kind != EToken::Sign || comma.m_strText != "," || before.m_Kind != EToken::Number ||
+                after.m_Kind != EToken::Number || before.m_nOffset + before.m_strText.size() != comma.m_nOffset ||
+                comma.m_nOffset + 1 != after.m_nOffset)
+                continue;
+            const auto at = [&](const SToken& token) {
+                return token.m_Pos.m_nLine == failed.m_nLine && token.m_Pos.m_nColumn == failed.m_nColumn;
+            };
+            if (at(comma) || at(after))
+                return k;
+        }
+        return 0;
+    }
+
+    // The names a failed list statement (elem, const, var) would have declared after the failing one:
+    // each NAME that follows a comma and precedes ':' or '='.
+    void MarkListedNames(std::size_t start) {
+        const EKeyword keyword = KeywordOf(m_Tokens[start].m_strText);
+        if (m_Tokens[start].m_Kind != EToken::Name ||
+            (keyword != EKeyword::Elem && keyword != EKeyword::Const && keyword != EKeyword::Var))
+            return;
+        for (std::size_t k = start + 1; k + 1 < m_nAt; ++k)
+            if (m_Tokens[k].m_Kind == EToken::Name && m_Tokens[k - 1].m_strText == "," &&
+                (m_Tokens[k + 1].m_strText == ":" || m_Tokens[k + 1].m_strText == "=") &&
+                !m_Names.count(m_Tokens[k].m_strText))
+                m_Broken.insert(m_Tokens[k].m_strText);
+    }
+
+    [[noreturn]] void FailUnknown(const SToken& token) {
+        throw SParseError{token.m_Pos, Fill(texts::kUnknownName, {token.m_strText}), token.m_strText};
     }
 
     void Declare(const SToken& token, EName kind, int index) {
@@ -223,7 +273,10 @@ private:
                 Fail(at, Fill(texts::kNotFinite, {name.m_strText}));
             if (elements) {
                 if (value < 0.0)
-                    Fail(at, Fill(texts::kNegativeElement, {name.m_strText, FormulaNumberText(value)}));
+                    Fail(at, Fill(texts::kNegativeElement, {name.m_strText, ShortestText(value)}));
+                // The work holds element values in single precision.
+                if (value > std::numeric_limits<float>::max() || (value != 0.0 && static_cast<float>(value) == 0.0f))
+                    Fail(at, Fill(texts::kElementRange, {name.m_strText, ShortestText(value)}));
                 if (m_Program.m_Elements.size() >= kMaxItems)
                     Fail(name.m_Pos, Fill(texts::kTooMany, {texts::kWhatElements}));
                 Declare(name, EName::Element, static_cast<int>(m_Program.m_Elements.size()));
@@ -247,7 +300,7 @@ private:
         const double value = ConstantValue();
         text = TextFrom(from);
         if (!(value == std::floor(value)) || std::fabs(value) > 1e9)
-            Fail(at, Fill(texts::kNotInteger, {FormulaNumberText(value)}));
+            Fail(at, Fill(texts::kNotInteger, {ShortestText(value)}));
         return static_cast<int>(value);
     }
 
@@ -340,7 +393,7 @@ private:
             Fail(target.m_Pos, std::string(texts::kExpectedName));
         const auto found = m_Names.find(target.m_strText);
         if (found == m_Names.end() || found->second.m_Kind != EName::Variable)
-            Fail(target.m_Pos, Fill(texts::kUnknownName, {target.m_strText}));
+            FailUnknown(target);
         ++m_nAt;
         SUpdate update;
         update.m_nVar = found->second.m_nIndex;
@@ -503,7 +556,7 @@ private:
         }
         const auto found = m_Names.find(token.m_strText);
         if (found == m_Names.end() || found->second.m_Kind == EName::Rule)
-            Fail(token.m_Pos, Fill(texts::kUnknownName, {token.m_strText}));
+            FailUnknown(token);
         if (found->second.m_Kind == EName::Variable)
             Fail(token.m_Pos, Fill(texts::kVarInChar, {token.m_strText}));
         piece.m_strText = found->second.m_Kind == EName::Constant
@@ -779,7 +832,7 @@ private:
                 node.m_strName = token.m_strText;
                 return Add(std::move(node));
             }
-            Fail(token.m_Pos, Fill(texts::kUnknownName, {token.m_strText}));
+            FailUnknown(token);
         }
         switch (found->second.m_Kind) {
         case EName::Constant:
@@ -830,6 +883,8 @@ private:
 
     std::vector<SToken> m_Tokens;
     std::size_t m_nAt = 0;
+    std::vector<std::string> m_Declaring; // the names the current statement has taken so far
+    std::set<std::string> m_Broken;       // names whose declaration failed
     const COverrides& m_Overrides;
     std::vector<SDiagnostic>& m_Diagnostics;
     std::vector<std::string>* m_pUsed;

@@ -38,6 +38,9 @@ inline constexpr auto kNotInteger = CP("граница диапазона дол
 inline constexpr auto kEmptyRange = CP("пустой диапазон %s..%s");
 inline constexpr auto kInitOutside = CP("начальное значение %s вне диапазона %s..%s");
 inline constexpr auto kNegativeElement = CP("значение элемента \"%s\" должно быть неотрицательным числом, а не %s");
+inline constexpr auto kElementRange =
+    CP("значение элемента \"%s\" (%s) не хранится в работе: допустимы 0 и числа от 1.5e-45 до 3.4e+38");
+inline constexpr auto kDecimalComma = CP("запятая в числе: дробную часть отделяйте точкой (1.5, а не 1,5)");
 inline constexpr auto kNotFinite = CP("значение \"%s\" - не конечное число");
 inline constexpr auto kEnumUpdate =
     CP("переменной-перечислению \"%s\" значение дается только знаком := и одним из ее значений");

@@ -22,6 +22,11 @@ std::vector<templates::CTemplateCharacteristic> FillModel(const SChain& chain, C
 
 std::uint8_t MakeRuleWork(const SChain& chain, const std::string& text, CProject& project) {
     const std::uint8_t code = templates::MakeWork(project, [&](CModel& model) { return FillModel(chain, model); });
+    // The solve gives up on a state with no way out and marks the matrix as not entered, as it does for a
+    // typed one; a generated matrix is whole, and such a chain is what the absorption and transient
+    // commands are for, so it stays usable.
+    if (code == SOLVE_ZERO_DIAGONAL)
+        project.GetModel().m_bMatrixEntered = true;
     project.m_strRuleText = text;
     project.m_StateLabels = chain.m_Labels;
     return code;

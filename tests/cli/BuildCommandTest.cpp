@@ -85,6 +85,45 @@ TEST(BuildCommand, ErrorsAreReportedLikeACompilersAndWriteNothing) {
     EXPECT_TRUE(std::filesystem::exists(work));
 }
 
+// A reliability chain has a state with no way out: no stationary answer, but the work is what the
+// text describes, and the time to absorption and the transient regime are computed on it.
+TEST(BuildCommand, AnAbsorbingChainIsWrittenForTheAbsorptionCommands) {
+    CTempDir dir;
+    const std::string rules = WriteText(dir, "duplex.txt",
+                                        "elem la = 1, mu = 10\n"
+                                        "var n : 0..2\n"
+                                        "rule fail: n < 2 -> la * (2 - n) : n += 1\n"
+                                        "rule mend: n = 1 -> mu : n -= 1\n");
+    const std::string work = (dir / "duplex.qvl").string();
+    const CResult built = RunArgs({"build", rules, "-o", work});
+    EXPECT_EQ(built.m_nStatus, kExitOk) << built.m_Err;
+    EXPECT_NE(built.m_Err.find("поглощающее"), std::string::npos) << built.m_Err;
+    ASSERT_TRUE(std::filesystem::exists(work));
+
+    const CResult absorbed = RunArgs({"absorb", work, "--json"});
+    ASSERT_EQ(absorbed.m_nStatus, kExitOk) << absorbed.m_Err;
+    const tinyjson::CValue doc = tinyjson::Parse(absorbed.m_Out);
+    // From both units up: 1/(2 la) to the first failure, then back with mu/(la+mu): T0 = 6.5, T1 = 6.
+    ASSERT_EQ(doc["mean_time"].Size(), 2u);
+    EXPECT_NEAR(doc["mean_time"][0].m_dNumber, 6.5, 1e-9);
+    EXPECT_NEAR(doc["mean_time"][1].m_dNumber, 6.0, 1e-9);
+    EXPECT_EQ(RunArgs({"transient", work, "--from", "0", "--t", "0:1:1"}).m_nStatus, kExitOk);
+}
+
+// Windows editors save UTF-8 with a byte-order mark and CRLF line ends.
+TEST(BuildCommand, ATextSavedByAWindowsEditorBuilds) {
+    CTempDir dir;
+    std::string windows = "\xEF\xBB\xBF";
+    for (const char c : kMm1k)
+        windows += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    const std::string rules = WriteText(dir, "mm1k.txt", windows);
+    const std::string work = (dir / "mm1k.qvl").string();
+    const CResult built = RunArgs({"build", rules, "-o", work});
+    EXPECT_EQ(built.m_nStatus, kExitOk) << built.m_Err;
+    EXPECT_TRUE(built.m_Err.empty()) << built.m_Err;
+    EXPECT_EQ(RunArgs({"solve", work}).m_nStatus, kExitOk);
+}
+
 TEST(BuildCommand, BadCommandLines) {
     CTempDir dir;
     const std::string rules = WriteText(dir, "mm1k.txt", kMm1k);

@@ -62,8 +62,21 @@ TEST(CliPlot, FailuresAndUsage) {
     EXPECT_EQ(err, "Не найден кодер для выбранного типа файлов!\n");
     EXPECT_EQ(RunPlot({"plot", kExample}), kExitUsage);
     for (const char* size : {"0x10", "10", "x10", "10x", "-5x5", "99999x2", "10x10x"})
-        EXPECT_EQ(RunPlot({"plot", kExample, "-o", (dir / "p.png").string(), "--size", size}), kExitUsage) << size;
+        EXPECT_EQ(RunPlot({"plot", kExample, "-o", (dir / "p.png").string(), "--size", size}), kExitUsage)
+            << size;
     EXPECT_EQ(RunPlot({"plot", (dir / "missing.qvl").string(), "-o", (dir / "p.png").string()}), kExitFile);
+}
+
+// A work without an accepted sweep has nothing to plot: a computation failure with its message, and no
+// picture.
+TEST(CliPlot, AWorkWithoutASweepIsNotPlotted) {
+    CTempDir dir;
+    const std::string work = (dir / "work.qvl").string(), picture = (dir / "p.png").string();
+    ASSERT_EQ(RunPlot({"template", "mm1k", "-o", work}), kExitOk);
+    std::string err;
+    EXPECT_EQ(RunPlot({"plot", work, "-o", picture}, &err), kExitComputation);
+    EXPECT_EQ(err, "Нет результатов варьирования: графики строятся по ним\n");
+    EXPECT_FALSE(std::filesystem::exists(picture));
 }
 
 // The axis options on the command line show in every format; an element that is not varied is a
@@ -72,10 +85,11 @@ TEST(CliPlot, AxisOptionsShowInTheImages) {
     CTempDir dir;
     const std::string plain = (dir / "plain.png").string();
     ASSERT_EQ(RunPlot({"plot", kExample, "-o", plain}), kExitOk);
-    const std::vector<std::string> options = {"--x-element", "la", "--x-title", "Интенсивность", "--y-title",
-                                              "Вероятность", "--log-y", "--y-from-zero"};
+    const std::vector<std::string> options = {"--x-element", "la",          "--x-title", "Интенсивность",
+                                              "--y-title",   "Вероятность", "--log-y",   "--y-from-zero"};
     for (const char* ext : {"bmp", "gif", "jpg", "png", "tif", "svg", "pdf"}) {
-        std::vector<std::string> args = {"plot", kExample, "-o", (dir / (std::string("opts.") + ext)).string()};
+        std::vector<std::string> args = {"plot", kExample, "-o",
+                                         (dir / (std::string("opts.") + ext)).string()};
         args.insert(args.end(), options.begin(), options.end());
         ASSERT_EQ(RunPlot(args), kExitOk) << ext;
         EXPECT_GT(std::filesystem::file_size(dir / (std::string("opts.") + ext)), 1000u) << ext;
@@ -97,7 +111,8 @@ TEST(CliPlot, AxisOptionsShowInTheImages) {
     EXPECT_GT(darkIn(after, titleArea), 20);
 
     std::string err;
-    EXPECT_EQ(RunPlot({"plot", kExample, "-o", (dir / "p.png").string(), "--x-element", "nosuch"}, &err), kExitUsage);
+    EXPECT_EQ(RunPlot({"plot", kExample, "-o", (dir / "p.png").string(), "--x-element", "nosuch"}, &err),
+              kExitUsage);
     EXPECT_NE(err.find("nosuch"), std::string::npos);
 }
 
@@ -124,13 +139,13 @@ TEST(CliPlot, EmbeddedReportRefersToNothingOutside) {
     std::filesystem::create_directory(pictures);
     const char* extensions[] = {"jpg", "bmp", "gif", "png", "tiff"};
     for (const char* ext : extensions)
-        ASSERT_EQ(RunPlot({"plot", kExample, "-o", (pictures / (std::string("Graph.") + ext)).string(), "--size",
-                           "320x240"}),
+        ASSERT_EQ(RunPlot({"plot", kExample, "-o", (pictures / (std::string("Graph.") + ext)).string(),
+                           "--size", "320x240"}),
                   kExitOk)
             << ext;
     const std::string out = (dir / "page.html").string();
-    ASSERT_EQ(RunPlot({"report", kExample, "-o", out, "--sections", "matrix,graphs", "--graphs", pictures.string(),
-                       "--embed"}),
+    ASSERT_EQ(RunPlot({"report", kExample, "-o", out, "--sections", "matrix,graphs", "--graphs",
+                       pictures.string(), "--embed"}),
               kExitOk);
     const std::string page = ReadBytes(out);
     EXPECT_EQ(page.rfind("<HTML><HEAD><META charset=windows-1251><TITLE>", 0), 0u);
@@ -144,7 +159,8 @@ TEST(CliPlot, EmbeddedReportRefersToNothingOutside) {
         const std::string mime = ext == "jpg" ? "jpeg" : ext == "tiff" ? "png" : ext;
         const std::string prefix = "data:image/" + mime + ";base64,";
         ASSERT_EQ(sources[k].rfind(prefix, 0), 0u);
-        const QByteArray bytes = QByteArray::fromBase64(QByteArray::fromStdString(sources[k].substr(prefix.size())));
+        const QByteArray bytes =
+            QByteArray::fromBase64(QByteArray::fromStdString(sources[k].substr(prefix.size())));
         if (ext != "tiff") {
             EXPECT_EQ(bytes.toStdString(), ReadBytes(pictures / ("Graph." + ext)));
         }
@@ -161,7 +177,8 @@ TEST(CliPlot, EmbeddedReportRefersToNothingOutside) {
     const std::filesystem::path broken = dir / "broken";
     std::filesystem::create_directory(broken);
     WriteBytes(broken / "Graph.tiff", "not a picture");
-    ASSERT_EQ(RunPlot({"report", kExample, "-o", out, "--sections", "graphs", "--graphs", broken.string(), "--embed"}),
+    ASSERT_EQ(RunPlot({"report", kExample, "-o", out, "--sections", "graphs", "--graphs", broken.string(),
+                       "--embed"}),
               kExitOk);
     EXPECT_EQ(Sources(ReadBytes(out)), std::vector<std::string>{(broken / "Graph.tiff").string()});
 }

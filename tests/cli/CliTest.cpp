@@ -6,6 +6,7 @@
 #include "ProjectFile.h"
 #include "ReportPage.h"
 #include "StorageTestUtil.h"
+#include "Templates.h"
 
 #include "Texts.h"
 
@@ -40,8 +41,13 @@ void AddCharacteristics(CProject& project, std::vector<std::pair<const char*, co
 
 TEST(Cli, CommandLineErrorsAreUsageErrors) {
     const std::vector<std::vector<std::string>> cases = {
-        {}, {"frobnicate"}, {"solve"}, {"solve", "a.qvl", "b.qvl"}, {"solve", "--bogus", "a.qvl"},
-        {"sweep", "a.qvl", "-o"}, {"new"},
+        {},
+        {"frobnicate"},
+        {"solve"},
+        {"solve", "a.qvl", "b.qvl"},
+        {"solve", "--bogus", "a.qvl"},
+        {"sweep", "a.qvl", "-o"},
+        {"new"},
     };
     for (const auto& args : cases) {
         const CResult r = RunArgs(args);
@@ -82,12 +88,32 @@ TEST(Cli, NewWritesAnEmptyProject) {
 TEST(Cli, InfoSummarisesTheProject) {
     const CResult r = RunArgs({"info", Example("mmck.qvl")});
     ASSERT_EQ(r.m_nStatus, kExitOk) << r.m_Err;
-    for (const char* piece : {"Студент: Иванов Иван, группа 451, дата 01.09.2024",
-                              "состояний 9, элементов 2, характеристик 8, графиков 2, шагов 6",
-                              "варьирование принято да", "  la = 2.0000", "  2 -> 1: mu x 2", "  1 -> 2: la\n",
-                              "  Lq = p4+2*p5+3*p6+4*p7+5*p8", "  la: 1.0000, 0.5000, 2.0000",
-                              "Результаты варьирования: 17 строк x 6 шагов", "  Lq (характеристика 2): линия #007F00",
-                              "  Y: вручную, от 0 до 4, шаг 0.5, сетка да"})
+    for (const char* piece :
+         {"Студент: Иванов Иван, группа 451, дата 01.09.2024",
+          "состояний 9, элементов 2, характеристик 8, графиков 2, шагов 6", "варьирование принято да",
+          "  la = 2.0000", "  2 -> 1: mu x 2", "  1 -> 2: la\n", "  Lq = p4+2*p5+3*p6+4*p7+5*p8",
+          "  la: 1.0000, 0.5000, 2.0000", "Результаты варьирования: 17 строк x 6 шагов",
+          "  Lq (характеристика 2): линия #007F00", "  Y: вручную, от 0 до 4, шаг 0.5, сетка да"})
+        EXPECT_NE(r.m_Out.find(piece), std::string::npos) << piece << "\n" << r.m_Out;
+}
+
+// Control characters in what the work holds reach the terminal as text, never as control sequences.
+TEST(Cli, InfoShowsControlCharactersAsText) {
+    CTempDir dir;
+    CProject project;
+    std::uint8_t code = 0;
+    ASSERT_EQ(templates::MakeTemplateWork(*templates::FindTemplate("mm1k"), {3, 1, 2}, project, code), "");
+    project.m_strSurname = "\x1b]0;owned\x07"; // as a file made elsewhere may hold it
+    project.m_strName = "\x1b[2J\r";
+    const auto path = dir / "a\x1b[1mb.qvl";
+    CTestAxes axes;
+    axes.m_Y.m_strTitle = "t\x7f";
+    ASSERT_TRUE(SaveProject(project, path, axes.Axes()));
+    const CResult r = RunArgs({"info", path.string()});
+    ASSERT_EQ(r.m_nStatus, kExitOk) << r.m_Err;
+    EXPECT_EQ(r.m_Out.find_first_of("\x1b\x07\r\x7f"), std::string::npos) << r.m_Out;
+    for (const char* piece :
+         {"Студент: \\x1b]0;owned\\x07 \\x1b[2J\\x0d,", "a\\x1b[1mb.qvl", "заголовок \"t\\x7f\""})
         EXPECT_NE(r.m_Out.find(piece), std::string::npos) << piece << "\n" << r.m_Out;
 }
 
@@ -153,7 +179,8 @@ TEST(Cli, SweepPrintsTheTableAndAcceptsIt) {
     EXPECT_EQ(r.m_Out, "p0: 0.6667 0.5000 0.4000\np1: 0.3333 0.5000 0.6000\n");
 
     const CResult csv = RunArgs({"sweep", file, "--csv"});
-    EXPECT_EQ(csv.m_Out, "Элемент,1,2,3\r\np0,0.666666687,0.5,0.400000006\r\np1,0.333333343,0.5,0.600000024\r\n");
+    EXPECT_EQ(csv.m_Out,
+              "Элемент,1,2,3\r\np0,0.666666687,0.5,0.400000006\r\np1,0.333333343,0.5,0.600000024\r\n");
 
     // -o stores the sweep as accepted; the table written is the one printed.
     const auto accepted = dir / "accepted.qvl";
@@ -292,7 +319,8 @@ TEST(Cli, ReportLinksGraphsByTheFolderFullPath) {
     const std::filesystem::path before = std::filesystem::current_path();
     std::filesystem::current_path(dir / "work");
     for (const char* typed : {"pics", "pics/", "./pics", "../work/pics"}) {
-        EXPECT_EQ(RunArgs({"report", file, "-o", out, "--sections", "graphs", "--graphs", typed}).m_nStatus, kExitOk)
+        EXPECT_EQ(RunArgs({"report", file, "-o", out, "--sections", "graphs", "--graphs", typed}).m_nStatus,
+                  kExitOk)
             << typed;
         EXPECT_EQ(ReadBytes(out), expected) << typed;
     }
@@ -300,7 +328,8 @@ TEST(Cli, ReportLinksGraphsByTheFolderFullPath) {
 
     // The folder and the section go together.
     EXPECT_EQ(RunArgs({"report", file, "-o", out, "--graphs", "pics"}).m_nStatus, kExitUsage);
-    EXPECT_EQ(RunArgs({"report", file, "-o", out, "--sections", "matrix", "--graphs", "pics"}).m_nStatus, kExitUsage);
+    EXPECT_EQ(RunArgs({"report", file, "-o", out, "--sections", "matrix", "--graphs", "pics"}).m_nStatus,
+              kExitUsage);
     const CResult noFolder = RunArgs({"report", file, "-o", out, "--sections", "matrix,graphs"});
     EXPECT_EQ(noFolder.m_nStatus, kExitUsage);
     EXPECT_NE(noFolder.m_Err.find("--graphs"), std::string::npos);

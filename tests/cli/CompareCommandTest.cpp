@@ -49,6 +49,21 @@ TEST(CompareCommand, OneVerdictLinePerStudent) {
     EXPECT_NE(lines[1].find(" (всего различий: "), std::string::npos);
 }
 
+// A work whose element name is refused on load (it takes a default name) agrees with its own copy.
+TEST(CompareCommand, AWorkWithARefusedNameAgreesWithItsCopy) {
+    CTempDir dir;
+    std::string bytes = ReadBytes(Work(dir, "reference.qvl"));
+    const std::size_t name = bytes.find(std::string("\x02la", 3));
+    ASSERT_NE(name, std::string::npos);
+    bytes[name + 1] = '1'; // "1a" reads as a number: not a name
+    const auto reference = dir / "reference.qvl", copy = dir / "copy.qvl";
+    WriteBytes(reference, bytes);
+    WriteBytes(copy, bytes);
+    const CResult r = RunArgs({"compare", copy.string(), reference.string()});
+    EXPECT_EQ(r.m_Out, copy.string() + ": совпадает\n");
+    EXPECT_EQ(r.m_nStatus, kExitOk);
+}
+
 TEST(CompareCommand, ToleranceAndCsv) {
     CTempDir dir;
     const std::string reference = Work(dir, "reference.qvl");

@@ -30,6 +30,15 @@ TEST(DiagramCommand, DotHasAnEdgePerCellLabelledWithItsText) {
                                    "}\n");
 }
 
+TEST(DiagramCommand, RuleWorkStatesCarryTheirLabels) {
+    CTempDir dir;
+    const std::string work = std::string(QUANVEL_EXAMPLES) + "/rules/tandem.qvl";
+    ASSERT_EQ(RunArgs({"diagram", work, "-o", (dir / "g.dot").string()}).m_nStatus, kExitOk);
+    const std::string dot = Read(dir / "g.dot");
+    EXPECT_NE(dot.find("  0 [label=\"0\\nn1=0, n2=0\"];\n"), std::string::npos) << dot;
+    EXPECT_NE(dot.find("  6 [label=\"6\\nn1=1, n2=2\"];\n"), std::string::npos) << dot;
+}
+
 TEST(DiagramCommand, ShadedDotFillsEachStateByItsProbability) {
     CTempDir dir;
     const std::string work = SaveMm1k(dir, 2); // p = 4/7, 2/7, 1/7: the last a quarter of the first

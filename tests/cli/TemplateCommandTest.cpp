@@ -102,6 +102,9 @@ TEST(TemplateCommand, BadInputWritesNothing) {
          "mu (интенсивность обслуживания одним каналом) должен быть "
          "числом больше 0"},
         {{"template", "mmck", "--mu", "1e400", "-o", out}, "не больше 1000000"},
+        // Above 0, but 0 once held in single precision.
+        {{"template", "mmck", "--la", "1e-46", "-o", out},
+         "la (интенсивность потока заявок) должен быть числом больше 0"},
         {{"template", "mmck", "--c", "11", "-o", out},
          "Параметр c (число каналов) не может быть больше параметра K"},
         {{"template", "breakdown", "--K", "1000", "-o", out},
@@ -125,6 +128,23 @@ TEST(TemplateCommand, AFileThatCannotBeWritten) {
     const CResult r = RunArgs({"template", "mm1k", "-o", (dir / "no" / "x.qvl").string()});
     EXPECT_EQ(r.m_nStatus, kExitFile);
     EXPECT_NE(r.m_Err.find("Не удалось создать файл"), std::string::npos) << r.m_Err;
+}
+
+// A file marked read-only, and a device, are not written over, whoever runs the tool.
+TEST(TemplateCommand, AReadOnlyFileOrADeviceIsNotReplaced) {
+    CTempDir dir;
+    const auto kept = dir / "kept.qvl";
+    WriteBytes(kept, "old");
+    std::filesystem::permissions(kept, std::filesystem::perms::owner_read);
+    const std::pair<std::string, std::string> cases[] = {{kept.string(), "Файл только для чтения"},
+                                                         {"/dev/null", "Невозможно сохранить файл"}};
+    for (const auto& [out, message] : cases) {
+        const CResult r = RunArgs({"template", "mm1k", "-o", out});
+        EXPECT_EQ(r.m_nStatus, kExitFile) << out;
+        EXPECT_NE(r.m_Err.find(message), std::string::npos) << r.m_Err;
+    }
+    EXPECT_EQ(ReadBytes(kept), "old");
+    EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 #include "DiagramChains.h"
 #include "Project.h"
 #include "ScreenText.h"
+#include "rules/ChainBuilder.h"
+#include "rules/RuleWork.h"
 #include "shell/QtTestSupport.h"
 #include "storage/StorageTestUtil.h"
 
@@ -91,6 +93,48 @@ TEST_F(DiagramWindowTest, LargeChainShowsTheNeighbourhoodOfTheStateInTheBox) {
     EXPECT_TRUE(window.NoteLabel()->text().contains(QStringLiteral("2000")));
     window.DepthBox()->setValue(1);
     EXPECT_EQ(window.View()->Picture().m_Nodes.size(), 3u);
+}
+
+TEST_F(DiagramWindowTest, RuleWorkStandsOnItsGridWithItsLabels) {
+    // Two stations in a row, n1 across and n2 down, whole and around a state of a larger one.
+    const auto tandem = [this](int k1, int k2) {
+        const std::string text = "elem la = 1, mu1 = 1.5, mu2 = 2\nvar n1 : 0.." + std::to_string(k1) +
+                                 ", n2 : 0.." + std::to_string(k2) + "\nrule arrive: n1 < " +
+                                 std::to_string(k1) + " -> la : n1 += 1\nrule move: n1 > 0 and n2 < " +
+                                 std::to_string(k2) + " -> mu1 : n1 -= 1, n2 += 1\n" +
+                                 "rule leave: n2 > 0 -> mu2 : n2 -= 1\n";
+        const rules::SBuildResult built = rules::BuildChain(text);
+        ASSERT_FALSE(built.HasErrors());
+        rules::MakeRuleWork(built.m_Chain, text, project);
+    };
+    const struct {
+        int m_nK1, m_nK2;
+        int m_nCentre; // the state in the box, for a chain too large to draw whole
+    } cases[] = {{2, 1, 0}, {19, 9, 55}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.m_nK1);
+        tandem(c.m_nK1, c.m_nK2);
+        CDiagramWnd window(project, nullptr);
+        window.show();
+        window.StateBox()->setValue(c.m_nCentre);
+        const diagram::CDiagramPicture& picture = window.View()->Picture();
+        EXPECT_EQ(picture.m_ePlacement, diagram::EPlacement::Grid);
+        const int rows = c.m_nK2 + 1;
+        const auto centre = [&](int n1, int n2) {
+            const int node = picture.m_Graph.IndexOf(std::uint16_t(n1 * rows + n2));
+            EXPECT_GE(node, 0);
+            return node < 0 ? CPoint{} : picture.m_Nodes[std::size_t(node)].m_Centre;
+        };
+        const int n1 = c.m_nCentre / rows, n2 = c.m_nCentre % rows;
+        EXPECT_EQ(centre(n1, n2).y, centre(n1 + 1, n2).y);
+        EXPECT_LT(centre(n1, n2).x, centre(n1 + 1, n2).x);
+        EXPECT_EQ(centre(n1, n2).x, centre(n1, n2 + 1).x);
+        EXPECT_LT(centre(n1, n2).y, centre(n1, n2 + 1).y);
+        const int node = picture.m_Graph.IndexOf(std::uint16_t(c.m_nCentre));
+        ASSERT_GE(node, 0);
+        EXPECT_EQ(picture.m_Nodes[std::size_t(node)].m_strLabel,
+                  "n1=" + std::to_string(n1) + ", n2=" + std::to_string(n2));
+    }
 }
 
 TEST_F(DiagramWindowTest, ExportAndCopy) {

@@ -1,7 +1,7 @@
 // Pictures of the state diagram and equations windows for the guide: quanvel_diagram_screenshots
-// OUT_DIR writes diagram-mm1k.png (M/M/1/5, shaded), diagram-tandem.png (two stations in a row, on the
-// grid of their queue lengths), diagram-random.png (a random 30-state chain laid out by Graphviz),
-// diagram-large.png (around state 1000 of a 2000-state chain) and equations.png. scripts/screenshots runs it
+// OUT_DIR writes diagram-mm1k.png (M/M/1/5, shaded), diagram-tandem.png (the tandem rule example: two
+// stations in a row, on the grid of their queue lengths), diagram-random.png (a random 30-state chain
+// laid out by Graphviz), diagram-large.png (around state 1000 of a 2000-state chain) and equations.png. scripts/screenshots runs it
 // under Xvfb with a window manager.
 
 #include "BirthDeathChain.h"
@@ -9,6 +9,7 @@
 #include "DiagramWnd.h"
 #include "EquationsWnd.h"
 #include "Project.h"
+#include "ProjectFile.h"
 #include "Templates.h"
 
 #include <QAction>
@@ -65,23 +66,19 @@ int main(int argc, char** argv) {
         Shoot(&equations, "equations");
     }
     {
+        // The tandem example as a user opens it: the grid and the labels come from its rule text.
         CProject project;
-        const diagram::CGridValues grid = BuildTandem(project.GetModel(), 3, 2);
-        project.GetModel().Solve();
-        SetDiagramStateSource([grid](const CProject&) {
-            CDiagramStateInfo info;
-            info.m_Grid = grid;
-            for (std::size_t k = 0; k < grid.m_X.size(); ++k)
-                info.m_Labels.push_back("(" + std::to_string(int(grid.m_X[k])) + "," +
-                                        std::to_string(int(grid.m_Y[k])) + ")");
-            return info;
-        });
+        if (!LoadProject(project, QUANVEL_EXAMPLES "/rules/tandem.qvl", GlobalAxes())) {
+            std::fprintf(stderr, "cannot load the tandem example\n");
+            ++g_nFailures;
+        }
+        if (!project.GetModel().GetProbabilities())
+            project.GetModel().Solve();
         CDiagramWnd window(project, nullptr);
-        window.resize(760, 560);
+        window.resize(980, 700);
         window.ShadeAction()->setChecked(true);
         window.View()->Fit();
         Shoot(&window, "diagram-tandem");
-        SetDiagramStateSource(nullptr);
     }
     {
         CProject project;

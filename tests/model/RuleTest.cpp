@@ -193,6 +193,8 @@ TEST(Rules, EveryMistakeIsReportedWhereItIs) {
         {"initial outside", "var n : 0..3 = 4\n", 1, 16, false, CP("вне диапазона")},
         {"negative element", "elem la = 0 - 1\n", 1, 11, false, CP("неотрицательным")},
         {"number too large", "const K = 1e999\n", 1, 11, false, CP("не конечное число")},
+        {"element beyond a float", "elem la = 1e39\n", 1, 11, false, CP("значение элемента \"la\" (1e+39) не хранится")},
+        {"element that a float makes 0", "elem la = 1e-50\n", 1, 11, false, CP("(1e-50) не хранится")},
         {"no variables", "elem la = 1\n", 1, 1, false, CP("ни одной переменной")},
         {"unknown rule in flow", kHead + "rule a: n < K -> la : n += 1\nchar X = flow(b)\n", 5, 15, false,
          CP("нет правила \"b\"")},
@@ -258,6 +260,57 @@ TEST(Rules, EachBadStatementIsReportedOnce) {
     EXPECT_EQ(rules::DiagnosticText(result.m_Diagnostics[1]).substr(0, 5), "3:9: ");
 }
 
+// A declaration that fails is reported once: the lines that use its name do not each add an
+// "unknown name" of their own, while a name that was never declared still is.
+TEST(Rules, AFailedDeclarationIsNotReportedAgainWhereItIsUsed) {
+    struct SCase {
+        const char* m_Name;
+        std::string m_Text;
+        std::vector<std::string> m_Starts; // each diagnostic's "LINE:COL:"
+    };
+    const std::vector<SCase> cases = {
+        {"bound too large", "const K = 1e39\nvar n : 0..K\nrule a: n < K -> 1 : n += 1\n"
+                            "char L = sum(n)\nchar M = L * 2\n",
+         {"2:12:"}},
+        {"second of a list", "var n1 : 0..2.5, n2 : 0..3\nrule a: n2 < 3 -> 1 : n2 += 1\n", {"1:13:"}},
+        {"a name never declared", "var n : 0..2.5\nrule a: m < 1 -> 1 : n += 1\n", {"1:12:", "2:9:"}},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.m_Name);
+        const SBuildResult result = BuildChain(c.m_Text);
+        ASSERT_EQ(result.m_Diagnostics.size(), c.m_Starts.size()) << AllDiagnostics(result);
+        for (std::size_t k = 0; k < c.m_Starts.size(); ++k)
+            EXPECT_EQ(rules::DiagnosticText(result.m_Diagnostics[k]).substr(0, c.m_Starts[k].size()), c.m_Starts[k]);
+    }
+    // The refused value is quoted as written in full, not as a float would hold it.
+    const SBuildResult large = BuildChain(cases[0].m_Text);
+    EXPECT_NE(large.m_Diagnostics[0].m_strText.find("1e+39"), std::string::npos) << AllDiagnostics(large);
+}
+
+// A decimal comma is named as such at the comma, wherever the number stands; a comma between
+// arguments is not one.
+TEST(Rules, ADecimalCommaIsNamedAtTheComma) {
+    const struct {
+        const char* m_Name;
+        std::string m_Text;
+        std::string m_Start;
+    } cases[] = {
+        {"element value", "elem la = 1,5\nvar n : 0..3\n", "1:12:"},
+        {"plain rate", "var n : 0..3\nrule a: n < 3 -> 0,5 : n += 1\n", "2:19:"},
+        {"characteristic", "var n : 0..3\nrule a: n < 3 -> 1 : n += 1\nchar X = 0,5 * p0\n", "3:11:"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.m_Name);
+        const SBuildResult result = BuildChain(c.m_Text);
+        ASSERT_EQ(result.m_Diagnostics.size(), 1u) << AllDiagnostics(result);
+        const std::string text = rules::DiagnosticText(result.m_Diagnostics[0]);
+        EXPECT_EQ(text.substr(0, c.m_Start.size()), c.m_Start) << text;
+        EXPECT_NE(text.find(CP("дробную часть отделяйте точкой")), std::string::npos) << text;
+    }
+    const SBuildResult arguments = BuildChain("var n : 0..3\nrule a: n < 3 -> max(1,5) : n += 1\n");
+    EXPECT_FALSE(arguments.HasErrors()) << AllDiagnostics(arguments);
+}
+
 TEST(Rules, WarningsCarryTheirPrefix) {
     const rules::SDiagnostic warning{{4, 6}, true, "x"};
     EXPECT_EQ(rules::DiagnosticText(warning), std::string(CP("4:6: предупреждение: x")));
@@ -280,6 +333,20 @@ TEST(Rules, Mm1kWorkMatchesTheClosedForm) {
     EXPECT_NEAR(project.GetCharacteristic(3)->GetValue(), chars[4], 1e-4);
     EXPECT_EQ(project.m_StateLabels.size(), 6u);
     EXPECT_EQ(project.m_strRuleText, kMm1k);
+    EXPECT_TRUE(rules::WorkMatchesChain(project, built.m_Chain));
+}
+
+// The stationary solve refuses a state with no way out; the generated matrix stays entered, so the
+// commands that work on such a chain (time to absorption, the transient regime) are open to it.
+TEST(Rules, AnAbsorbingChainKeepsItsMatrixEntered) {
+    const SBuildResult built = BuildChain("elem la = 1, mu = 10\nvar n : 0..2\n"
+                                          "rule fail: n < 2 -> la * (2 - n) : n += 1\n"
+                                          "rule mend: n = 1 -> mu : n -= 1\n");
+    ASSERT_FALSE(built.HasErrors()) << AllDiagnostics(built);
+    CProject project;
+    EXPECT_EQ(rules::MakeRuleWork(built.m_Chain, built.m_strText, project), SOLVE_ZERO_DIAGONAL);
+    EXPECT_TRUE(project.GetModel().m_bMatrixEntered);
+    EXPECT_FALSE(project.GetModel().m_bSolved);
     EXPECT_TRUE(rules::WorkMatchesChain(project, built.m_Chain));
 }
 

@@ -353,6 +353,42 @@ TEST(TransientCharacteristics, EvaluatedOnEveryPointAndTheWorkLeftAsItWas) {
     EXPECT_EQ(model.GetProbabilities(), nullptr);
     for (unsigned k = 0; k < 3; ++k)
         EXPECT_EQ(project.GetCharacteristic(k)->GetValue(), -1.0f);
+
+    // A raised cancel stops the walk before the next point, and the work is left as it was all the same.
+    const std::atomic<bool> cancel{true};
+    const auto stopped = transient::CharacteristicsOverTime(project, result, &cancel);
+    ASSERT_EQ(stopped.size(), 3u);
+    for (const auto& s : stopped)
+        EXPECT_TRUE(std::isnan(s.m_Values[0]) && std::isnan(s.m_Values[1]));
+    EXPECT_EQ(model.GetProbabilities(), nullptr);
+    EXPECT_EQ(project.GetCharacteristic(0)->GetValue(), -1.0f);
+}
+
+} // namespace
+
+namespace {
+
+// A state named as the user types it: its number, or its label with blanks of any kind and the
+// parentheses the probabilities view and `solve` print around it.
+TEST(Transient, TheStartStateIsFoundByItsLabelHoweverItIsSpaced) {
+    const std::vector<std::string> labels = {"n1=0, n2=0", "n1=0, n2=1", "n1=1, n2=0", "n1=1, n2=1"};
+    const struct {
+        const char* m_pText;
+        bool m_bFound;
+        std::size_t m_nState;
+    } cases[] = {
+        {"3", true, 3},          {" 2 ", true, 2},           {"4", false, 0},
+        {"n1=1, n2=0", true, 2}, {"n1=1,n2=0", true, 2},     {" n1 = 1 , n2 = 0 ", true, 2},
+        {"(n1=0, n2=1)", true, 1}, {"n1=2, n2=0", false, 0}, {"n1=1", false, 0},
+        {"", false, 0},          {"()", false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.m_pText);
+        std::size_t state = 99;
+        EXPECT_EQ(transient::ParseStartState(c.m_pText, labels, labels.size(), state), c.m_bFound);
+        if (c.m_bFound)
+            EXPECT_EQ(state, c.m_nState);
+    }
 }
 
 } // namespace

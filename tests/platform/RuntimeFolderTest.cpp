@@ -1,5 +1,6 @@
 // The folder that holds the single-instance lock and the handoff socket, and whom the handoff talks to.
 #include "InstanceChannel.h"
+#include "NativePath.h"
 #include "SingleInstance.h"
 
 #include <QCoreApplication>
@@ -233,6 +234,26 @@ TEST(RuntimeFolder, TheHandoffSurvivesAFloodOfConnections) {
     }
     EXPECT_TRUE(sent);
     EXPECT_EQ(received, QStringList{QString::fromLatin1(path)});
+}
+
+// The handoff carries the file's name as the system gives it: a cp1251 name arrives as itself.
+TEST(RuntimeFolder, TheHandoffCarriesNamesThatAreNotUtf8) {
+    CInstanceChannel channel;
+    QStringList received;
+    QObject::connect(&channel, &CInstanceChannel::WorkFileReceived,
+                     [&received](const QString& path) { received << path; });
+    ASSERT_TRUE(channel.Listen());
+    const QByteArray path = "/home/student/\xd0\xe0\xe1\xee\xf2\xe0.qvl";
+    const int client = ConnectTo(QFile::encodeName(CInstanceChannel::ServerName()));
+    ASSERT_GE(client, 0);
+    const unsigned char header[4] = {0, 0, 0, static_cast<unsigned char>(path.size())};
+    ASSERT_EQ(write(client, header, 4), 4);
+    ASSERT_EQ(write(client, path.constData(), size_t(path.size())), path.size());
+    for (int k = 0; k < 100 && received.isEmpty(); ++k)
+        Pump(20);
+    close(client);
+    ASSERT_EQ(received.size(), 1);
+    EXPECT_EQ(nativepath::ToBytes(received[0]), path);
 }
 
 int main(int argc, char** argv) {

@@ -1,10 +1,15 @@
 #include "TransientLogic.h"
 #include "TransientWnd.h"
 
+#include "DenseChain.h"
 #include "Project.h"
 #include "shell/QtTestSupport.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QDialog>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
@@ -13,7 +18,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 namespace {
 
@@ -117,6 +125,92 @@ TEST(TransientWindow, CancelKeepsThePreviousResult) {
     window->close();
 }
 
+// Bit patterns, so that NaN (a characteristic not evaluated) compares equal to itself.
+template <typename T> std::vector<std::uint64_t> Bits(const std::vector<T>& values) {
+    std::vector<std::uint64_t> bits;
+    for (const T value : values) {
+        std::uint64_t b = 0;
+        std::memcpy(&b, &value, sizeof value);
+        bits.push_back(b);
+    }
+    return bits;
+}
+
+// A dense chain with characteristics that read p(t), an element and an earlier characteristic, and one
+// that fails; `shuffled` numbers them out of list order (made while another work held some).
+void BuildDenseWithCharacteristics(CProject& project, bool shuffled) {
+    BuildDenseSweep(project, 60, 1);
+    CProject other;
+    if (shuffled) {
+        other.SetCharCount(4);
+        project.SetCharCount(1);
+        other.SetCharCount(0);
+    }
+    project.SetCharCount(4);
+    const char* formulas[][2] = {{"L", "p1+2*p2+3*p3"}, {"X", "la*L"}, {"Z", "1/(p0-p0)"}, {"Y", "p5"}};
+    for (unsigned k = 0; k < 4; ++k) {
+        project.GetCharacteristic(k)->SetName(formulas[k][0]);
+        project.GetCharacteristic(k)->SetFormula(formulas[k][1]);
+    }
+    project.m_bFormulasEntered = true;
+}
+
+TEST(TransientWindow, RunsTheCharacteristicsAndTheStationarySolveInTheWorkerWithTheSameResults) {
+    for (const bool shuffled : {false, true}) {
+        SCOPED_TRACE(shuffled ? "characteristics out of list order" : "characteristics in list order");
+        CProject project;
+        BuildDenseWithCharacteristics(project, shuffled);
+        ASSERT_EQ(project.GetCharacteristic(0)->GetNumber() > project.GetCharacteristic(1)->GetNumber(), shuffled);
+        project.m_TransientSettings.m_dTo = 2.0;
+        project.m_TransientSettings.m_dStep = 0.5;
+        project.m_TransientSettings.m_nStart = 3;
+
+        // What the window showed when it finished on the interface thread, on the project itself.
+        transient::CGenerator q;
+        ASSERT_EQ(transientui::FormChain(project, q), "");
+        transientui::SComputed direct;
+        direct.m_Result = transient::Transient(q, transient::StartIn(60, 3), {0.0, 0.5, 1.0, 1.5, 2.0});
+        ASSERT_TRUE(transientui::Finish(project, direct));
+        ASSERT_EQ(direct.m_Stationary.size(), 60u);
+
+        auto* window = new CTransientWnd(project, nullptr);
+        window->show();
+        ASSERT_TRUE(window->ComputeAndWait());
+        const transientui::SComputed& computed = window->Computed();
+        EXPECT_EQ(Bits(computed.m_Result.m_Times), Bits(direct.m_Result.m_Times));
+        EXPECT_EQ(Bits(computed.m_Result.m_P), Bits(direct.m_Result.m_P));
+        ASSERT_EQ(computed.m_Characteristics.size(), 4u);
+        for (std::size_t k = 0; k < 4; ++k) {
+            EXPECT_EQ(computed.m_Characteristics[k].m_strName, direct.m_Characteristics[k].m_strName);
+            EXPECT_EQ(Bits(computed.m_Characteristics[k].m_Values), Bits(direct.m_Characteristics[k].m_Values));
+            EXPECT_EQ(computed.m_Characteristics[k].m_strFailure, direct.m_Characteristics[k].m_strFailure);
+        }
+        // A failure stops those after it: Z in list order, X (which cannot see L) out of it.
+        EXPECT_FALSE(computed.m_Characteristics[shuffled ? 1 : 2].m_strFailure.empty());
+        EXPECT_EQ(Bits(computed.m_Stationary), Bits(direct.m_Stationary));
+        EXPECT_EQ(Bits(computed.m_StationaryCharacteristics), Bits(direct.m_StationaryCharacteristics));
+        // The work itself is as it was: no probabilities, the characteristics' values untouched.
+        EXPECT_FALSE(project.GetModel().GetProbabilities());
+        EXPECT_EQ(project.GetCharacteristic(0)->GetValue(), 0.0f);
+        window->close();
+    }
+}
+
+TEST(TransientLogic, ACancelledFinishLeavesTheStationaryValuesOut) {
+    CProject project;
+    BuildAvailability(project);
+    transient::CGenerator q;
+    ASSERT_EQ(transientui::FormChain(project, q), "");
+    transientui::SComputed computed;
+    computed.m_Result = transient::Transient(q, transient::StartIn(2, 0), {0.0, 1.0});
+    const std::atomic<bool> cancel{true};
+    EXPECT_FALSE(transientui::Finish(project, computed, &cancel));
+    EXPECT_TRUE(computed.m_Stationary.empty());
+    const std::atomic<bool> go{false};
+    EXPECT_TRUE(transientui::Finish(project, computed, &go));
+    EXPECT_EQ(computed.m_Stationary.size(), 2u);
+}
+
 TEST(AbsorptionWindow, ShowsTheMeanTimeOfEachTransientState) {
     CProject project;
     CModel& model = project.GetModel();
@@ -134,6 +228,79 @@ TEST(AbsorptionWindow, ShowsTheMeanTimeOfEachTransientState) {
     EXPECT_EQ(table->item(0, 0)->text(), QStringLiteral("0"));
     const double la = 0.01f;
     EXPECT_NEAR(table->item(0, 1)->text().toDouble(), (3 * la + 1) / (2 * la * la), 1e-3);
+}
+
+TEST(AbsorptionWindow, SavesAndCopiesItsTableAsTheTransientWindowDoes) {
+    // From 0 and 1 (rate 1 between them) into 2 from 0 and into 3 from 1: every mean time is 1, and
+    // absorption in 2 has probability 2/3 from 0 and 1/3 from 1.
+    CProject project;
+    CModel& model = project.GetModel();
+    model.SetSize(4);
+    model.SetRate(0, 1, 1.0f);
+    model.SetRate(1, 0, 1.0f);
+    model.SetRate(0, 2, 1.0f);
+    model.SetRate(1, 3, 1.0f);
+    model.m_bMatrixEntered = true;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QString proposed;
+    SetTableFileChooser([&](QWidget*, const QString& name) {
+        proposed = name;
+        return dir.filePath(QStringLiteral("table.csv"));
+    });
+    QWidget owner;
+    OpenAbsorptionWindow(project, &owner);
+    auto* dialog = owner.findChild<QDialog*>();
+    ASSERT_NE(dialog, nullptr);
+    QTableWidget* table = dialog->findChild<QTableWidget*>();
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->item(0, 2)->text(), QStringLiteral("0.6666667")); // shown to 7 digits
+
+    QPushButton* save = Button(dialog, "Сохранить таблицу (CSV)...");
+    QPushButton* copy = Button(dialog, "Копировать таблицу");
+    ASSERT_TRUE(save && copy);
+    save->click();
+    SetTableFileChooser(nullptr);
+    EXPECT_EQ(proposed, QStringLiteral("absorption.csv"));
+    QFile file(dir.filePath(QStringLiteral("table.csv")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"));
+    ASSERT_EQ(lines.size(), 4); // the header, two states, and the end of the last line
+    EXPECT_EQ(lines[0], QString::fromUtf8("Состояние,Среднее время до поглощения,Вероятность поглощения в 2,"
+                                          "Вероятность поглощения в 3"));
+    const double expected[2][4] = {{0, 1, 2.0 / 3, 1.0 / 3}, {1, 1, 1.0 / 3, 2.0 / 3}};
+    for (int r = 0; r < 2; ++r) {
+        const QStringList cells = lines[r + 1].split(QLatin1Char(','));
+        ASSERT_EQ(cells.size(), 4);
+        for (int c = 0; c < 4; ++c) // every value exact, not as shown
+            EXPECT_NEAR(cells[c].toDouble(), expected[r][c], 1e-12) << r << ' ' << c;
+    }
+    EXPECT_EQ(lines[3], QString());
+
+    copy->click();
+    QString expectedCopy;
+    for (int k = 0; k < 3; ++k)
+        expectedCopy += QString(lines[k]).replace(QLatin1Char(','), QLatin1Char('\t')) + QLatin1Char('\n');
+    EXPECT_EQ(QApplication::clipboard()->text(), expectedCopy);
+}
+
+TEST(TransientWindow, SavesItsTableWhereTheUserChooses) {
+    CProject project;
+    BuildAvailability(project);
+    project.m_TransientSettings.m_dTo = 1.0;
+    auto* window = new CTransientWnd(project, nullptr);
+    window->show();
+    ASSERT_TRUE(window->ComputeAndWait());
+    QTemporaryDir dir;
+    SetTableFileChooser([&](QWidget*, const QString&) { return dir.filePath(QStringLiteral("t.csv")); });
+    Button(window, "Сохранить таблицу (CSV)...")->click();
+    SetTableFileChooser(nullptr);
+    QFile file(dir.filePath(QStringLiteral("t.csv")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll().toStdString(), transientui::TableText(window->Computed(), 2, true));
+    Button(window, "Копировать таблицу")->click();
+    EXPECT_EQ(QApplication::clipboard()->text().toStdString(), transientui::TableText(window->Computed(), 2, false));
+    window->close();
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include <cstdio>
 
 #include "App.h"
+#include "NativePath.h"
 #include "Commands.h"
 #include "EnterMatrixWnd.h"
 #include "GridCtrl.h"
@@ -80,5 +81,8 @@ int main(int argc, char** argv) {
         }
     });
     watcher.start(10);
-    return RunQuanvel(app);
+    QStringList raw;
+    for (int k = 0; k < argc; ++k)
+        raw << nativepath::FromBytes(QByteArray(argv[k]));
+    return RunQuanvel(app, raw);
 }

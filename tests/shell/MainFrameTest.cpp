@@ -32,6 +32,8 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <tuple>
+#include <vector>
 
 namespace {
 
@@ -280,25 +282,45 @@ TEST_F(MainFrameTest, ProbabilitiesOpenTheViewWithTheRows) {
     EXPECT_TRUE(project.GetModel().m_bSolved);
 }
 
-TEST_F(MainFrameTest, FailingSolveShowsTheComposedMessageAndNoView) {
-    MakeSolvable();
-    project.GetModel().SetCoefficient(1, 0, 0.0f); // state 1 never leaves
-    bool viewOpened = false;
-    QTimer guard;
-    QObject::connect(&guard, &QTimer::timeout, [&] {
-        if (QWidget* modal = QApplication::activeModalWidget()) {
-            viewOpened = true;
-            modal->close();
-        }
-    });
-    guard.start(5);
-    frame->RunCommand(ID_PROBABILITIES);
-    guard.stop();
-    EXPECT_FALSE(viewOpened);
-    ASSERT_EQ(sink.m_Messages.size(), 1u);
-    EXPECT_EQ(sink.m_Messages[0].first, EKind::Error);
-    EXPECT_EQ(sink.m_Messages[0].second,
-              Cp(CP("Ошибка при расчете вероятностей:\nВстречен нулевой диагональный элемент")));
+TEST_F(MainFrameTest, FailingSolveShowsTheComposedMessageWithWhyAndNoView) {
+    const struct {
+        const char* m_Name;
+        std::uint16_t m_nSize;
+        std::vector<std::tuple<std::uint16_t, std::uint16_t, float>> m_Rates;
+        const char* m_Message;
+    } cases[] = {
+        {"an absorbing state", 3, {{0, 1, 1.0f}, {1, 0, 3.0f}, {1, 2, 1.0f}},
+         "Ошибка при расчете вероятностей:\nВстречен нулевой диагональный элемент\n"
+         "Из состояния 2 нет переходов: оно поглощающее; время до поглощения — «Расчет -> Время до поглощения»"},
+        {"two closed classes", 4, {{0, 1, 1.0f}, {1, 0, 2.0f}, {2, 3, 1.0f}, {3, 2, 1.0f}},
+         "Ошибка при расчете вероятностей:\nОдна из полученных вероятностей меньше 0\n"
+         "Цепь приводима: у нее несколько замкнутых классов состояний ({0, 1} и {2, 3}), стационарное "
+         "распределение не единственно"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.m_Name);
+        CModel& model = project.GetModel();
+        model.SetElementCount(0);
+        model.SetSize(c.m_nSize);
+        for (const auto& [from, to, rate] : c.m_Rates)
+            model.SetRate(from, to, rate);
+        sink.m_Messages.clear();
+        bool viewOpened = false;
+        QTimer guard;
+        QObject::connect(&guard, &QTimer::timeout, [&] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                viewOpened = true;
+                modal->close();
+            }
+        });
+        guard.start(5);
+        frame->RunCommand(ID_PROBABILITIES);
+        guard.stop();
+        EXPECT_FALSE(viewOpened);
+        ASSERT_EQ(sink.m_Messages.size(), 1u);
+        EXPECT_EQ(sink.m_Messages[0].first, EKind::Error);
+        EXPECT_EQ(Cp1251ToUtf8(sink.m_Messages[0].second), c.m_Message);
+    }
 }
 
 TEST_F(MainFrameTest, CharacteristicValuesViewEvaluatesAndStops) {

@@ -1,6 +1,8 @@
 #include "App.h"
 #include "Cp1251.h"
+#include "FileCommands.h"
 #include "MainFrame.h"
+#include "NativePath.h"
 #include "Project.h"
 #include "ProjectFile.h"
 #include "RecordingSink.h"
@@ -22,6 +24,19 @@
 namespace {
 
 const QString kExample = QStringLiteral(QUANVEL_SOURCE_DIR "/examples/mm1k.qvl"); // six states
+
+// A work whose name is not UTF-8 (cp1251, copied from another system) opens from the command line.
+TEST(WorkFileArgumentTest, ANameThatIsNotUtf8Opens) {
+    QTemporaryDir dir;
+    const QByteArray name = QFile::encodeName(dir.path()) + "/\xd0\xe0\xe1\xee\xf2\xe0.qvl";
+    ASSERT_EQ(::link(QFile::encodeName(kExample).constData(), name.constData()), 0);
+    const QStringList arguments = {QStringLiteral("quanvel"), nativepath::FromBytes(name)};
+    const QString file = WorkFileArgument(arguments);
+    CProject project;
+    CRecordingSink sink;
+    EXPECT_TRUE(LoadWorkFile(project, file)) << (sink.Texts().empty() ? "" : sink.Texts()[0]);
+    EXPECT_EQ(project.GetModel().GetSize(), 6);
+}
 
 TEST(WorkFileArgumentTest, TakesTheFirstArgumentThatIsNoOption) {
     const struct {

@@ -7,6 +7,7 @@
 #include "RecordingSink.h"
 #include "ShellDialogs.h"
 
+#include "Cp1251.h"
 #include "CpLiteral.h"
 #include "QtTestSupport.h"
 
@@ -14,9 +15,12 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTextBlock>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -121,6 +125,49 @@ TEST_F(RuleTextDlgTest, OkReplacesTheWorkAndShowsTheLabelledProbabilities) {
     EXPECT_TRUE(frame->Action(ID_CHARACTERISTICS)->isEnabled());
 }
 
+TEST_F(RuleTextDlgTest, AWorkThatCannotBeSolvedSaysWhyUnderTheMessage) {
+    const struct {
+        const char* m_Name;
+        const char* m_Text;
+        const char* m_Why; // the line under the solve's message
+    } cases[] = {
+        {"an absorbing state", "elem la = 1\nvar n : 0..2\nrule a: n < 2 -> la : n += 1\n",
+         "Из состояния 2 нет переходов: оно поглощающее; время до поглощения — «Расчет -> Время до поглощения»"},
+        {"two closed classes",
+         "elem la = 1\nvar s : 0..4\nrule a: s = 0 -> la : s := 1\nrule b: s = 0 -> la : s := 3\n"
+         "rule c: s = 1 -> la : s := 2\nrule d: s = 2 -> la : s := 1\n"
+         "rule e: s = 3 -> la : s := 4\nrule f: s = 4 -> la : s := 3\n",
+         "Цепь приводима: у нее несколько замкнутых классов состояний ({1, 2} и {3, 4}), стационарное "
+         "распределение не единственно"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.m_Name);
+        sink.m_Messages.clear();
+        bool viewOpened = false;
+        QTimer guard; // any window after the rule text's would be the probabilities view
+        QObject::connect(&guard, &QTimer::timeout, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (modal && !qobject_cast<CRuleTextDlg*>(modal)) {
+                viewOpened = true;
+                modal->close();
+            }
+        });
+        RunCommand(ID_RULES, [&](CRuleTextDlg* dialog) {
+            dialog->Editor()->setPlainText(QString::fromUtf8(c.m_Text));
+            guard.start(5);
+            QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("ok")), Qt::LeftButton);
+        });
+        guard.stop();
+        EXPECT_FALSE(viewOpened);
+        ASSERT_EQ(sink.m_Messages.size(), 1u);
+        EXPECT_EQ(sink.m_Messages[0].first, IMessageSink::EKind::Error);
+        const std::string shown = Cp1251ToUtf8(sink.m_Messages[0].second);
+        EXPECT_EQ(shown.rfind("Ошибка при расчете вероятностей:\n", 0), 0u) << shown;
+        EXPECT_EQ(shown.substr(shown.rfind('\n') + 1), c.m_Why) << shown;
+        EXPECT_EQ(std::count(shown.begin(), shown.end(), '\n'), 2) << shown;
+    }
+}
+
 TEST_F(RuleTextDlgTest, RebuildTakesTheCurrentElementValuesWhenAsked) {
     QStringList first;
     RunCommand(ID_RULES, [&](CRuleTextDlg* dialog) {
@@ -142,6 +189,35 @@ TEST_F(RuleTextDlgTest, RebuildTakesTheCurrentElementValuesWhenAsked) {
     EXPECT_EQ(project.GetModel().GetCoefficient(0, 3), 1.0f);
     EXPECT_NE(project.m_strRuleText.find("elem la = 0.25,"), std::string::npos);
     EXPECT_EQ(shown.size(), 6);
+}
+
+// Cancelling the question about the changed work keeps the work, and the text typed for the new one
+// comes back in the window rather than being thrown away.
+TEST_F(RuleTextDlgTest, CancellingTheSaveQuestionGivesTheTypedTextBack) {
+    QStringList shown;
+    RunCommand(ID_RULES, [&](CRuleTextDlg* dialog) {
+        dialog->Editor()->setPlainText(QString::fromUtf8(kTandem));
+        ExpectProbabilities(&shown);
+        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("ok")), Qt::LeftButton);
+    });
+    ASSERT_EQ(replaced, 1);
+    project.GetModel().GetElement(0)->SetValue(0.25f); // the work has changed since
+    sink.m_eChoice = IMessageSink::EAnswer::Cancel;
+    QString edited = QString::fromUtf8(kTandem).replace(QStringLiteral("K2 = 1"), QStringLiteral("K2 = 2"));
+    QString reopened;
+    RunCommand(ID_RULES, [&](CRuleTextDlg* dialog) {
+        dialog->Editor()->setPlainText(edited);
+        WhenModal([&](QWidget* modal) {
+            if (auto* again = qobject_cast<CRuleTextDlg*>(modal))
+                reopened = again->Editor()->toPlainText();
+            modal->close();
+        });
+        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("ok")), Qt::LeftButton);
+    });
+    EXPECT_EQ(sink.m_Questions.size(), 1u);
+    EXPECT_EQ(replaced, 1);
+    EXPECT_EQ(project.GetModel().GetSize(), 6);
+    EXPECT_EQ(reopened, edited);
 }
 
 } // namespace

@@ -216,7 +216,7 @@ TEST_F(SingleInstanceTest, RunningCopyIgnoresMalformedMessages) {
         {"a length beyond the bound", frame(absolute, 0xFFFFFFFFu)},
         {"an empty message", frame({}, 0)},
         {"a NUL inside the path", frame(absolute + QByteArray(1, '\0') + "x", quint32(absolute.size() + 2))},
-        {"invalid UTF-8", frame("/\xff\xfe.qvl", 7)},
+        // (A name that is not UTF-8 is no malformed message: it is the file's name as the system gives it.)
         {"a message cut short", frame(absolute.left(5), quint32(absolute.size()))},
         {"a bare header", QByteArray("\0\0", 2)},
     };

@@ -11,14 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define QUANVEL_TEST_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define QUANVEL_TEST_ASAN 1
-#endif
-#endif
-
 #if defined(__linux__)
 #include <poll.h>
 #include <signal.h>

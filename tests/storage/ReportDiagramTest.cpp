@@ -3,10 +3,15 @@
 #include "BirthDeathChain.h"
 #include "Cp1251.h"
 #include "DiagramChains.h"
+#include "ProjectFile.h"
+#include "StorageTestUtil.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -65,6 +70,35 @@ TEST(ReportDiagram, LargeChainIsNotDrawnAndNoMatrixSaysSo) {
     diagram.m_bEquations = true;
     const std::string none = BuildReportPage(empty, diagram, "");
     EXPECT_EQ(Count(none, Utf8ToCp1251("<P>Матрица интенсивностей переходов не введена.")), 2);
+}
+
+TEST(ReportDiagram, RuleWorkStandsOnItsGridWithItsLabels) {
+    // The tandem example (n1 0..4 across, n2 0..3 down, state n1 * 4 + n2) as a user opens it.
+    CProject project;
+    CTestAxes axes;
+    ASSERT_TRUE(LoadProject(project, std::filesystem::path(QUANVEL_EXAMPLES) / "rules" / "tandem.qvl", axes.Axes()));
+    CReportSections diagram;
+    diagram.m_bDiagram = true;
+    const std::string page = BuildReportPage(project, diagram, "");
+    EXPECT_NE(page.find(">n1=1, n2=2<"), std::string::npos);
+    std::vector<std::pair<double, double>> centres;
+    for (std::size_t at = page.find("<ellipse cx=\""); at != std::string::npos;
+         at = page.find("<ellipse cx=\"", at + 1)) {
+        double x = 0, y = 0;
+        ASSERT_EQ(std::sscanf(page.c_str() + at, "<ellipse cx=\"%lf\" cy=\"%lf\"", &x, &y), 2);
+        centres.emplace_back(x, y);
+    }
+    ASSERT_EQ(centres.size(), 20u);
+    for (int n1 = 0; n1 <= 4; ++n1)
+        for (int n2 = 0; n2 <= 3; ++n2) {
+            const auto& c = centres[std::size_t(n1 * 4 + n2)];
+            EXPECT_EQ(c.first, centres[std::size_t(n1 * 4)].first) << n1 << ',' << n2; // a column per n1
+            EXPECT_EQ(c.second, centres[std::size_t(n2)].second) << n1 << ',' << n2;   // a row per n2
+            if (n1 > 0)
+                EXPECT_GT(c.first, centres[std::size_t((n1 - 1) * 4 + n2)].first);
+            if (n2 > 0)
+                EXPECT_GT(c.second, centres[std::size_t(n1 * 4 + n2 - 1)].second);
+        }
 }
 
 TEST(ReportDiagram, NeverOfferedByDefault) {

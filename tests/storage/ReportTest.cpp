@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -441,8 +442,12 @@ public:
 TEST(ReportPage, EmbeddedPicturesAreDataUris) {
     CFixedListing listing;
     // The test vectors of RFC 4648 cover every padding.
-    const std::pair<const char*, const char*> vectors[] = {{"", ""},         {"f", "Zg=="},         {"fo", "Zm8="},
-                                                           {"foo", "Zm9v"},  {"foob", "Zm9vYg=="},  {"fooba", "Zm9vYmE="},
+    const std::pair<const char*, const char*> vectors[] = {{"", ""},
+                                                           {"f", "Zg=="},
+                                                           {"fo", "Zm8="},
+                                                           {"foo", "Zm9v"},
+                                                           {"foob", "Zm9vYg=="},
+                                                           {"fooba", "Zm9vYmE="},
                                                            {"foobar", "Zm9vYmFy"}};
     CFixedPictures pictures;
     for (const auto& [bytes, _] : vectors)
@@ -467,7 +472,8 @@ TEST(ReportPage, EmbeddedPicturesAreDataUris) {
     for (std::size_t k = 0; k < std::size(vectors); ++k)
         ReplaceAll(expected, "\"/g" + std::string(1, separator) + listing.m_Jpg[k] + "\"",
                    std::string("\"data:image/x-jpg;base64,") + vectors[k].second + "\"");
-    ReplaceAll(expected, "\"/g" + std::string(1, separator) + "high.jpg\"", "\"data:image/x-jpg;base64,//4AgA==\"");
+    ReplaceAll(expected, "\"/g" + std::string(1, separator) + "high.jpg\"",
+               "\"data:image/x-jpg;base64,//4AgA==\"");
     EXPECT_EQ(page, expected);
     EXPECT_NE(page.find("<IMG SRC=\"/g" + std::string(1, separator) + "gone.jpg\">"), std::string::npos);
     EXPECT_EQ(pictures.m_Asked.size(), listing.m_Jpg.size());
@@ -475,26 +481,35 @@ TEST(ReportPage, EmbeddedPicturesAreDataUris) {
 
     // Without pictures to embed the page still declares its code page.
     CReportSections none;
-    EXPECT_EQ(BuildReportPage(project, none, "", listing, &pictures),
-              "<HTML><HEAD><META charset=windows-1251>" +
-                  BuildReportPage(project, none, "", listing).substr(std::string_view("<HTML><HEAD>").size()));
+    EXPECT_EQ(
+        BuildReportPage(project, none, "", listing, &pictures),
+        "<HTML><HEAD><META charset=windows-1251>" +
+            BuildReportPage(project, none, "", listing).substr(std::string_view("<HTML><HEAD>").size()));
 }
 
 // The files' own bytes for the four formats browsers show, by the extension they were listed with;
 // nothing for TIFF or for a file that cannot be read.
 TEST(ReportPage, FilePicturesAreTakenAsTheyAre) {
     CTempFolder folder("картинки");
-    const std::string bytes("\x89PNG\r\n\x1a\n\0\xff", 10);
-    for (const char* name : {"a.jpg", "b.bmp", "c.gif", "Граф.PNG", "d.tiff"})
-        std::ofstream(folder.m_Path / fs::path(std::u8string(name, name + std::strlen(name))), std::ios::binary)
+    // Each file begins with its own format's signature.
+    const std::pair<const char*, std::string> files[] = {
+        {"a.jpg", std::string("\xFF\xD8\xFF\xE0\0\x10", 6)},
+        {"b.bmp", std::string("BM\0\xff", 4)},
+        {"c.gif", std::string("GIF89a\0\xff", 8)},
+        {"Граф.PNG", std::string("\x89PNG\r\n\x1a\n\0\xff", 10)},
+        {"d.tiff", std::string("II*\0\0\xff", 6)}};
+    for (const auto& [name, bytes] : files)
+        std::ofstream(folder.m_Path / fs::path(std::u8string(name, name + std::strlen(name))),
+                      std::ios::binary)
             << bytes;
     const CFilePictureSource source;
     struct Case {
         const char* name;
         const char* extension;
         const char* mime; // null: not taken
-    } cases[] = {{"a.jpg", ".jpg", "image/jpeg"}, {"b.bmp", ".bmp", "image/bmp"},   {"c.gif", ".gif", "image/gif"},
-                 {"Граф.PNG", ".png", "image/png"}, {"d.tiff", ".tiff", nullptr}, {"missing.png", ".png", nullptr}};
+    } cases[] = {{"a.jpg", ".jpg", "image/jpeg"}, {"b.bmp", ".bmp", "image/bmp"},
+                 {"c.gif", ".gif", "image/gif"},  {"Граф.PNG", ".png", "image/png"},
+                 {"d.tiff", ".tiff", nullptr},    {"missing.png", ".png", nullptr}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CEmbeddedPicture picture;
@@ -502,7 +517,9 @@ TEST(ReportPage, FilePicturesAreTakenAsTheyAre) {
         EXPECT_EQ(taken, c.mime != nullptr);
         if (taken) {
             EXPECT_EQ(picture.m_MimeType, c.mime);
-            EXPECT_EQ(picture.m_Bytes, bytes);
+            const auto file = std::find_if(std::begin(files), std::end(files),
+                                           [&](const auto& f) { return std::strcmp(f.first, c.name) == 0; });
+            EXPECT_EQ(picture.m_Bytes, file->second);
         }
     }
 }

@@ -1,5 +1,14 @@
 #pragma once
 
+// QUANVEL_TEST_ASAN: built with the address sanitizer, under which the address space cannot be capped.
+#if defined(__SANITIZE_ADDRESS__)
+#define QUANVEL_TEST_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QUANVEL_TEST_ASAN 1
+#endif
+#endif
+
 #include "ArchiveStream.h"
 #include "AxisSettings.h"
 #include "Project.h"

@@ -8,6 +8,7 @@
 #include "HelpTopics.h"
 #include "Project.h"
 #include "RecentFiles.h"
+#include "RuleStates.h"
 #include "ScreenText.h"
 #include "Windows.h"
 
@@ -34,7 +35,6 @@ constexpr double kZoomStep = 1.25;
 constexpr double kMinScale = 0.05, kMaxScale = 8.0;
 
 DiagramFileChooser g_FileChooser;
-DiagramStateSource g_StateSource;
 
 QString RunSaveDialog(QWidget* owner) {
     QFileDialog dialog(owner);
@@ -70,10 +70,6 @@ template <typename T> void Mix(std::uint64_t& seed, const std::vector<T>& values
 
 void SetDiagramFileChooser(DiagramFileChooser chooser) {
     g_FileChooser = std::move(chooser);
-}
-
-void SetDiagramStateSource(DiagramStateSource source) {
-    g_StateSource = std::move(source);
 }
 
 // ---- the view ----
@@ -292,10 +288,10 @@ void CDiagramWnd::Rebuild(bool fit) {
         diagramui::DrawnGraph(model, std::uint16_t(m_pState->value()), unsigned(m_pDepth->value()));
     QString note = ScreenText(diagramui::NeighbourhoodNote(graph));
     diagram::CDiagramOptions options;
-    const CDiagramStateInfo info = g_StateSource ? g_StateSource(m_Project) : CDiagramStateInfo{};
-    if (info.m_Grid)
-        options.m_pGrid = &*info.m_Grid;
-    diagram::SetStateLabels(graph, info.m_Labels);
+    // A rule work's states stand on the grid of its two variables and carry their labels (building
+    // the text again takes a few milliseconds even at 2000 states).
+    const diagram::CStateSource source = diagram::RuleStateSource(m_Project);
+    diagram::UseStateSource(source, graph, options);
     if (m_pShade->isChecked()) {
         options.m_pProbabilities = model.GetProbabilities();
         if (!options.m_pProbabilities)

@@ -102,15 +102,6 @@ private:
     std::uint64_t m_nSignature = 0;
 };
 
-// What a work built from rules knows about its states: the two variables' values (for the grid) and a
-// second line per state. The rule language's owner sets the source; without one, neither is used.
-struct CDiagramStateInfo {
-    std::optional<diagram::CGridValues> m_Grid;
-    std::vector<std::string> m_Labels; // cp1251, one per chain state, or empty
-};
-using DiagramStateSource = std::function<CDiagramStateInfo(const CProject& project)>;
-void SetDiagramStateSource(DiagramStateSource source);
-
 // Replaces the save dialog in tests: answers the file chosen, or empty for a cancel.
 using DiagramFileChooser = std::function<QString(QWidget* owner)>;
 void SetDiagramFileChooser(DiagramFileChooser chooser);

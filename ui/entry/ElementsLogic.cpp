@@ -39,22 +39,23 @@ bool CElementsLogic::Save(const ICellTable& grid, CProject& project) {
         const std::string name = grid.GetCellText(row, 0);
         int found = -1;
         if (model.FindElement(name, &found) && found != static_cast<int>(i)) {
-            MessageSink().Error(FillIn(kDuplicateName, {name}));
+            MessageSink().Error(FillIn(kDuplicateName, {QuotedValue(name)}));
             return false;
         }
         if (!element->SetName(name)) {
-            MessageSink().Error(FillIn(kBadName, {rowText, name}));
+            MessageSink().Error(FillIn(kBadName, {rowText, QuotedValue(name)}));
             return false;
         }
         const std::string valueText = grid.GetCellText(row, 1);
         double value = 0.0;
         if (!ReadTypedNumber(valueText, &value)) {
-            MessageSink().Error(FillIn(kValueNotANumber, {rowText, name, valueText}) +
-                                std::string(uitexts::kNotANumberHint));
+            MessageSink().Error(
+                FillIn(kValueNotANumber, {rowText, QuotedValue(name), QuotedValue(valueText)}) +
+                std::string(uitexts::kNotANumberHint));
             return false;
         }
         if (!element->SetValue(static_cast<float>(value))) {
-            MessageSink().Error(FillIn(kBadValue, {rowText, name, valueText}));
+            MessageSink().Error(FillIn(kBadValue, {rowText, QuotedValue(name), QuotedValue(valueText)}));
             return false;
         }
     }

@@ -55,7 +55,7 @@ bool CFormulasLogic::Save(const ICellTable& grid, CProject& project) {
         const int row = static_cast<int>(i) + 1;
         const std::string name = grid.GetCellText(row, 0);
         if (!characteristic->SetName(name)) {
-            MessageSink().Error(FillIn(kBadName, {std::to_string(row), name}));
+            MessageSink().Error(FillIn(kBadName, {std::to_string(row), QuotedValue(name)}));
             return false;
         }
         characteristic->SetFormula(grid.GetCellText(row, 1));

@@ -107,7 +107,7 @@ bool CMatrixLogic::CommitCoefficient(std::string_view boxText, CModel& model) co
     if (!std::isfinite(value)) {
         const std::string from = std::to_string(State(m_CoefCell.m_nRow)),
                           to = std::to_string(State(m_CoefCell.m_nCol));
-        MessageSink().Error(FillIn(kCoefficientRefused, {from, to, typed}));
+        MessageSink().Error(FillIn(kCoefficientRefused, {from, to, QuotedValue(typed)}));
         return false;
     }
     model.SetCoefficient(State(m_CoefCell.m_nRow), State(m_CoefCell.m_nCol), value);

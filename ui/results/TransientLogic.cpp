@@ -59,21 +59,26 @@ std::string FormChain(CProject& project, transient::CGenerator& q) {
                                                      : Cp1251ToUtf8(transient::texts::FormText(formed));
 }
 
-void Finish(CProject& project, SComputed& computed) {
+bool Finish(CProject& project, SComputed& computed, const std::atomic<bool>* cancel) {
     CModel& model = project.GetModel();
     const std::size_t n = model.GetSize();
-    computed.m_Characteristics = transient::CharacteristicsOverTime(project, computed.m_Result);
+    computed.m_Characteristics = transient::CharacteristicsOverTime(project, computed.m_Result, cancel);
+    if (cancel && *cancel)
+        return false;
     // The stationary values by the accurate solver, where the chain has a unique answer.
     std::vector<float> stationary(n);
-    if (solver::SolveAccurate({}, model.m_pRates.data(), model.m_pCoefficients.data(), model.GetSize(),
+    solver::SAccurateOptions options;
+    options.m_pCancel = cancel;
+    if (solver::SolveAccurate(options, model.m_pRates.data(), model.m_pCoefficients.data(), model.GetSize(),
                               stationary.data()) != solver::EAccurateOutcome::Solved)
-        return;
+        return !(cancel && *cancel);
     computed.m_Stationary = stationary;
     transient::STransientResult limit;
     limit.m_Times = {0.0};
     limit.m_P.assign(stationary.begin(), stationary.end());
     for (const transient::SCharacteristicSeries& c : transient::CharacteristicsOverTime(project, limit))
         computed.m_StationaryCharacteristics.push_back(static_cast<float>(c.m_Values[0]));
+    return true;
 }
 
 std::vector<std::string> ColumnTitles(const SComputed& computed, std::size_t n) {
@@ -99,11 +104,12 @@ std::string CellText(const SComputed& computed, std::size_t n, std::size_t row, 
                                                  : std::string();
 }
 
-std::string TableText(const SComputed& computed, std::size_t n, bool csv) {
+std::string DelimitedTable(const std::vector<std::string>& titles, std::size_t rows,
+                           const std::function<std::string(std::size_t row, std::size_t column)>& cell,
+                           bool csv) {
     const char separator = csv ? ',' : '\t';
     const char* end = csv ? "\r\n" : "\n";
     std::string text;
-    const std::vector<std::string> titles = ColumnTitles(computed, n);
     for (std::size_t c = 0; c < titles.size(); ++c) {
         if (c)
             text += separator;
@@ -111,15 +117,21 @@ std::string TableText(const SComputed& computed, std::size_t n, bool csv) {
         text += quote ? "\"" + titles[c] + "\"" : titles[c];
     }
     text += end;
-    for (std::size_t row = 0; row < computed.m_Result.m_Times.size(); ++row) {
+    for (std::size_t row = 0; row < rows; ++row) {
         for (std::size_t c = 0; c < titles.size(); ++c) {
             if (c)
                 text += separator;
-            text += CellText(computed, n, row, c, true);
+            text += cell(row, c);
         }
         text += end;
     }
     return text;
+}
+
+std::string TableText(const SComputed& computed, std::size_t n, bool csv) {
+    return DelimitedTable(
+        ColumnTitles(computed, n), computed.m_Result.m_Times.size(),
+        [&](std::size_t row, std::size_t column) { return CellText(computed, n, row, column, true); }, csv);
 }
 
 std::vector<std::string> AbsorptionTitles(const transient::SAbsorption& result) {
@@ -129,15 +141,22 @@ std::vector<std::string> AbsorptionTitles(const transient::SAbsorption& result) 
     return titles;
 }
 
-std::vector<std::vector<std::string>> AbsorptionRows(const transient::SAbsorption& result) {
+std::vector<std::vector<std::string>> AbsorptionRows(const transient::SAbsorption& result, bool exact) {
     std::vector<std::vector<std::string>> rows;
     for (std::size_t r = 0; r < result.m_Transient.size(); ++r) {
-        std::vector<std::string> row{std::to_string(result.m_Transient[r]), Number(result.m_MeanTime[r])};
+        std::vector<std::string> row{std::to_string(result.m_Transient[r]), Number(result.m_MeanTime[r], exact)};
         for (std::size_t a = 0; a < result.m_Absorbing.size(); ++a)
-            row.push_back(Number(result.Probability(r, a)));
+            row.push_back(Number(result.Probability(r, a), exact));
         rows.push_back(std::move(row));
     }
     return rows;
+}
+
+std::string AbsorptionTableText(const transient::SAbsorption& result, bool csv) {
+    const std::vector<std::vector<std::string>> rows = AbsorptionRows(result, true);
+    return DelimitedTable(
+        AbsorptionTitles(result), rows.size(),
+        [&](std::size_t row, std::size_t column) { return rows[row][column]; }, csv);
 }
 
 } // namespace transientui

@@ -6,6 +6,8 @@
 #include "TransientGenerator.h"
 #include "TransientSettings.h"
 
+#include <atomic>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -39,9 +41,11 @@ struct SComputed {
 // The generator of the project's work; empty, or the message (cp1251) when it cannot be formed.
 std::string FormChain(CProject& project, transient::CGenerator& q);
 
-// After p(t) has been computed into `computed.m_Result` (on any thread, from FormChain's generator):
-// the characteristics on it and the stationary values. The project is left as it was.
-void Finish(CProject& project, SComputed& computed);
+// After p(t) has been computed into `computed.m_Result` (from FormChain's generator): the
+// characteristics on it and the stationary values. The project is left as it was, but is changed on the
+// way, so on a worker thread it must be a copy nobody else reads (MakeSweepCopy). A raised `cancel`
+// stops the characteristics and the stationary solve and answers false (what was made is then partial).
+bool Finish(CProject& project, SComputed& computed, const std::atomic<bool>* cancel = nullptr);
 
 // The column headings of the result table: "t", "p0", ..., the characteristics' names (UTF-8).
 std::vector<std::string> ColumnTitles(const SComputed& computed, std::size_t n);
@@ -49,12 +53,19 @@ std::vector<std::string> ColumnTitles(const SComputed& computed, std::size_t n);
 // shortest text that reads back to the double; "" for a characteristic not evaluated.
 std::string CellText(const SComputed& computed, std::size_t n, std::size_t row, std::size_t column,
                      bool exact = false);
-// The whole table, every value exact, as CSV (comma-separated, points, a header row, CRLF) or, for the
-// clipboard, as tab-separated lines.
+// A table with a header row as CSV (comma-separated, points, CRLF; a title holding a comma or a quote
+// in quotes) or, for the clipboard, as tab-separated lines; `cell` gives the text of (row, column).
+std::string DelimitedTable(const std::vector<std::string>& titles, std::size_t rows,
+                           const std::function<std::string(std::size_t row, std::size_t column)>& cell,
+                           bool csv);
+// The whole table, every value exact, as DelimitedTable writes it.
 std::string TableText(const SComputed& computed, std::size_t n, bool csv);
 
-// The absorption table: a row per transient state with its state, mean time and probabilities.
+// The absorption table: a row per transient state with its state, mean time and probabilities, the
+// values to show (7 significant digits) or with `exact` the shortest texts that read back to them.
 std::vector<std::string> AbsorptionTitles(const transient::SAbsorption& result);
-std::vector<std::vector<std::string>> AbsorptionRows(const transient::SAbsorption& result);
+std::vector<std::vector<std::string>> AbsorptionRows(const transient::SAbsorption& result, bool exact = false);
+// The whole absorption table, every value exact, as DelimitedTable writes it.
+std::string AbsorptionTableText(const transient::SAbsorption& result, bool csv);
 
 } // namespace transientui

@@ -9,6 +9,7 @@
 #include "Project.h"
 #include "QtDrawSurface.h"
 #include "SaveGraphLogic.h"
+#include "SweepCopy.h"
 #include "ScreenText.h"
 #include "TransientPlot.h"
 #include "TransientTexts.h"
@@ -47,6 +48,8 @@ QString U(const char* utf8) {
 
 const char* kTitle = "Переходный режим";
 const char* kAbsorptionTitle = "Время до поглощения";
+const char* kSaveTable = "Сохранить таблицу (CSV)...";
+const char* kCopyTable = "Копировать таблицу";
 
 // How many probability curves are chosen at first.
 constexpr std::size_t kFirstStates = 5;
@@ -56,7 +59,31 @@ QString NumberField(double value) {
     return text;
 }
 
+TableFileChooser g_TableFileChooser;
+
+// The two tables' export: the CSV text (UTF-8) into a file the user names, or the tab-separated text
+// onto the clipboard.
+void SaveTableFile(QWidget* owner, const QString& proposed, const std::string& text) {
+    const QString path = g_TableFileChooser ? g_TableFileChooser(owner, proposed)
+                                            : QFileDialog::getSaveFileName(owner, U("Сохранить таблицу"),
+                                                                           proposed, U("CSV (*.csv)"));
+    if (path.isEmpty())
+        return;
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size()))
+        MessageSink().Error(std::string(transient::texts::kTableNotWritten.View()) + ModelText(path));
+}
+
+void CopyTableText(const std::string& text) {
+    QApplication::clipboard()->setText(U(text));
+}
+
 } // namespace
+
+void SetTableFileChooser(TableFileChooser chooser) {
+    g_TableFileChooser = std::move(chooser);
+}
 
 // The result table's cells, made when shown: 100000 rows of 2000 probabilities stay cheap.
 class CTransientTableModel : public QAbstractTableModel {
@@ -169,8 +196,8 @@ CTransientWnd::CTransientWnd(CProject& project, QWidget* parent) : QDialog(paren
     splitter->addWidget(m_pTable);
 
     auto* buttons = new QHBoxLayout;
-    auto* csv = new QPushButton(U("Сохранить таблицу (CSV)..."), this);
-    auto* copy = new QPushButton(U("Копировать таблицу"), this);
+    auto* csv = new QPushButton(U(kSaveTable), this);
+    auto* copy = new QPushButton(U(kCopyTable), this);
     auto* picture = new QPushButton(U("Сохранить рисунок..."), this);
     auto* help = new QPushButton(U("Справка"), this);
     auto* close = new QPushButton(U("Закрыть"), this);
@@ -256,12 +283,20 @@ void CTransientWnd::OnCompute() {
     m_pCompute->setEnabled(false);
     m_pCancel->setEnabled(true);
     m_pProgress->setValue(0);
+    // The characteristics on p(t) and the stationary solve (half a second at 2000 dense states) run in
+    // the worker too, on a copy of the work; a work whose copy would not evaluate as it does keeps them
+    // here, after the run.
+    m_pWorkerProject = MakeSweepCopy(m_Project);
     m_pWorker = std::make_unique<std::thread>([this] {
         transient::STransientOptions options;
         options.m_pCancel = &m_bCancel;
         options.m_Progress = [this](double fraction) { m_dProgress = fraction; };
-        m_WorkerResult = transient::Transient(
+        m_WorkerComputed = {};
+        m_WorkerComputed.m_Result = transient::Transient(
             m_Generator, transient::StartIn(m_Generator.Size(), m_Pending.m_nStart), m_PendingTimes, options);
+        if (m_pWorkerProject && m_WorkerComputed.m_Result.m_eOutcome == transient::ETransientOutcome::Solved &&
+            !transientui::Finish(*m_pWorkerProject, m_WorkerComputed, &m_bCancel))
+            m_WorkerComputed.m_Result.m_eOutcome = transient::ETransientOutcome::Cancelled;
         m_bDone = true;
     });
     m_pTimer->start();
@@ -284,15 +319,17 @@ void CTransientWnd::OnPoll() {
 void CTransientWnd::FinishRun() {
     m_pCompute->setEnabled(true);
     m_pCancel->setEnabled(false);
-    if (m_WorkerResult.m_eOutcome != transient::ETransientOutcome::Solved) {
+    const bool finished = m_pWorkerProject != nullptr;
+    m_pWorkerProject.reset();
+    if (m_WorkerComputed.m_Result.m_eOutcome != transient::ETransientOutcome::Solved) {
         m_pProgress->setValue(0);
         return; // cancelled: the previous result stays
     }
     m_pProgress->setValue(1000);
-    m_Computed = {};
-    m_Computed.m_Result = std::move(m_WorkerResult);
+    m_Computed = std::move(m_WorkerComputed);
     m_nComputedStates = m_Generator.Size();
-    transientui::Finish(m_Project, m_Computed);
+    if (!finished)
+        transientui::Finish(m_Project, m_Computed);
     // The settings go with the work; the chosen curves are kept as they were unless there were none.
     m_Project.m_TransientSettings = m_Pending;
     m_pModel->Reset(&m_Computed, m_nComputedStates);
@@ -367,19 +404,11 @@ void CTransientWnd::OnCurvesChanged() {
 }
 
 void CTransientWnd::ExportCsv() {
-    const QString path =
-        QFileDialog::getSaveFileName(this, U("Сохранить таблицу"), U("transient.csv"), U("CSV (*.csv)"));
-    if (path.isEmpty())
-        return;
-    QFile file(path);
-    const std::string text = transientui::TableText(m_Computed, m_nComputedStates, true);
-    if (!file.open(QIODevice::WriteOnly) ||
-        file.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size()))
-        MessageSink().Error(std::string(transient::texts::kTableNotWritten.View()) + ModelText(path));
+    SaveTableFile(this, U("transient.csv"), transientui::TableText(m_Computed, m_nComputedStates, true));
 }
 
 void CTransientWnd::CopyTable() {
-    QApplication::clipboard()->setText(U(transientui::TableText(m_Computed, m_nComputedStates, false)));
+    CopyTableText(transientui::TableText(m_Computed, m_nComputedStates, false));
 }
 
 void CTransientWnd::SavePicture() {
@@ -436,12 +465,21 @@ void OpenAbsorptionWindow(CProject& project, QWidget* parent) {
     auto* layout = new QVBoxLayout(dialog);
     layout->addWidget(table);
     auto* buttons = new QHBoxLayout;
+    auto* csv = new QPushButton(U(kSaveTable), dialog);
+    auto* copy = new QPushButton(U(kCopyTable), dialog);
     auto* help = new QPushButton(U("Справка"), dialog);
     auto* close = new QPushButton(U("Закрыть"), dialog);
+    buttons->addWidget(csv);
+    buttons->addWidget(copy);
     buttons->addStretch(1);
     buttons->addWidget(help);
     buttons->addWidget(close);
     layout->addLayout(buttons);
+    QObject::connect(csv, &QPushButton::clicked, dialog, [dialog, result] {
+        SaveTableFile(dialog, U("absorption.csv"), transientui::AbsorptionTableText(result, true));
+    });
+    QObject::connect(copy, &QPushButton::clicked, dialog,
+                     [result] { CopyTableText(transientui::AbsorptionTableText(result, false)); });
     QObject::connect(help, &QPushButton::clicked, dialog,
                      [dialog] { ShowHelpTopic(dialog, helptopic::kAbsorbWnd); });
     QObject::connect(close, &QPushButton::clicked, dialog, &QDialog::close);

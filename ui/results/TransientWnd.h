@@ -5,6 +5,7 @@
 #include <QDialog>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -67,9 +68,18 @@ private:
     std::unique_ptr<std::thread> m_pWorker;
     std::atomic<bool> m_bCancel{false}, m_bDone{false};
     std::atomic<double> m_dProgress{0.0};
-    transient::STransientResult m_WorkerResult;
+    // The run's own copy of the work (the characteristics and the stationary solve change it on the
+    // way) and what the run gives; the worker alone touches them until m_bDone.
+    std::unique_ptr<CProject> m_pWorkerProject;
+    transientui::SComputed m_WorkerComputed;
 };
 
 // "Расчет → Время до поглощения": a table of the mean time to absorption and the absorption
-// probabilities, or the message why the chain has none.
+// probabilities, or the message why the chain has none; its table is saved (CSV) and copied as the
+// transient table is.
 void OpenAbsorptionWindow(CProject& project, QWidget* parent);
+
+// Replaces the save dialog of both tables' CSV export in tests: answers the file chosen (`proposed` is
+// the name offered), or empty for a cancel.
+using TableFileChooser = std::function<QString(QWidget* owner, const QString& proposed)>;
+void SetTableFileChooser(TableFileChooser chooser);

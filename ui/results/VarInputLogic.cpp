@@ -95,7 +95,7 @@ bool CVarInputLogic::Confirm(const ICellTable& grid, CProject& project) {
         const std::string initialText = grid.GetCellText(row, 1);
         double initial = 0.0;
         if (!ReadTypedNumber(initialText, &initial)) {
-            MessageSink().Error(FillIn(kInitialNotANumber, {std::to_string(j), initialText}) +
+            MessageSink().Error(FillIn(kInitialNotANumber, {std::to_string(j), QuotedValue(initialText)}) +
                                 std::string(uitexts::kNotANumberHint));
             return false;
         }
@@ -108,7 +108,7 @@ bool CVarInputLogic::Confirm(const ICellTable& grid, CProject& project) {
         const std::string stepText = grid.GetCellText(row, 2);
         double step = 0.0;
         if (!ReadTypedNumber(stepText, &step)) {
-            MessageSink().Error(FillIn(kStepNotANumber, {std::to_string(j), stepText}) +
+            MessageSink().Error(FillIn(kStepNotANumber, {std::to_string(j), QuotedValue(stepText)}) +
                                 std::string(uitexts::kNotANumberHint));
             return false;
         }

@@ -86,12 +86,15 @@ void OpenHandedOverFile(CMainFrame& frame, const QString& path) {
 }
 
 int RunQuanvel(QApplication& app) {
+    return RunQuanvel(app, QApplication::arguments());
+}
+
+int RunQuanvel(QApplication& app, const QStringList& arguments) {
     CProject& project = TheProject();
     QApplication::setApplicationName(QStringLiteral("Quanvel"));
     // Lets the desktop match the windows to the installed entry and its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("quanvel"));
     InstallTranslations(app);
-    const QStringList arguments = QApplication::arguments();
     if (arguments.contains(kHelpCheck))
         return RunHelpCheck(project);
 

@@ -28,6 +28,8 @@ void BindWindowCommands(CMainFrame& frame, CProject& project);
 // help could not be shown (the reason on stderr). It takes no lock and touches no file.
 // Returns the exit code.
 int RunQuanvel(QApplication& app);
+// The same with the command line's arguments as nativepath::FromBytes decodes them.
+int RunQuanvel(QApplication& app, const QStringList& arguments);
 
 // The work file named on the command line: the first argument after the program's name that is not an
 // option ("--" ends the options), or empty.

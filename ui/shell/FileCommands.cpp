@@ -8,6 +8,7 @@
 #include "AxisSettings.h"
 #include "CpLiteral.h"
 #include "MessageSink.h"
+#include "NativePath.h"
 #include "ProjectFile.h"
 #include "RecentFiles.h"
 #include "ScreenText.h"
@@ -61,7 +62,7 @@ private:
 };
 
 std::filesystem::path FilePath(const QString& name) {
-    return std::filesystem::path(QFile::encodeName(name).toStdString());
+    return nativepath::ToPath(name);
 }
 
 } // namespace

@@ -448,7 +448,7 @@ void CMainFrame::OnTemplate() {
     if (!bReplaced)
         return;
     if (code != SOLVE_OK) {
-        MessageSink().Error(SolveFailureMessage(code));
+        MessageSink().Error(SolveFailureMessage(code, m_Project.GetModel().m_SolveNote));
         return;
     }
     CProbabilitiesDlg probabilities(m_Project, this);
@@ -458,7 +458,7 @@ void CMainFrame::OnTemplate() {
 void CMainFrame::OnProbabilities() {
     const std::uint8_t code = m_Project.GetModel().Solve();
     if (code != SOLVE_OK) {
-        MessageSink().Error(SolveFailureMessage(code));
+        MessageSink().Error(SolveFailureMessage(code, m_Project.GetModel().m_SolveNote));
         return;
     }
     CProbabilitiesDlg dialog(m_Project, this);
