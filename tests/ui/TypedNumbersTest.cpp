@@ -41,10 +41,6 @@ const CTyped kTyped[] = {
     {"1e400", std::nullopt, true},
 };
 
-std::string NotANumber(const char* text) {
-    return FillIn(uitexts::kNotANumber, {text});
-}
-
 // A project with the elements la = 2 and mu = 0.5 and three states, every off-diagonal rate 1.
 struct CTypedFixture : ::testing::Test {
     CTypedFixture() {
@@ -106,8 +102,9 @@ TEST_F(CTypedFixture, ElementValues) {
             CElementsLogic::Fill(grid, Model());
             EXPECT_TRUE(ReadTypedNumber(grid.GetCellText(1, 1)));
         } else {
-            EXPECT_EQ(sink.Texts(), std::vector<std::string>{FillIn(CElementsLogic::kValueNotANumber,
-                                                                    {"1", "la", c.m_pszText})});
+            EXPECT_EQ(sink.Texts(), std::vector<std::string>{
+                                        FillIn(CElementsLogic::kValueNotANumber, {"1", "la", c.m_pszText}) +
+                                        std::string(uitexts::kNotANumberHint)});
             EXPECT_EQ(Model().GetElement(0)->GetValue(), 2.0f);
         }
         Model().GetElement(0)->SetValue(2.0f);
@@ -183,7 +180,10 @@ TEST_F(CTypedFixture, VariationInitialValuesAndSteps) {
                 EXPECT_TRUE(sink.m_Messages.empty());
                 EXPECT_EQ(col == 1 ? setting.m_fInitial : setting.m_fStep, *c.m_Value);
             } else {
-                EXPECT_EQ(sink.Texts(), std::vector<std::string>{NotANumber(c.m_pszText)});
+                const auto pattern = col == 1 ? CVarInputLogic::kInitialNotANumber.View()
+                                              : CVarInputLogic::kStepNotANumber.View();
+                EXPECT_EQ(sink.Texts(), std::vector<std::string>{FillIn(pattern, {"0", c.m_pszText}) +
+                                                                 std::string(uitexts::kNotANumberHint)});
                 EXPECT_FALSE(project.m_bVarEntered);
             }
         }

@@ -7,8 +7,10 @@
 
 namespace {
 
-std::string NotANumber(const std::string& text) {
-    return FillIn(uitexts::kNotANumber, {text});
+// A step that is no number names the element, as the window counts them, and the text.
+std::string StepNotANumber(unsigned element, const std::string& text) {
+    return FillIn(CVarInputLogic::kStepNotANumber, {std::to_string(element), text}) +
+           std::string(uitexts::kNotANumberHint);
 }
 std::string BadInitial(unsigned j) {
     return FillIn(CVarInputLogic::kBadInitial, j);
@@ -130,9 +132,12 @@ TEST(VarInputLogic, ConfirmationChecksInOrder) {
     const CCase cases[] = {
         {"1", "0", "0", "5", 5, ""},
         {"-1", "0", "0", "5", 5, BadInitial(0)},
-        {"abc", "0", "0", "5", 5, NotANumber("abc")},
-        {"1", "x", "0", "5", 5, NotANumber("x")},
-        {"1", "-0", "0", "5", 5, NotANumber("-0")},
+        {"abc", "0", "0", "5", 5,
+         std::string(CP("Ошибка при задании начального значения 0-го элемента: «abc»\n"
+                        "Это не число: введите, например, 2.5 или 2,5."))},
+        {"1", "x", "0", "5", 5, StepNotANumber(0, "x")},
+        {"1", "-0", "0", "5", 5, StepNotANumber(0, "-0")},
+        {"1", "0", "y", "5", 5, StepNotANumber(1, "y")},
         {"1", "-0.3", "0", "5", 5, BadStep(0)}, // 1 - 1.5 < 0
         {"1", "-0.3", "0", "10", 3, ""},        // 1 - 0.9 >= 0 with the 3 steps in force
         {"1", "-0.2", "0", "5", 5, ""},         // reaches exactly 0

@@ -49,7 +49,9 @@ bool CElementsLogic::Save(const ICellTable& grid, CProject& project) {
         const std::string valueText = grid.GetCellText(row, 1);
         double value = 0.0;
         if (!ReadTypedNumber(valueText, &value)) {
-            MessageSink().Error(FillIn(kValueNotANumber, {rowText, QuotedValue(name), QuotedValue(valueText)}));
+            MessageSink().Error(
+                FillIn(kValueNotANumber, {rowText, QuotedValue(name), QuotedValue(valueText)}) +
+                std::string(uitexts::kNotANumberHint));
             return false;
         }
         if (!element->SetValue(static_cast<float>(value))) {

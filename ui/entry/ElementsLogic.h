@@ -27,8 +27,8 @@ public:
     // for the values the element's name, then the text.
     static constexpr auto kBadName = CP("Ошибка при задании имени элемента %u: «%s»\n"
                                         "Допускаются латинские буквы и цифры; имя не начинается с числа.");
-    static constexpr auto kValueNotANumber = CP("Ошибка при задании значения элемента %u (%s): «%s»\n"
-                                                "Это не число: введите, например, 2.5 или 2,5.");
+    // Followed by uitexts::kNotANumberHint.
+    static constexpr auto kValueNotANumber = CP("Ошибка при задании значения элемента %u (%s): «%s»");
     static constexpr auto kBadValue = CP("Ошибка при задании значения элемента %u (%s): «%s»\n"
                                          "Значение элемента не может быть отрицательным.");
 

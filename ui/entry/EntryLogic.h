@@ -67,7 +67,8 @@ namespace uitexts {
 inline constexpr auto kCaptionError = CP("Ошибка");
 inline constexpr auto kCaptionQuestion = CP("Подтверждение");
 
-inline constexpr auto kNotANumber = CP("Ошибка преобразования значения %s в число!");
+// The second line of a refusal of a text that is no number.
+inline constexpr auto kNotANumberHint = CP("\nЭто не число: введите, например, 2.5 или 2,5.");
 inline constexpr auto kGraphWindowTitle = CP("Графики характеристик");
 
 inline constexpr auto kOk = CP("OK");

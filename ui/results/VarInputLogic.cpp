@@ -95,7 +95,8 @@ bool CVarInputLogic::Confirm(const ICellTable& grid, CProject& project) {
         const std::string initialText = grid.GetCellText(row, 1);
         double initial = 0.0;
         if (!ReadTypedNumber(initialText, &initial)) {
-            MessageSink().Error(FillIn(uitexts::kNotANumber, {QuotedValue(initialText)}));
+            MessageSink().Error(FillIn(kInitialNotANumber, {std::to_string(j), QuotedValue(initialText)}) +
+                                std::string(uitexts::kNotANumberHint));
             return false;
         }
         if (initial < 0) {
@@ -107,7 +108,8 @@ bool CVarInputLogic::Confirm(const ICellTable& grid, CProject& project) {
         const std::string stepText = grid.GetCellText(row, 2);
         double step = 0.0;
         if (!ReadTypedNumber(stepText, &step)) {
-            MessageSink().Error(FillIn(uitexts::kNotANumber, {QuotedValue(stepText)}));
+            MessageSink().Error(FillIn(kStepNotANumber, {std::to_string(j), QuotedValue(stepText)}) +
+                                std::string(uitexts::kNotANumberHint));
             return false;
         }
         if (step * stepsInForce + static_cast<double>(setting.m_fInitial) < 0) {

@@ -27,6 +27,10 @@ public:
     static constexpr auto kBadInitial = CP("Ошибка при задании начального значения %u-го элемента!");
     static constexpr auto kBadStep = CP("Ошибка при задании шага %u-го элемента!");
     static constexpr auto kBadStepCount = CP("Ошибка при задании количества шагов");
+    // A text that is no number, named with its element and followed by uitexts::kNotANumberHint.
+    static constexpr auto kInitialNotANumber =
+        CP("Ошибка при задании начального значения %u-го элемента: «%s»");
+    static constexpr auto kStepNotANumber = CP("Ошибка при задании шага %u-го элемента: «%s»");
     static constexpr auto kStepCountRange =
         CP("Значение количества шагов должно лежать в интервале от 1 до %u");
 
