@@ -191,6 +191,35 @@ TEST_F(RuleTextDlgTest, RebuildTakesTheCurrentElementValuesWhenAsked) {
     EXPECT_EQ(shown.size(), 6);
 }
 
+// Cancelling the question about the changed work keeps the work, and the text typed for the new one
+// comes back in the window rather than being thrown away.
+TEST_F(RuleTextDlgTest, CancellingTheSaveQuestionGivesTheTypedTextBack) {
+    QStringList shown;
+    RunCommand(ID_RULES, [&](CRuleTextDlg* dialog) {
+        dialog->Editor()->setPlainText(QString::fromUtf8(kTandem));
+        ExpectProbabilities(&shown);
+        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("ok")), Qt::LeftButton);
+    });
+    ASSERT_EQ(replaced, 1);
+    project.GetModel().GetElement(0)->SetValue(0.25f); // the work has changed since
+    sink.m_eChoice = IMessageSink::EAnswer::Cancel;
+    QString edited = QString::fromUtf8(kTandem).replace(QStringLiteral("K2 = 1"), QStringLiteral("K2 = 2"));
+    QString reopened;
+    RunCommand(ID_RULES, [&](CRuleTextDlg* dialog) {
+        dialog->Editor()->setPlainText(edited);
+        WhenModal([&](QWidget* modal) {
+            if (auto* again = qobject_cast<CRuleTextDlg*>(modal))
+                reopened = again->Editor()->toPlainText();
+            modal->close();
+        });
+        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("ok")), Qt::LeftButton);
+    });
+    EXPECT_EQ(sink.m_Questions.size(), 1u);
+    EXPECT_EQ(replaced, 1);
+    EXPECT_EQ(project.GetModel().GetSize(), 6);
+    EXPECT_EQ(reopened, edited);
+}
+
 } // namespace
 
 namespace {

@@ -16,30 +16,38 @@ constexpr auto kTakeCurrentValues =
     CP("Взять нынешние значения элементов?\n\"Нет\" - взять значения, записанные в описании цепи.");
 
 // Replaces the work by the built chain the way every new work comes in (the questions, the windows,
-// the axes of a new program), then shows its probabilities or why the solve failed.
-void ReplaceByChain(CMainFrame& frame, const rules::SBuildResult& built) {
+// the axes of a new program), then shows its probabilities or why the solve failed. False when the
+// user kept the current work.
+bool ReplaceByChain(CMainFrame& frame, const rules::SBuildResult& built) {
     std::uint8_t code = SOLVE_OK;
     const bool replaced = frame.ReplaceWork({[&](CProject& project, QString&) {
         code = rules::MakeRuleWork(built.m_Chain, built.m_strText, project);
         return true;
     }});
     if (!replaced)
-        return;
+        return false;
     if (code != SOLVE_OK) {
         MessageSink().Error(SolveFailureMessage(code, frame.Project().GetModel().m_SolveNote));
-        return;
+        return true;
     }
     CProbabilitiesDlg probabilities(frame.Project(), &frame);
     probabilities.exec();
+    return true;
 }
 
 // The dialog on `text`; on OK the work is replaced. With `prebuilt`, the text's messages show at once.
-void EditAndReplace(CMainFrame& frame, const std::string& text, bool prebuilt) {
-    CRuleTextDlg dialog(text, &frame);
-    if (prebuilt)
-        dialog.Build();
-    if (dialog.exec() == QDialog::Accepted)
-        ReplaceByChain(frame, dialog.Built());
+// When the user keeps the current work (cancels the question about saving it), the text as typed
+// comes back in the window.
+void EditAndReplace(CMainFrame& frame, std::string text, bool prebuilt) {
+    for (;;) {
+        CRuleTextDlg dialog(text, &frame);
+        if (prebuilt)
+            dialog.Build();
+        if (dialog.exec() != QDialog::Accepted || ReplaceByChain(frame, dialog.Built()))
+            return;
+        text = dialog.Text();
+        prebuilt = true;
+    }
 }
 
 } // namespace
