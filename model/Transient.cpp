@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string_view>
 #include <utility>
 
 namespace transient {
@@ -217,8 +218,20 @@ bool ParseStartState(const std::string& text, const std::vector<std::string>& la
         state = static_cast<std::size_t>(std::stoul(name));
         return state < n;
     }
+    // A label is names, signs and digits: blanks are not part of it, and the parentheses it is shown in
+    // may come with it when copied.
+    const auto compact = [](std::string_view label) {
+        std::string out;
+        for (const char c : label)
+            if (c != ' ')
+                out += c;
+        return out;
+    };
+    std::string typed = compact(name);
+    if (typed.size() > 2 && typed.front() == '(' && typed.back() == ')')
+        typed = typed.substr(1, typed.size() - 2);
     for (std::size_t k = 0; k < labels.size() && k < n; ++k)
-        if (labels[k] == name) {
+        if (compact(labels[k]) == typed) {
             state = k;
             return true;
         }

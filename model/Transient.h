@@ -33,7 +33,8 @@ ETimesOutcome MakeTimes(double from, double to, double step, std::vector<double>
 bool ParseTypedNumber(const std::string& text, double& value);
 
 // The initial state as the user names it (cp1251): its number, or in a work built from rules its label
-// as the work shows it ("n1=0, n2=1", blanks around it ignored). False when no state of the n is meant.
+// as the work shows it ("n1=0, n2=1"; blanks anywhere and parentheses around it ignored). False when no
+// state of the n is meant.
 bool ParseStartState(const std::string& text, const std::vector<std::string>& labels, std::size_t n,
                      std::size_t& state);
 
