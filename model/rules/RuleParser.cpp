@@ -87,7 +87,9 @@ public:
             } catch (const SParseError& error) {
                 m_nNesting = 0;
                 // A use of a name whose own declaration failed was reported there already.
-                if (error.m_strUnknown.empty() || !m_Broken.count(error.m_strUnknown))
+                if (const std::size_t comma = DecimalCommaAt(start, error.m_Pos); comma != 0)
+                    m_Diagnostics.push_back({m_Tokens[comma].m_Pos, false, std::string(texts::kDecimalComma)});
+                else if (error.m_strUnknown.empty() || !m_Broken.count(error.m_strUnknown))
                     m_Diagnostics.push_back({error.m_Pos, false, error.m_strText});
                 for (const std::string& name : m_Declaring)
                     if (!m_Names.count(name))
@@ -169,6 +171,24 @@ private:
         ++m_nAt;
         m_Declaring.push_back(token.m_strText);
         return token;
+    }
+
+    // The index of a comma written between the digits of a number ("1,5") in the statement from token
+    // `start`, when the statement failed at it or at the digits after it; 0 for none.
+    std::size_t DecimalCommaAt(std::size_t start, SPosition failed) const {
+        for (std::size_t k = start + 1; k + 1 < m_Tokens.size() && k <= m_nAt; ++k) {
+            const SToken &before = m_Tokens[k - 1], &comma = m_Tokens[k], &after = m_Tokens[k + 1];
+            if (comma.m_Kind != EToken::Sign || comma.m_strText != "," || before.m_Kind != EToken::Number ||
+                after.m_Kind != EToken::Number || before.m_nOffset + before.m_strText.size() != comma.m_nOffset ||
+                comma.m_nOffset + 1 != after.m_nOffset)
+                continue;
+            const auto at = [&](const SToken& token) {
+                return token.m_Pos.m_nLine == failed.m_nLine && token.m_Pos.m_nColumn == failed.m_nColumn;
+            };
+            if (at(comma) || at(after))
+                return k;
+        }
+        return 0;
     }
 
     // The names a failed list statement (elem, const, var) would have declared after the failing one:

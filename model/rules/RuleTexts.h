@@ -39,6 +39,7 @@ inline constexpr auto kInitOutside = CP("начальное значение %s 
 inline constexpr auto kNegativeElement = CP("значение элемента \"%s\" должно быть неотрицательным числом, а не %s");
 inline constexpr auto kElementRange =
     CP("значение элемента \"%s\" (%s) не хранится в работе: допустимы 0 и числа от 1.5e-45 до 3.4e+38");
+inline constexpr auto kDecimalComma = CP("запятая в числе: дробную часть отделяйте точкой (1.5, а не 1,5)");
 inline constexpr auto kNotFinite = CP("значение \"%s\" - не конечное число");
 inline constexpr auto kEnumUpdate =
     CP("переменной-перечислению \"%s\" значение дается только знаком := и одним из ее значений");

@@ -287,6 +287,30 @@ TEST(Rules, AFailedDeclarationIsNotReportedAgainWhereItIsUsed) {
     EXPECT_NE(large.m_Diagnostics[0].m_strText.find("1e+39"), std::string::npos) << AllDiagnostics(large);
 }
 
+// A decimal comma is named as such at the comma, wherever the number stands; a comma between
+// arguments is not one.
+TEST(Rules, ADecimalCommaIsNamedAtTheComma) {
+    const struct {
+        const char* m_Name;
+        std::string m_Text;
+        std::string m_Start;
+    } cases[] = {
+        {"element value", "elem la = 1,5\nvar n : 0..3\n", "1:12:"},
+        {"plain rate", "var n : 0..3\nrule a: n < 3 -> 0,5 : n += 1\n", "2:19:"},
+        {"characteristic", "var n : 0..3\nrule a: n < 3 -> 1 : n += 1\nchar X = 0,5 * p0\n", "3:11:"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.m_Name);
+        const SBuildResult result = BuildChain(c.m_Text);
+        ASSERT_EQ(result.m_Diagnostics.size(), 1u) << AllDiagnostics(result);
+        const std::string text = rules::DiagnosticText(result.m_Diagnostics[0]);
+        EXPECT_EQ(text.substr(0, c.m_Start.size()), c.m_Start) << text;
+        EXPECT_NE(text.find(CP("дробную часть отделяйте точкой")), std::string::npos) << text;
+    }
+    const SBuildResult arguments = BuildChain("var n : 0..3\nrule a: n < 3 -> max(1,5) : n += 1\n");
+    EXPECT_FALSE(arguments.HasErrors()) << AllDiagnostics(arguments);
+}
+
 TEST(Rules, WarningsCarryTheirPrefix) {
     const rules::SDiagnostic warning{{4, 6}, true, "x"};
     EXPECT_EQ(rules::DiagnosticText(warning), std::string(CP("4:6: предупреждение: x")));
