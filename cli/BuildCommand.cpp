@@ -44,14 +44,16 @@ bool IsValidUtf8(std::string_view bytes) {
 }
 
 // The rule file's text as the core holds it (cp1251): UTF-8 is converted, anything else is taken as
-// cp1251 already.
+// cp1251 already. The byte-order mark Windows editors put before UTF-8 is dropped.
 bool ReadRuleFile(const std::string& path, std::string& text, CCliIo& io) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         io.m_Err << "quanvel-cli: не открыть файл " << path << '\n';
         return false;
     }
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF"; bytes.starts_with(kByteOrderMark))
+        bytes.erase(0, kByteOrderMark.size());
     text = IsValidUtf8(bytes) ? Utf8ToCp1251(bytes) : bytes;
     return true;
 }

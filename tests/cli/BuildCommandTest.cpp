@@ -110,6 +110,20 @@ TEST(BuildCommand, AnAbsorbingChainIsWrittenForTheAbsorptionCommands) {
     EXPECT_EQ(RunArgs({"transient", work, "--from", "0", "--t", "0:1:1"}).m_nStatus, kExitOk);
 }
 
+// Windows editors save UTF-8 with a byte-order mark and CRLF line ends.
+TEST(BuildCommand, ATextSavedByAWindowsEditorBuilds) {
+    CTempDir dir;
+    std::string windows = "\xEF\xBB\xBF";
+    for (const char c : kMm1k)
+        windows += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    const std::string rules = WriteText(dir, "mm1k.txt", windows);
+    const std::string work = (dir / "mm1k.qvl").string();
+    const CResult built = RunArgs({"build", rules, "-o", work});
+    EXPECT_EQ(built.m_nStatus, kExitOk) << built.m_Err;
+    EXPECT_TRUE(built.m_Err.empty()) << built.m_Err;
+    EXPECT_EQ(RunArgs({"solve", work}).m_nStatus, kExitOk);
+}
+
 TEST(BuildCommand, BadCommandLines) {
     CTempDir dir;
     const std::string rules = WriteText(dir, "mm1k.txt", kMm1k);
