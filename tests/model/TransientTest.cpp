@@ -383,3 +383,28 @@ TEST(Transient, TheStartStateIsFoundByItsLabelHoweverItIsSpaced) {
 }
 
 } // namespace
+
+namespace {
+
+// A time so far out that the Poisson weights of one step would not fit in memory (q t = 10^15, and
+// 10^39 past what a double counts one by one): the chain settles long before them, and the point is
+// its stationary regime, found in a few thousand products.
+TEST(Transient, AnAstronomicalTimeGivesTheStationaryRegime) {
+    CModel model;
+    const SBirthDeath chain = MM1K(0.8, 1.0, 20);
+    FillBirthDeath(model, chain);
+    const CGenerator q = Formed(model);
+    const std::vector<double> stationary = ClosedForm(chain);
+    const std::size_t n = q.Size();
+    for (const double t : {1e15, 1e39}) {
+        SCOPED_TRACE(t);
+        const auto result = transient::Transient(q, transient::StartIn(n, 0), {0.0, t});
+        ASSERT_EQ(result.m_eOutcome, ETransientOutcome::Solved);
+        EXPECT_LT(result.m_nProducts, 100000u);
+        EXPECT_EQ(result.m_nStationaryFrom, 1u);
+        for (std::size_t j = 0; j < n; ++j)
+            ASSERT_NEAR(result.At(1, n)[j], stationary[j], 1e-10) << "state " << j;
+    }
+}
+
+} // namespace
