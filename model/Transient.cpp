@@ -26,6 +26,9 @@ constexpr std::size_t kNonZerosPerThread = 60000;
 constexpr double kDenseShare = 0.25;
 // Cancellation and progress are looked at once per this many products.
 constexpr std::size_t kPollEvery = 16;
+// The largest mean number of products whose Poisson weights are computed: the weights of a larger one
+// would not fit in memory (about 16 sqrt(mean) of them, and past 2^53 they cannot even be counted).
+constexpr double kLargestWeighedMean = 1e9;
 
 // P = I + Q / q stored by columns: next(j) = sum over i of v(i) P(i, j), so that every thread writes
 // only its own states. Sparse chains keep each column's incoming transitions; dense ones a full
@@ -359,7 +362,27 @@ STransientResult Transient(const CGenerator& q, const std::vector<double>& start
     std::size_t poll = 0;
     for (std::size_t point = 0; point < times.size(); ++point) {
         const double dt = times[point] - previous;
-        if (dt > 0.0 && !stationary) {
+        if (dt > 0.0 && !stationary && options.m_bDetectStationary && rate * dt > kLargestWeighedMean) {
+            // No chain takes anywhere near that many products to settle, and the Poisson mass before
+            // half the mean is nil: the powers run until they settle, and the point is their limit.
+            v = current;
+            CStationaryWatch watch(pointTolerance, n);
+            for (bool settled = false; !settled;) {
+                const double change = matrix.Multiply(pool, v.data(), next.data(), acc.data(), 0.0);
+                v.swap(next);
+                ++result.m_nProducts;
+                settled = watch.Settled(change, v);
+                if (++poll % kPollEvery == 0 && options.m_pCancel &&
+                    options.m_pCancel->load(std::memory_order_relaxed)) {
+                    result.m_eOutcome = ETransientOutcome::Cancelled;
+                    result.m_P.clear();
+                    return result;
+                }
+            }
+            current = v;
+            stationary = true;
+            result.m_nStationaryFrom = point;
+        } else if (dt > 0.0 && !stationary) {
             const SPoissonWeights weights = PoissonWeights(rate * dt, pointTolerance);
             const std::size_t left = weights.m_nLeft, right = left + weights.m_Weights.size() - 1;
             std::fill(acc.begin(), acc.end(), 0.0);

@@ -392,3 +392,55 @@ TEST(Transient, TheStartStateIsFoundByItsLabelHoweverItIsSpaced) {
 }
 
 } // namespace
+
+namespace {
+
+// A state named as the user types it: its number, or its label with blanks of any kind and the
+// parentheses the probabilities view and `solve` print around it.
+TEST(Transient, TheStartStateIsFoundByItsLabelHoweverItIsSpaced) {
+    const std::vector<std::string> labels = {"n1=0, n2=0", "n1=0, n2=1", "n1=1, n2=0", "n1=1, n2=1"};
+    const struct {
+        const char* m_pText;
+        bool m_bFound;
+        std::size_t m_nState;
+    } cases[] = {
+        {"3", true, 3},          {" 2 ", true, 2},           {"4", false, 0},
+        {"n1=1, n2=0", true, 2}, {"n1=1,n2=0", true, 2},     {" n1 = 1 , n2 = 0 ", true, 2},
+        {"(n1=0, n2=1)", true, 1}, {"n1=2, n2=0", false, 0}, {"n1=1", false, 0},
+        {"", false, 0},          {"()", false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.m_pText);
+        std::size_t state = 99;
+        EXPECT_EQ(transient::ParseStartState(c.m_pText, labels, labels.size(), state), c.m_bFound);
+        if (c.m_bFound)
+            EXPECT_EQ(state, c.m_nState);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A time so far out that the Poisson weights of one step would not fit in memory (q t = 10^15, and
+// 10^39 past what a double counts one by one): the chain settles long before them, and the point is
+// its stationary regime, found in a few thousand products.
+TEST(Transient, AnAstronomicalTimeGivesTheStationaryRegime) {
+    CModel model;
+    const SBirthDeath chain = MM1K(0.8, 1.0, 20);
+    FillBirthDeath(model, chain);
+    const CGenerator q = Formed(model);
+    const std::vector<double> stationary = ClosedForm(chain);
+    const std::size_t n = q.Size();
+    for (const double t : {1e15, 1e39}) {
+        SCOPED_TRACE(t);
+        const auto result = transient::Transient(q, transient::StartIn(n, 0), {0.0, t});
+        ASSERT_EQ(result.m_eOutcome, ETransientOutcome::Solved);
+        EXPECT_LT(result.m_nProducts, 100000u);
+        EXPECT_EQ(result.m_nStationaryFrom, 1u);
+        for (std::size_t j = 0; j < n; ++j)
+            ASSERT_NEAR(result.At(1, n)[j], stationary[j], 1e-10) << "state " << j;
+    }
+}
+
+} // namespace
