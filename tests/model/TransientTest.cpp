@@ -395,33 +395,6 @@ TEST(Transient, TheStartStateIsFoundByItsLabelHoweverItIsSpaced) {
 
 namespace {
 
-// A state named as the user types it: its number, or its label with blanks of any kind and the
-// parentheses the probabilities view and `solve` print around it.
-TEST(Transient, TheStartStateIsFoundByItsLabelHoweverItIsSpaced) {
-    const std::vector<std::string> labels = {"n1=0, n2=0", "n1=0, n2=1", "n1=1, n2=0", "n1=1, n2=1"};
-    const struct {
-        const char* m_pText;
-        bool m_bFound;
-        std::size_t m_nState;
-    } cases[] = {
-        {"3", true, 3},          {" 2 ", true, 2},           {"4", false, 0},
-        {"n1=1, n2=0", true, 2}, {"n1=1,n2=0", true, 2},     {" n1 = 1 , n2 = 0 ", true, 2},
-        {"(n1=0, n2=1)", true, 1}, {"n1=2, n2=0", false, 0}, {"n1=1", false, 0},
-        {"", false, 0},          {"()", false, 0},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.m_pText);
-        std::size_t state = 99;
-        EXPECT_EQ(transient::ParseStartState(c.m_pText, labels, labels.size(), state), c.m_bFound);
-        if (c.m_bFound)
-            EXPECT_EQ(state, c.m_nState);
-    }
-}
-
-} // namespace
-
-namespace {
-
 // A time so far out that the Poisson weights of one step would not fit in memory (q t = 10^15, and
 // 10^39 past what a double counts one by one): the chain settles long before them, and the point is
 // its stationary regime, found in a few thousand products.
