@@ -153,8 +153,7 @@ public:
         const std::string rest = trailing::ReadRest(m_Ar);
         CArchiveStream blocks(rest);
         const bool axisRead = ReadAxisOptions(blocks, file.m_AxisY, file.m_AxisX, file.m_nComputedSteps);
-        if (axisRead)
-            storage::ReadRuleText(blocks, file.m_strRuleText);
+        storage::ReadRuleText(rest, file.m_strRuleText, file.m_KeptBlocks);
         transient::ReadTransientBlock(rest, file.m_Transient);
         // A later version's axis block is kept with what this program understood of it.
         if (const auto block = trailing::FindBlock(rest, kAxisOptionsTag);

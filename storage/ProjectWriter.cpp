@@ -91,8 +91,8 @@ EWriteResult WriteProject(CArchiveStream& ar, const CProject& project, const CAx
     const bool rules = !project.m_strRuleText.empty();
     trailing::WriteKeptOrFresh(ar, project.m_KeptBlocks, kAxisOptionsTag,
                                AxisOptionsBlock(axes.m_Y, axes.m_X, computed, rules));
-    if (rules)
-        storage::WriteRuleText(ar, project.m_strRuleText);
+    trailing::WriteKeptOrFresh(ar, project.m_KeptBlocks, storage::kRuleTextTag,
+                               storage::RuleTextBlock(project.m_strRuleText));
     if (transient::HasTransientBlock(project.m_TransientSettings))
         transient::WriteTransientBlock(ar, project.m_TransientSettings);
     return EWriteResult::Ok;

@@ -1,41 +1,36 @@
 #include "RuleTextBlock.h"
 
 #include "MessageSink.h"
+#include "TrailingBlocks.h"
 #include "Project.h"
 #include "rules/RuleTexts.h"
 #include "rules/RuleWork.h"
 
 namespace storage {
 
-void WriteRuleText(CArchiveStream& ar, const std::string& text) {
+std::string RuleTextBlock(const std::string& text) {
+    if (text.empty())
+        return {};
     std::string fields;
     {
         CArchiveStream out(fields);
         out.WriteString(text);
     }
-    for (const char c : kRuleTextTag)
-        ar.WriteByte(std::uint8_t(c));
-    ar.WriteWord(1);
-    ar.WriteDword(static_cast<std::uint32_t>(fields.size()));
-    for (const char c : fields)
-        ar.WriteByte(std::uint8_t(c));
+    std::string block;
+    CArchiveStream out(block);
+    trailing::WriteBlock(out, kRuleTextTag, kRuleTextVersion, fields);
+    return block;
 }
 
-bool ReadRuleText(CArchiveStream& ar, std::string& text) {
+bool ReadRuleText(std::string_view rest, std::string& text, std::vector<CKeptBlock>& kept) {
+    const auto block = trailing::FindBlock(rest, kRuleTextTag);
+    if (!block || block->m_nVersion < 1)
+        return false;
     try {
-        if (ar.Remaining() < sizeof kRuleTextTag + 2 + 4)
-            return false;
-        for (const char c : kRuleTextTag)
-            if (ar.ReadByte() != std::uint8_t(c))
-                return false;
-        const std::uint16_t version = ar.ReadWord();
-        const std::uint32_t length = ar.ReadDword();
-        if (version < 1 || length > ar.Remaining())
-            return false;
-        const std::uint64_t start = ar.Remaining();
-        std::string read = ar.ReadString();
-        if (start - ar.Remaining() > length)
-            return false;
+        CArchiveStream fields(block->m_Fields);
+        std::string read = fields.ReadString();
+        if (block->m_nVersion > kRuleTextVersion)
+            kept.push_back({std::string(kRuleTextTag, 4), std::string(block->m_Whole), RuleTextBlock(read)});
         text = std::move(read);
         return true;
     } catch (const CArchiveError&) {

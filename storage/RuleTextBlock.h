@@ -1,8 +1,12 @@
 #pragma once
 
 #include "ArchiveStream.h"
+#include "KeptBlock.h"
 
+#include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 class CProject;
 
@@ -10,18 +14,21 @@ class CProject;
 // a reader that stops earlier reads the file as before:
 //   4 bytes "QVRL", WORD version (1), DWORD length of what follows, then the version 1 field:
 //   STRING the rule text (cp1251).
-// A later version may append fields within its length; a reader skips what it does not know. The axis
-// options block is always written before it, so that the blocks keep their order.
+// A later version may append fields within its length; this version reads its own and keeps such a
+// block to write it back unchanged while the text stays as read. The axis options block is always
+// written before it, so that the blocks keep their order.
 namespace storage {
 
 inline constexpr char kRuleTextTag[4] = {'Q', 'V', 'R', 'L'};
+inline constexpr std::uint16_t kRuleTextVersion = 1;
 
-void WriteRuleText(CArchiveStream& ar, const std::string& text);
+// The whole block for `text` (cp1251); empty, for no block, when there is no text.
+std::string RuleTextBlock(const std::string& text);
 
-// Reads the block when the rest of the stream is one that is well formed and sets `text` from it;
-// otherwise (no block, another tag, a length past the end, the text past the length) false with
-// `text` untouched. Never throws.
-bool ReadRuleText(CArchiveStream& ar, std::string& text);
+// Reads the first rule text block in `rest` (the bytes after the graphs, see trailing::FindBlock) and
+// sets `text` from it; a block of a later version is also added to `kept` with this version's block for
+// the same text. False with both untouched when there is none, or it is malformed or cut. Never throws.
+bool ReadRuleText(std::string_view rest, std::string& text, std::vector<CKeptBlock>& kept);
 
 // After a work with a rule text has been read: builds the text again for the state labels, and says
 // once (through the message sink) when the matrix or the formulas are no longer what the rules build.

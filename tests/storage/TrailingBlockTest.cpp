@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 namespace {
 
 // The example's file with its axis options, cut into what precedes the block and the block itself.
@@ -68,4 +71,26 @@ TEST(TrailingBlocks, ALaterVersionsBlockIsWrittenBackUnchanged) {
     ASSERT_TRUE(DecodeProject(loaded, file.m_Classic + later, axes.Axes(), "a.qvl"));
     loaded.Reset();
     EXPECT_TRUE(loaded.m_KeptBlocks.empty());
+}
+
+// A rule work's text block of a later version comes back unchanged too, after the axis options.
+TEST(TrailingBlocks, ALaterVersionsRuleTextIsWrittenBackUnchanged) {
+    std::ifstream in(QUANVEL_EXAMPLES "/rules/tandem.qvl", std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::size_t at = bytes.rfind("QVRL");
+    ASSERT_NE(at, std::string::npos);
+    const std::string later = LaterVersion(bytes.substr(at), "\x03new");
+    const std::string file = bytes.substr(0, at) + later;
+    CProject loaded;
+    CTestAxes axes;
+    CRecordingSink sink;
+    ASSERT_TRUE(DecodeProject(loaded, file, axes.Axes(), "tandem.qvl"));
+    EXPECT_TRUE(sink.m_Messages.empty()); // the text still builds what the work holds
+    EXPECT_FALSE(loaded.m_strRuleText.empty());
+    std::string saved;
+    ASSERT_TRUE(EncodeProject(loaded, axes.Axes(), saved));
+    EXPECT_EQ(saved, file);
+    loaded.m_strRuleText += "\n# edited";
+    ASSERT_TRUE(EncodeProject(loaded, axes.Axes(), saved));
+    EXPECT_EQ(saved.substr(at, 6), std::string("QVRL\x01\x00", 6));
 }
