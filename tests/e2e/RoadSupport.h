@@ -6,6 +6,7 @@
 #include "GridCtrl.h"
 #include "MainFrame.h"
 #include "ScreenText.h"
+#include "shell/GridTestSupport.h"
 #include "shell/QtTestSupport.h"
 
 #include <QAbstractButton>
@@ -112,18 +113,6 @@ inline void ClickMenuItem(QMainWindow* window, QAction* item) {
 
 inline void ClickFrameMenu(CMainFrame& frame, int id) {
     ClickMenuItem(&frame, frame.Action(id));
-}
-
-// Grid cell (row, col) in view coordinates: header rows and columns are the view's own headers.
-inline QModelIndex ViewIndex(CGridCtrl* grid, int row, int col) {
-    return grid->model()->index(row - (grid->GetHeaderRowCount() > 0 ? 1 : 0),
-                                col - (grid->GetHeaderColumnCount() > 0 ? 1 : 0));
-}
-
-inline void ClickCell(CGridCtrl* grid, int row, int col) {
-    const QModelIndex index = ViewIndex(grid, row, col);
-    grid->scrollTo(index);
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(index).center());
 }
 
 // Clicks the cell, types `text` over whatever it held and ends the edit with Enter: the first key opens

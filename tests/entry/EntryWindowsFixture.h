@@ -21,6 +21,7 @@
 #include "Project.h"
 #include "RecordingSink.h"
 #include "Windows.h"
+#include "shell/GridTestSupport.h"
 #include "shell/QtTestSupport.h"
 
 #include <QAction>
@@ -50,18 +51,6 @@ using EKind = IMessageSink::EKind;
 
 inline QString Screen(std::string_view cp1251) {
     return ScreenText(cp1251);
-}
-
-// The view index of grid cell (row, col): the first header row and column are the view's headers.
-inline QModelIndex ViewIndex(CGridCtrl* grid, int row, int col) {
-    return grid->model()->index(row - (grid->GetHeaderRowCount() > 0 ? 1 : 0),
-                                col - (grid->GetHeaderColumnCount() > 0 ? 1 : 0));
-}
-
-inline void ClickCell(CGridCtrl* grid, int row, int col) {
-    const QModelIndex index = ViewIndex(grid, row, col);
-    grid->scrollTo(index);
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(index).center());
 }
 
 // Types into the focus cell as a user does: the first key opens the editor with it, the rest go to the

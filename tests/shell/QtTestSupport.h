@@ -52,6 +52,23 @@ inline void WhenModal(std::function<void(QWidget*)> act) {
     timer->start();
 }
 
+// Runs `command`, which opens a modal dialog, with `act` run on that dialog once it is up if it is a T
+// (any other is closed); `act` must close it. True when a T came up.
+template <class T> bool RunWithDialog(const std::function<void()>& command, std::function<void(T*)> act) {
+    bool seen = false;
+    WhenModal([&seen, act](QWidget* modal) {
+        auto* dialog = qobject_cast<T*>(modal);
+        seen = dialog != nullptr;
+        if (!dialog) {
+            modal->close();
+            return;
+        }
+        act(dialog);
+    });
+    command();
+    return seen;
+}
+
 // Runs the event loop until `condition` holds; false when it still does not after `milliseconds`.
 inline bool WaitFor(const std::function<bool()>& condition, int milliseconds = 5000) {
     for (int waited = 0; !condition(); waited += 5) {

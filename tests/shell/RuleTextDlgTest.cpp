@@ -48,18 +48,7 @@ protected:
 
     // Runs `command`; `act` gets the rule text window once it is up.
     void RunCommand(int command, std::function<void(CRuleTextDlg*)> act) {
-        bool seen = false;
-        WhenModal([&, act](QWidget* modal) {
-            auto* dialog = qobject_cast<CRuleTextDlg*>(modal);
-            seen = dialog != nullptr;
-            if (!dialog) {
-                modal->close();
-                return;
-            }
-            act(dialog);
-        });
-        frame->RunCommand(command);
-        EXPECT_TRUE(seen);
+        EXPECT_TRUE(RunWithDialog<CRuleTextDlg>([this, command] { frame->RunCommand(command); }, act));
     }
 
     // Closes the probabilities view that follows a new work, keeping what it showed.

@@ -52,18 +52,7 @@ protected:
 
     // The template dialog, with `act` run on it once it is up.
     void RunCommand(std::function<void(CTemplateDlg*)> act) {
-        bool seen = false;
-        WhenModal([&, act](QWidget* modal) {
-            auto* dialog = qobject_cast<CTemplateDlg*>(modal);
-            seen = dialog != nullptr;
-            if (!dialog) {
-                modal->close();
-                return;
-            }
-            act(dialog);
-        });
-        frame->RunCommand(ID_FILE_TEMPLATE);
-        EXPECT_TRUE(seen);
+        EXPECT_TRUE(RunWithDialog<CTemplateDlg>([this] { frame->RunCommand(ID_FILE_TEMPLATE); }, act));
     }
 
     CProject project;
