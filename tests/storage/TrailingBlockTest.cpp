@@ -45,7 +45,7 @@ TEST(TrailingBlocks, ALaterVersionsBlockIsWrittenBackUnchanged) {
     const CWithBlock file;
     const std::string later = LaterVersion(file.m_Block, std::string("\x05more!\0\1", 8));
     // Followed by a block of a tag this program does not know, which is passed over.
-    const std::string unknown("QVZZ\x01\x00\x02\x00\x00\x00ab", 12);
+    const std::string unknown("QVZZ\x01\x00\x02\x00\x00\x00" "ab", 12);
     for (const std::string& tail : {later, later + unknown}) {
         CProject loaded;
         CTestAxes axes;
