@@ -102,14 +102,21 @@ bool ReadVary(const std::string& text, SVary& vary) {
 
 // Builds the text with the overrides; every diagnostic on the error stream as FILE:LINE:COL: text.
 // False when there were errors.
-// A line already printed (for an earlier value of a varied constant) is not printed again.
+// A line already printed (for an earlier value of a varied constant) is not printed again. Errors go
+// to `errors` (the error stream when none), each with `errorPrefix` after its position.
 bool Build(const std::string& file, const std::string& text, const rules::COverrides& overrides,
-           rules::SBuildResult& built, CCliIo& io, std::set<std::string>& printed) {
+           rules::SBuildResult& built, CCliIo& io, std::set<std::string>& printed,
+           std::ostream* errors = nullptr, const std::string& errorPrefix = {}) {
     built = rules::BuildChain(text, overrides);
     for (const rules::SDiagnostic& diagnostic : built.m_Diagnostics) {
-        const std::string line = file + ':' + Utf8(rules::DiagnosticText(diagnostic));
+        std::string line = file + ':' + Utf8(rules::DiagnosticText(diagnostic));
+        if (!diagnostic.m_bWarning && !errorPrefix.empty()) {
+            const std::string position = file + ':' + std::to_string(diagnostic.m_Pos.m_nLine) + ':' +
+                                         std::to_string(diagnostic.m_Pos.m_nColumn) + ": ";
+            line.insert(position.size(), errorPrefix);
+        }
         if (printed.insert(line).second)
-            io.m_Err << line << '\n';
+            (diagnostic.m_bWarning || !errors ? io.m_Err : *errors) << line << '\n';
     }
     return !built.HasErrors();
 }
@@ -128,36 +135,9 @@ struct SVaryRow {
     std::vector<std::optional<float>> m_Values; // none: not computed
 };
 
-int RunVary(const std::string& file, const std::string& text, rules::COverrides overrides, const SVary& vary,
-            bool csv, bool json, CCliIo& io) {
-    std::vector<SVaryRow> rows;
-    std::vector<std::string> names;
-    std::set<std::string> printed;
-    const long steps = std::lround(std::floor((vary.m_dTo - vary.m_dFrom) / vary.m_dStep + 1e-9));
-    for (long k = 0; k <= steps; ++k) {
-        const double value = vary.m_dFrom + vary.m_dStep * static_cast<double>(k);
-        overrides[vary.m_strName] = value;
-        rules::SBuildResult built;
-        if (!Build(file, text, overrides, built, io, printed))
-            return kExitComputation;
-        if (const std::string unused = UnusedOverride(overrides, built); !unused.empty())
-            return UsageError(io, kCommand, "в тексте нет константы или элемента " + unused);
-        CProject project;
-        const std::uint8_t code = rules::MakeRuleWork(built.m_Chain, built.m_strText, project);
-        TellSolveNote(project.GetModel(), code, io);
-        if (code != SOLVE_OK) {
-            io.m_Err << "quanvel-cli: " << vary.m_strName << " = " << ShortestText(value) << ": ";
-            MessageSink().Error(SolveFailureMessage(code, project.GetModel().m_SolveNote));
-            return kExitComputation;
-        }
-        SVaryRow& row = rows.emplace_back(SVaryRow{value, built.m_Chain.m_nStates, {}});
-        names.clear();
-        for (const auto& characteristic : project.m_Characteristics) {
-            names.push_back(characteristic->GetName());
-            row.m_Values.push_back(project.m_bCharsComputed ? std::optional<float>(characteristic->GetValue())
-                                                            : std::nullopt);
-        }
-    }
+// The rows computed: a table (text or CSV; none without rows) or the JSON object (always whole).
+void PrintVaryTable(const SVary& vary, const std::vector<SVaryRow>& rows, const std::vector<std::string>& names,
+                    bool csv, bool json, CCliIo& io) {
     if (json) {
         CJsonWriter out(io.m_Out);
         out.BeginObject().Key("vary").String(vary.m_strName).Key("values").BeginArray();
@@ -179,8 +159,10 @@ int RunVary(const std::string& file, const std::string& text, rules::COverrides 
         }
         out.EndArray().EndObject();
         out.Finish();
-        return kExitOk;
+        return;
     }
+    if (rows.empty())
+        return; // the first value failed: no table
     const std::string separator = csv ? "," : "  ";
     io.m_Out << (csv ? CsvField(vary.m_strName) : vary.m_strName) << separator << "states";
     for (const std::string& name : names)
@@ -192,7 +174,56 @@ int RunVary(const std::string& file, const std::string& text, rules::COverrides 
             io.m_Out << separator << (value ? FixedText(*value, 6) : std::string(texts::kValueError));
         io.m_Out << '\n';
     }
-    return kExitOk;
+}
+
+// Builds and solves the chain for each value in turn. A value that fails ends the run: the rows before
+// it are printed as a whole table, then its error, naming the value.
+int RunVary(const std::string& file, const std::string& text, rules::COverrides overrides, const SVary& vary,
+            bool csv, bool json, CCliIo& io) {
+    std::vector<SVaryRow> rows;
+    std::vector<std::string> names;
+    std::set<std::string> printed;
+    std::ostringstream failure;   // the failed value's errors in the text
+    std::string solveFailure;     // or the prefix naming it, when its chain would not solve
+    std::string solveMessage;     // and why (cp1251)
+    const long steps = std::lround(std::floor((vary.m_dTo - vary.m_dFrom) / vary.m_dStep + 1e-9));
+    for (long k = 0; k <= steps; ++k) {
+        const double value = vary.m_dFrom + vary.m_dStep * static_cast<double>(k);
+        const std::string valuePrefix = vary.m_strName + " = " + ShortestText(value) + ": ";
+        overrides[vary.m_strName] = value;
+        rules::SBuildResult built;
+        if (!Build(file, text, overrides, built, io, printed, &failure, valuePrefix))
+            break;
+        if (const std::string unused = UnusedOverride(overrides, built); !unused.empty())
+            return UsageError(io, kCommand, "в тексте нет константы или элемента " + unused);
+        CProject project;
+        const std::uint8_t code = rules::MakeRuleWork(built.m_Chain, built.m_strText, project);
+        // A note the same for every value (the chain does not change with it) is told once.
+        std::ostringstream note;
+        CCliIo noteIo{note, note};
+        TellSolveNote(project.GetModel(), code, noteIo);
+        if (!note.str().empty() && printed.insert(note.str()).second)
+            io.m_Err << note.str();
+        if (code != SOLVE_OK) {
+            solveFailure = "quanvel-cli: " + valuePrefix;
+            solveMessage = SolveFailureMessage(code, project.GetModel().m_SolveNote);
+            break;
+        }
+        SVaryRow& row = rows.emplace_back(SVaryRow{value, built.m_Chain.m_nStates, {}});
+        names.clear();
+        for (const auto& characteristic : project.m_Characteristics) {
+            names.push_back(characteristic->GetName());
+            row.m_Values.push_back(project.m_bCharsComputed ? std::optional<float>(characteristic->GetValue())
+                                                            : std::nullopt);
+        }
+    }
+    PrintVaryTable(vary, rows, names, csv, json, io);
+    io.m_Err << failure.str();
+    if (!solveFailure.empty()) {
+        io.m_Err << solveFailure;
+        MessageSink().Error(solveMessage);
+    }
+    return failure.str().empty() && solveFailure.empty() ? kExitOk : kExitComputation;
 }
 
 } // namespace

@@ -98,6 +98,13 @@ QRect BelowMainWindowBars(const QRect& outer) {
     return placed;
 }
 
+void PlaceBelowMainWindowBars(QWidget* window) {
+    // The frame the window manager draws, as it draws it around the main window.
+    const QRect probe = ClientRectForFrame(QRect(0, 0, 1000, 1000));
+    const QSize frame(1000 - probe.width(), 1000 - probe.height());
+    window->setGeometry(ClientRectForFrame(BelowMainWindowBars(QRect(QPoint(), window->size() + frame))));
+}
+
 QSize WithinScreen(const QWidget* window, QSize size) {
     const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
     if (!screen)

@@ -44,6 +44,9 @@ QRect ClientRectForFrame(const QRect& outer);
 // screen. Without a main window, `outer` as it is.
 QRect BelowMainWindowBars(const QRect& outer);
 
+// Moves a top-level window (its present size kept) to where BelowMainWindowBars puts its outer frame.
+void PlaceBelowMainWindowBars(QWidget* window);
+
 // `size` cut down where needed so that `window` with its frame fits the available area of the screen
 // it is on (or the primary screen).
 QSize WithinScreen(const QWidget* window, QSize size);

@@ -192,6 +192,57 @@ TEST(BuildCommand, VaryRebuildsTheChainForEachValue) {
     EXPECT_EQ(lines[1].substr(0, 10), "1,2,0.4000");
 }
 
+// Past the largest chain the values already computed are printed (the JSON stays whole), then the
+// error with the value it came at.
+TEST(BuildCommand, VaryPrintsTheRowsBeforeTheValueThatFails) {
+    CTempDir dir;
+    const std::string rules = WriteText(dir, "mm1k.txt", kMm1k);
+    struct Case {
+        const char* m_pszFormat; // empty: text
+        std::size_t m_nRowLine;  // the line of the one row computed
+    };
+    for (const Case& c : {Case{"", 1}, Case{"--csv", 1}, Case{"--json", 0}}) {
+        SCOPED_TRACE(c.m_pszFormat);
+        std::vector<std::string> args = {"build", rules, "--vary", "K=1999:2001:1"};
+        if (*c.m_pszFormat)
+            args.push_back(c.m_pszFormat);
+        const CResult r = RunArgs(args);
+        EXPECT_EQ(r.m_nStatus, kExitComputation);
+        EXPECT_NE(r.m_Err.find("K = 2000: "), std::string::npos) << r.m_Err;
+        EXPECT_NE(r.m_Err.find("2001"), std::string::npos) << r.m_Err;
+        if (std::string(c.m_pszFormat) == "--json") {
+            const tinyjson::CValue doc = tinyjson::Parse(r.m_Out);
+            ASSERT_EQ(doc["values"].Size(), 1u) << r.m_Out;
+            EXPECT_EQ(doc["values"][0].Number(), 1999);
+            EXPECT_EQ(doc["states"][0].Number(), 2000);
+            EXPECT_EQ(doc["characteristics"][0]["values"].Size(), 1u);
+        } else {
+            const std::vector<std::string> lines = Lines(r.m_Out);
+            ASSERT_EQ(lines.size(), 2u) << r.m_Out;
+            const std::string separator = *c.m_pszFormat ? "," : "  ";
+            const std::string start = "1999" + separator + "2000" + separator;
+            EXPECT_EQ(lines[c.m_nRowLine].substr(0, start.size()), start);
+        }
+    }
+}
+
+// A note the same for every value is printed once.
+TEST(BuildCommand, VaryPrintsEachSolveNoteOnce) {
+    CTempDir dir;
+    // At 2000 states of this queue the Gauss elimination gives a negative probability and the accurate
+    // method's result is shown; the varied constant leaves the chain as it is.
+    const std::string rules = WriteText(dir, "long.txt",
+                                        "elem la = 1, mu = 1.5\nconst K = 1999, c = 1\nvar n : 0..K\n"
+                                        "rule arrive: n < K -> la : n += 1\nrule leave: n > 0 -> mu : n -= 1\n"
+                                        "char L = sum(n * c)\n");
+    const CResult r = RunArgs({"build", rules, "--vary", "c=1:3:1"});
+    ASSERT_EQ(r.m_nStatus, kExitOk) << r.m_Err;
+    EXPECT_EQ(Lines(r.m_Out).size(), 4u);
+    const std::vector<std::string> notes = Lines(r.m_Err);
+    ASSERT_EQ(notes.size(), 1u) << r.m_Err;
+    EXPECT_NE(notes[0].find("показан результат точного метода"), std::string::npos) << r.m_Err;
+}
+
 TEST(BuildCommand, RulesOfAWorkWithoutRules) {
     CTempDir dir;
     const std::string work = (dir / "plain.qvl").string();

@@ -2,6 +2,8 @@
 // dialogs start in, and how the secondary windows are placed, sized and owned.
 #include "App.h"
 #include "Commands.h"
+#include "DiagramWnd.h"
+#include "EquationsWnd.h"
 #include "EnterFormulasWnd.h"
 #include "EnterItemsWnd.h"
 #include "EnterMatrixWnd.h"
@@ -13,6 +15,7 @@
 #include "ProjectFile.h"
 #include "RecentFiles.h"
 #include "RecordingSink.h"
+#include "RuleTextDlg.h"
 #include "ScreenText.h"
 #include "TransientWnd.h"
 #include "VarWindows.h"
@@ -579,6 +582,18 @@ TEST_F(WorkTest, SecondaryWindowsAreOwnedAndFramedOnTheirRectangles) {
         {"variation input", [this] { return Open<CVar>(ID_VARIED_ELEMENTS); }, {0, 0, 470, 0}},
         {"variation results", [this] { return Open<CVarDlg>(ID_VARIATION); }, {0, 0, 520, 0}},
         {"graph", [this] { return Open<CGraficsWnd>(ID_GRAPH); }, {}},
+        {"state diagram", [this] { return Open<CDiagramWnd>(ID_STATE_DIAGRAM); }, {}},
+        {"equations", [this] { return Open<CEquationsWnd>(ID_EQUATIONS); }, {}},
+        {"transient", [this] { return Open<CTransientWnd>(ID_TRANSIENT); }, {}},
+        {"absorption",
+         [this]() -> QWidget* {
+             project.GetModel().SetRate(2, 0, 0.0f); // state 2 absorbing
+             frame->RunCommand(ID_ABSORPTION);
+             QWidget* window = FindTopLevelWindow(QString::fromUtf8("Время до поглощения"));
+             EXPECT_TRUE(window && QTest::qWaitForWindowExposed(window));
+             return window;
+         },
+         {}},
     };
     ASSERT_EQ(project.GetModel().Solve(), SOLVE_OK);
     for (const Case& c : cases) {
@@ -595,6 +610,15 @@ TEST_F(WorkTest, SecondaryWindowsAreOwnedAndFramedOnTheirRectangles) {
         }
         delete window;
     }
+    // The rule text window is modal: where it stands while up.
+    QPoint ruleText;
+    WhenModal([&ruleText](QWidget* modal) {
+        if (qobject_cast<CRuleTextDlg*>(modal))
+            ruleText = modal->frameGeometry().topLeft();
+        modal->close();
+    });
+    frame->RunCommand(ID_RULES);
+    EXPECT_EQ(ruleText, QPoint(frame->frameGeometry().left(), frame->centralWidget()->mapToGlobal(QPoint()).y()));
 }
 
 // The matrix window opens showing up to eight states and the variation results up to ten steps, as

@@ -190,6 +190,7 @@ CDiagramWnd::CDiagramWnd(CProject& project, QWidget* parent) : QMainWindow(paren
     setWindowTitle(WindowTitle());
     BindSecondaryWindow(this);
     resize(900, 560);
+    PlaceBelowMainWindowBars(this);
 
     auto* central = new QWidget(this);
     auto* layout = new QVBoxLayout(central);

@@ -40,6 +40,7 @@ CEquationsWnd::CEquationsWnd(CProject& project, QWidget* parent) : QMainWindow(p
     setWindowTitle(WindowTitle());
     BindSecondaryWindow(this);
     resize(640, 480);
+    PlaceBelowMainWindowBars(this);
     m_pText = new QPlainTextEdit(this);
     m_pText->setObjectName(QStringLiteral("equations"));
     m_pText->setReadOnly(true);

@@ -15,6 +15,7 @@
 #include "ScreenText.h"
 #include "Templates.h"
 #include "rules/RuleTexts.h"
+#include "Windows.h"
 #include "rules/TemplateRules.h"
 
 namespace {
@@ -142,6 +143,7 @@ CRuleTextDlg::CRuleTextDlg(const std::string& text, QWidget* parent)
     connect(m_pMessages, &QListWidget::itemClicked, this, &CRuleTextDlg::OnMessageClicked);
     connect(m_pMessages, &QListWidget::itemActivated, this, &CRuleTextDlg::OnMessageClicked);
     resize(760, 600);
+    PlaceBelowMainWindowBars(this);
 }
 
 std::string CRuleTextDlg::Text() const {

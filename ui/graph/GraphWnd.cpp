@@ -144,12 +144,7 @@ CGraficsWnd::CGraficsWnd(CProject& project, QWidget* owner) : QMainWindow(owner,
     BindSecondaryWindow(this);
     resize(820, 520);
     KeepSizeWithinRun(this, QStringLiteral("graph"));
-    {
-        // Below the main window's menu bar and toolbar rather than over them.
-        const QRect probe = ClientRectForFrame(QRect(0, 0, 1000, 1000));
-        const QSize frame(1000 - probe.width(), 1000 - probe.height());
-        setGeometry(ClientRectForFrame(BelowMainWindowBars(QRect(QPoint(), size() + frame))));
-    }
+    PlaceBelowMainWindowBars(this); // rather than over the main window's menu bar and toolbar
 
     QMenu* file = menuBar()->addMenu(ScreenText(graphtexts::kMenuFile));
     QMenu* edit = menuBar()->addMenu(ScreenText(graphtexts::kMenuEdit));

@@ -13,6 +13,7 @@
 #include "ScreenText.h"
 #include "TransientPlot.h"
 #include "TransientTexts.h"
+#include "Windows.h"
 
 #include <QAbstractTableModel>
 #include <QApplication>
@@ -226,6 +227,7 @@ CTransientWnd::CTransientWnd(CProject& project, QWidget* parent) : QDialog(paren
     connect(help, &QPushButton::clicked, this, [this] { ShowHelpTopic(this, helptopic::kTransientWnd); });
     connect(close, &QPushButton::clicked, this, &QDialog::close);
     resize(900, 700);
+    PlaceBelowMainWindowBars(this);
 }
 
 CTransientWnd::~CTransientWnd() {
@@ -484,6 +486,7 @@ void OpenAbsorptionWindow(CProject& project, QWidget* parent) {
                      [dialog] { ShowHelpTopic(dialog, helptopic::kAbsorbWnd); });
     QObject::connect(close, &QPushButton::clicked, dialog, &QDialog::close);
     dialog->resize(640, 400);
+    PlaceBelowMainWindowBars(dialog);
     dialog->show();
     dialog->raise();
     dialog->activateWindow();
