@@ -48,12 +48,11 @@ CValueRows BuildValueRows(CProject& project) {
         CGraph& graph = *project.m_Graphs[i];
         std::optional<unsigned> row;
         if (graph.m_pCharacteristic) {
-            if (!project.m_bVarDone || !project.m_bCharsComputed) {
-                project.RemoveGraph(int(i));
-                continue;
-            }
-            if (const auto position = CharacteristicPosition(project, graph))
-                row = states + *position;
+            // Without an accepted sweep of computed characteristics the graph has nothing to draw; it
+            // stays for the next sweep (it goes only with its characteristic).
+            if (project.m_bVarDone && project.m_bCharsComputed)
+                if (const auto position = CharacteristicPosition(project, graph))
+                    row = states + *position;
         } else {
             const unsigned state = StateOfName(graph.m_strGraphName);
             if (state >= states) {

@@ -102,11 +102,7 @@ bool CProject::SetCharCount(std::uint16_t n) {
     while (m_Characteristics.size() < n)
         AppendCharacteristic();
     while (m_Characteristics.size() > n) {
-        const CCharacteristic* removed = m_Characteristics.back().get();
-        std::erase_if(m_Graphs, [removed](const std::unique_ptr<CGraph>& g) {
-            return g->m_pCharacteristic == removed;
-        });
-        m_nGraphCount = static_cast<std::uint16_t>(m_Graphs.size());
+        RemoveGraphsOf(m_Characteristics.back().get());
         m_Characteristics.pop_back();
     }
     m_nCharCount = n;
@@ -182,6 +178,13 @@ bool CProject::AddGraph(std::unique_ptr<CGraph> graph) {
     m_Graphs.push_back(std::move(graph));
     m_nGraphCount = static_cast<std::uint16_t>(m_Graphs.size());
     return true;
+}
+
+void CProject::RemoveGraphsOf(const CCharacteristic* characteristic) {
+    std::erase_if(m_Graphs, [characteristic](const std::unique_ptr<CGraph>& g) {
+        return g->m_pCharacteristic == characteristic;
+    });
+    m_nGraphCount = static_cast<std::uint16_t>(m_Graphs.size());
 }
 
 std::unique_ptr<CGraph> CProject::RemoveGraph(int index) {

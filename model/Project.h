@@ -85,6 +85,8 @@ public:
     bool AddGraph(std::unique_ptr<CGraph> graph);
     // Unlinks the graph at `index` and hands it over; null when out of range.
     std::unique_ptr<CGraph> RemoveGraph(int index);
+    // Removes every graph of `characteristic` (it is removed or renamed).
+    void RemoveGraphsOf(const CCharacteristic* characteristic);
 
     // User particulars; each stores the text only when accepted. Names and group take letters (Ё and ё
     // included), digits, spaces, hyphens and dots, at least one letter or digit among them.

@@ -50,7 +50,9 @@ TEST(ValueRows, RowsOfProbabilitiesAndCharacteristics) {
     EXPECT_EQ(rows.m_Graphs[0], project.GetGraph(0));
 }
 
-TEST(ValueRows, CharacteristicGraphsGoWithoutAnAcceptedComputedSweep) {
+// Without an accepted sweep of computed characteristics, a characteristic's graph is not drawn but
+// kept: the next sweep draws it again. Only removing the characteristic removes it.
+TEST(ValueRows, CharacteristicGraphsWaitForAnAcceptedComputedSweep) {
     for (const bool varDone : {false, true}) {
         CProject project;
         FullProject(project);
@@ -60,8 +62,15 @@ TEST(ValueRows, CharacteristicGraphsGoWithoutAnAcceptedComputedSweep) {
         project.AddGraph(ProbabilityGraph(1));
         project.AddGraph(CharacteristicGraph(project.GetCharacteristic(1)));
         const CValueRows rows = BuildValueRows(project);
-        EXPECT_EQ(Names(project), std::vector<std::string>{"p1"});
+        EXPECT_EQ(project.m_nGraphCount, 3);
+        ASSERT_EQ(rows.m_Graphs.size(), 1u);
+        EXPECT_EQ(rows.m_Graphs[0], project.GetGraph(1));
         EXPECT_EQ(rows.m_Values, (std::vector<float>{10, 11}));
+
+        project.m_bVarDone = project.m_bCharsComputed = true;
+        EXPECT_EQ(BuildValueRows(project).m_Graphs.size(), 3u);
+        project.SetCharCount(1);
+        EXPECT_EQ(project.m_nGraphCount, 2);
     }
 }
 

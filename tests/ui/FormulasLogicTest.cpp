@@ -1,5 +1,6 @@
 #include "entry/FormulasLogic.h"
 
+#include "Graph.h"
 #include "Project.h"
 #include "RecordingSink.h"
 #include "Texts.h"
@@ -81,6 +82,24 @@ TEST_F(CFormulasFixture, SaveWithNothingChangedKeepsTheResults) {
     EXPECT_TRUE(CFormulasLogic::Save(first.grid, first.project));
     EXPECT_TRUE(first.project.m_bFormulasEntered);
     EXPECT_FALSE(first.project.m_bCharsComputed);
+}
+
+// A changed formula keeps the characteristic's graph for the next sweep; a renamed characteristic
+// takes its graph with it.
+TEST_F(CFormulasFixture, OnlyARenameRemovesTheGraphs) {
+    project.m_bFormulasEntered = true;
+    for (unsigned k = 0; k < 2; ++k) {
+        auto graph = std::make_unique<CGraph>();
+        graph->SetCharacteristic(project.GetCharacteristic(k));
+        project.AddGraph(std::move(graph));
+    }
+    grid.Edit(2, 1, "A*3");
+    EXPECT_TRUE(CFormulasLogic::Save(grid, project));
+    EXPECT_EQ(project.m_nGraphCount, 2);
+    grid.Edit(1, 0, "C");
+    EXPECT_TRUE(CFormulasLogic::Save(grid, project));
+    ASSERT_EQ(project.m_nGraphCount, 1);
+    EXPECT_EQ(project.GetGraph(0)->m_pCharacteristic, project.GetCharacteristic(1));
 }
 
 TEST(FormulasLogic, ARefusedNameStopsWithTheEarlierRowsWritten) {

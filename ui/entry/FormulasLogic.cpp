@@ -54,10 +54,14 @@ bool CFormulasLogic::Save(const ICellTable& grid, CProject& project) {
             break;
         const int row = static_cast<int>(i) + 1;
         const std::string name = grid.GetCellText(row, 0);
+        const bool renamed = name != characteristic->GetName();
         if (!characteristic->SetName(name)) {
             MessageSink().Error(FillIn(kBadName, {std::to_string(row), QuotedValue(name)}));
             return false;
         }
+        // A graph goes with its characteristic's name; a changed formula keeps it for the next sweep.
+        if (renamed)
+            project.RemoveGraphsOf(characteristic);
         characteristic->SetFormula(grid.GetCellText(row, 1));
     }
     project.m_bFormulasEntered = true;
