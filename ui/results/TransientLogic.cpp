@@ -8,6 +8,7 @@
 #include "TransientGenerator.h"
 #include "TransientTexts.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace transientui {
@@ -79,6 +80,23 @@ bool Finish(CProject& project, SComputed& computed, const std::atomic<bool>* can
     for (const transient::SCharacteristicSeries& c : transient::CharacteristicsOverTime(project, limit))
         computed.m_StationaryCharacteristics.push_back(static_cast<float>(c.m_Values[0]));
     return true;
+}
+
+std::vector<std::size_t> PlotPoints(std::size_t points, std::size_t columns) {
+    std::vector<std::size_t> chosen;
+    columns = std::max<std::size_t>(columns, 1);
+    if (points <= 2 * columns) {
+        for (std::size_t k = 0; k < points; ++k)
+            chosen.push_back(k);
+        return chosen;
+    }
+    for (std::size_t c = 0; c < columns; ++c) {
+        const std::size_t first = points * c / columns, last = points * (c + 1) / columns - 1;
+        chosen.push_back(first);
+        if (last > first)
+            chosen.push_back(last);
+    }
+    return chosen;
 }
 
 std::vector<std::string> ColumnTitles(const SComputed& computed, std::size_t n) {

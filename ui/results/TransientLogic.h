@@ -47,6 +47,15 @@ std::string FormChain(CProject& project, transient::CGenerator& q);
 // stops the characteristics and the stationary solve and answers false (what was made is then partial).
 bool Finish(CProject& project, SComputed& computed, const std::atomic<bool>* cancel = nullptr);
 
+// The plot draws at most this many of the chosen curves: more cannot be told apart, and each costs a
+// pass over every point at every repaint.
+constexpr std::size_t kMostPlotCurves = 40;
+
+// The time points (their indexes, rising) the plot draws for `points` of them over `columns` pixel
+// columns: every point when they are at most two a column, else the first and the last point of each
+// column's share, the first and the last point of all included.
+std::vector<std::size_t> PlotPoints(std::size_t points, std::size_t columns);
+
 // The column headings of the result table: "t", "p0", ..., the characteristics' names (UTF-8).
 std::vector<std::string> ColumnTitles(const SComputed& computed, std::size_t n);
 // The text of cell (row, column) of the result table: 7 significant digits to show, or with `exact` the
