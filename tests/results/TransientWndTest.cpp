@@ -384,3 +384,27 @@ TEST(TransientLogic, ThePlotDrawsAtMostTwoPointsAPixelColumn) {
     EXPECT_EQ(wide.back(), 10000u);
     EXPECT_TRUE(std::is_sorted(wide.begin(), wide.end()));
 }
+
+// A rule work's states are shown with their labels after the number, as the probabilities view shows
+// them; the saved table keeps the plain numbers.
+TEST(AbsorptionWindow, ShowsTheLabelsOfARuleWork) {
+    const std::string text = "elem la = 1\nvar n : 0..2\nrule arrive: n < 2 -> la : n += 1\n";
+    const rules::SBuildResult built = rules::BuildChain(text);
+    ASSERT_FALSE(built.HasErrors());
+    CProject project;
+    rules::MakeRuleWork(built.m_Chain, built.m_strText, project);
+    ASSERT_EQ(project.m_StateLabels.size(), 3u);
+    QWidget owner;
+    OpenAbsorptionWindow(project, &owner);
+    QTableWidget* table = owner.findChild<QTableWidget*>();
+    ASSERT_NE(table, nullptr);
+    ASSERT_EQ(table->rowCount(), 2);
+    EXPECT_EQ(table->item(0, 0)->text(), QStringLiteral("0  (n=0)"));
+    EXPECT_EQ(table->item(1, 0)->text(), QStringLiteral("1  (n=1)"));
+    const transient::SAbsorption plain = transient::Absorb([&] {
+        transient::CGenerator q;
+        EXPECT_TRUE(transientui::FormChain(project, q).empty());
+        return q;
+    }());
+    EXPECT_EQ(transientui::AbsorptionRows(plain, true)[1][0], "1");
+}

@@ -159,10 +159,15 @@ std::vector<std::string> AbsorptionTitles(const transient::SAbsorption& result) 
     return titles;
 }
 
-std::vector<std::vector<std::string>> AbsorptionRows(const transient::SAbsorption& result, bool exact) {
+std::vector<std::vector<std::string>> AbsorptionRows(const transient::SAbsorption& result, bool exact,
+                                                     const std::vector<std::string>* labels) {
     std::vector<std::vector<std::string>> rows;
     for (std::size_t r = 0; r < result.m_Transient.size(); ++r) {
-        std::vector<std::string> row{std::to_string(result.m_Transient[r]), Number(result.m_MeanTime[r], exact)};
+        const std::size_t state = result.m_Transient[r];
+        std::string shown = std::to_string(state);
+        if (labels && state < labels->size())
+            shown += "  (" + Cp1251ToUtf8((*labels)[state]) + ')';
+        std::vector<std::string> row{shown, Number(result.m_MeanTime[r], exact)};
         for (std::size_t a = 0; a < result.m_Absorbing.size(); ++a)
             row.push_back(Number(result.Probability(r, a), exact));
         rows.push_back(std::move(row));

@@ -71,9 +71,12 @@ std::string DelimitedTable(const std::vector<std::string>& titles, std::size_t r
 std::string TableText(const SComputed& computed, std::size_t n, bool csv);
 
 // The absorption table: a row per transient state with its state, mean time and probabilities, the
-// values to show (7 significant digits) or with `exact` the shortest texts that read back to them.
+// values to show (7 significant digits) or with `exact` the shortest texts that read back to them. With
+// `labels` (cp1251, one per state of the chain; a rule work's) each state is followed by its label as the
+// probabilities view shows it: `3  (n=3)`.
 std::vector<std::string> AbsorptionTitles(const transient::SAbsorption& result);
-std::vector<std::vector<std::string>> AbsorptionRows(const transient::SAbsorption& result, bool exact = false);
+std::vector<std::vector<std::string>> AbsorptionRows(const transient::SAbsorption& result, bool exact = false,
+                                                     const std::vector<std::string>* labels = nullptr);
 // The whole absorption table, every value exact, as DelimitedTable writes it.
 std::string AbsorptionTableText(const transient::SAbsorption& result, bool csv);
 

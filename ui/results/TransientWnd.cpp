@@ -475,7 +475,9 @@ void OpenAbsorptionWindow(CProject& project, QWidget* parent) {
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowTitle(U(kAbsorptionTitle));
     const std::vector<std::string> titles = transientui::AbsorptionTitles(result);
-    const std::vector<std::vector<std::string>> rows = transientui::AbsorptionRows(result);
+    const std::vector<std::string>& labels = project.m_StateLabels;
+    const std::vector<std::vector<std::string>> rows =
+        transientui::AbsorptionRows(result, false, labels.size() == q.Size() ? &labels : nullptr);
     auto* table = new QTableWidget(static_cast<int>(rows.size()), static_cast<int>(titles.size()), dialog);
     for (std::size_t c = 0; c < titles.size(); ++c)
         table->setHorizontalHeaderItem(static_cast<int>(c), new QTableWidgetItem(U(titles[c])));
