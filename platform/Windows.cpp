@@ -102,7 +102,15 @@ void PlaceBelowMainWindowBars(QWidget* window) {
     // The frame the window manager draws, as it draws it around the main window.
     const QRect probe = ClientRectForFrame(QRect(0, 0, 1000, 1000));
     const QSize frame(1000 - probe.width(), 1000 - probe.height());
-    window->setGeometry(ClientRectForFrame(BelowMainWindowBars(QRect(QPoint(), window->size() + frame))));
+    QSize outer = window->size() + frame;
+    // A window taller than the room below the bars is cut down to it rather than moved up over them.
+    const QWidget* main = FindTopLevelWindow(kMainWindowTitle);
+    if (const QScreen* screen = main ? main->screen() : nullptr) {
+        const QPoint corner = BelowMainWindowBars(QRect(QPoint(), QSize(outer.width(), 1))).topLeft();
+        const int room = screen->availableGeometry().bottom() - corner.y() + 1;
+        outer.setHeight(std::max(std::min(outer.height(), room), window->minimumSizeHint().height() + frame.height()));
+    }
+    window->setGeometry(ClientRectForFrame(BelowMainWindowBars(QRect(QPoint(), outer))));
 }
 
 QSize WithinScreen(const QWidget* window, QSize size) {

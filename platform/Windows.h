@@ -44,7 +44,9 @@ QRect ClientRectForFrame(const QRect& outer);
 // screen. Without a main window, `outer` as it is.
 QRect BelowMainWindowBars(const QRect& outer);
 
-// Moves a top-level window (its present size kept) to where BelowMainWindowBars puts its outer frame.
+// Moves a top-level window to where BelowMainWindowBars puts its outer frame, its size kept but for a
+// height that would not fit below the bars on the screen: that is cut down (not below the window's
+// smallest) instead of the window being moved up over the bars.
 void PlaceBelowMainWindowBars(QWidget* window);
 
 // `size` cut down where needed so that `window` with its frame fits the available area of the screen

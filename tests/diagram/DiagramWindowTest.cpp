@@ -19,6 +19,7 @@
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTest>
+#include <QToolBar>
 
 #include <gtest/gtest.h>
 
@@ -162,6 +163,22 @@ TEST_F(DiagramWindowTest, EquationsWindowShowsAndCopiesTheSystem) {
     EXPECT_EQ(QApplication::clipboard()->text(), ScreenText(text));
     window.CopyLatex();
     EXPECT_TRUE(QApplication::clipboard()->text().startsWith(QStringLiteral("\\begin{aligned}")));
+}
+
+// «Справка» ends each window's toolbar, after the export and copy buttons, as in the other windows.
+TEST_F(DiagramWindowTest, HelpIsTheLastButtonOfTheToolbar) {
+    BuildTypedQueue(project.GetModel(), 4, 2);
+    CDiagramWnd diagram(project, nullptr);
+    CEquationsWnd equations(project, nullptr);
+    for (QMainWindow* window : std::initializer_list<QMainWindow*>{&diagram, &equations}) {
+        SCOPED_TRACE(window->objectName().toStdString());
+        const auto* bar = window->findChild<QToolBar*>();
+        ASSERT_NE(bar, nullptr);
+        const QList<QAction*> actions = bar->actions();
+        ASSERT_FALSE(actions.isEmpty());
+        EXPECT_EQ(actions.back()->objectName(), QStringLiteral("help"));
+        EXPECT_TRUE(actions[actions.size() - 2]->isSeparator());
+    }
 }
 
 } // namespace

@@ -3,14 +3,20 @@
 
 #include "DenseChain.h"
 #include "Project.h"
+#include "rules/ChainBuilder.h"
+#include "rules/RuleWork.h"
 #include "shell/QtTestSupport.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QDialog>
+#include <QElapsedTimer>
+#include <QProgressBar>
+#include <QTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -18,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstring>
@@ -304,3 +311,100 @@ TEST(TransientWindow, SavesItsTableWhereTheUserChooses) {
 }
 
 } // namespace
+
+// The interface stays responsive while a long run of a large chain goes on and when it ends, every
+// curve chosen: no pass of the event loop takes long (16 s before the plot was bounded), the plot says
+// which curves it draws, and the choice is kept whole.
+TEST(TransientWindow, StaysResponsiveOverALongRunOfALargeChain) {
+    // A queue of 2000 states described by rules, with labels and characteristics of 2000 terms.
+    const std::string text = "elem la = 1, mu = 2\nconst K = 1999\nvar n : 0..K\n"
+                             "rule arrive: n < K -> la : n += 1\nrule leave: n > 0 -> mu : n -= 1\n"
+                             "char L = sum(n)\nchar Ploss = prob(n = K)\n";
+    const rules::SBuildResult built = rules::BuildChain(text);
+    ASSERT_FALSE(built.HasErrors());
+    CProject project;
+    ASSERT_EQ(rules::MakeRuleWork(built.m_Chain, built.m_strText, project), SOLVE_OK);
+    ASSERT_EQ(project.GetModel().GetSize(), 2000);
+    project.m_TransientSettings.m_dFrom = 0;
+    project.m_TransientSettings.m_dTo = 100000;
+    project.m_TransientSettings.m_dStep = 10;
+    for (std::uint16_t j = 0; j < 2000; ++j)
+        project.m_TransientSettings.m_States.push_back(j);
+    auto* window = new CTransientWnd(project, nullptr);
+    window->show();
+    QPushButton* compute = Button(window, "Рассчитать");
+    ASSERT_NE(compute, nullptr);
+    auto* progress = window->findChild<QProgressBar*>();
+    ASSERT_NE(progress, nullptr);
+    QElapsedTimer clock;
+    clock.start();
+    qint64 last = 0, longest = 0;
+    QTimer beat;
+    QObject::connect(&beat, &QTimer::timeout, [&] {
+        const qint64 now = clock.elapsed();
+        longest = std::max(longest, now - last);
+        last = now;
+    });
+    beat.start(10);
+    compute->click();
+    last = clock.elapsed();
+    ASSERT_TRUE(WaitFor([&] { return compute->isEnabled(); }, 120000));
+    QTest::qWait(50);
+    const qint64 total = clock.elapsed();
+    std::printf("run %lld ms, longest pass of the event loop %lld ms\n", static_cast<long long>(total),
+                static_cast<long long>(longest));
+    EXPECT_EQ(window->Computed().m_Result.m_Times.size(), 10001u);
+    EXPECT_LT(longest, 2000);
+    EXPECT_EQ(progress->value(), 1000);
+    auto* note = window->findChild<QLabel*>(QStringLiteral("plotNote"));
+    ASSERT_NE(note, nullptr);
+    EXPECT_FALSE(note->isHidden());
+    EXPECT_EQ(note->text(), QString::fromUtf8("На графике первые 40 из 2000 отмеченных кривых"));
+    EXPECT_EQ(project.m_TransientSettings.m_States.size(), 2000u);
+    window->close();
+}
+
+TEST(TransientLogic, ThePlotDrawsAtMostTwoPointsAPixelColumn) {
+    struct SCase {
+        std::size_t m_nPoints, m_nColumns;
+        std::vector<std::size_t> m_Drawn;
+    };
+    const SCase cases[] = {
+        {0, 10, {}},
+        {5, 3, {0, 1, 2, 3, 4}},
+        {6, 3, {0, 1, 2, 3, 4, 5}},
+        {10, 3, {0, 2, 3, 5, 6, 9}},
+        {10001, 1, {0, 10000}},
+    };
+    for (const SCase& c : cases)
+        EXPECT_EQ(transientui::PlotPoints(c.m_nPoints, c.m_nColumns), c.m_Drawn) << c.m_nPoints;
+    const std::vector<std::size_t> wide = transientui::PlotPoints(10001, 1280);
+    EXPECT_LE(wide.size(), 2560u);
+    EXPECT_EQ(wide.front(), 0u);
+    EXPECT_EQ(wide.back(), 10000u);
+    EXPECT_TRUE(std::is_sorted(wide.begin(), wide.end()));
+}
+
+// A rule work's states are shown with their labels after the number, as the probabilities view shows
+// them; the saved table keeps the plain numbers.
+TEST(AbsorptionWindow, ShowsTheLabelsOfARuleWork) {
+    const std::string text = "elem la = 1\nvar n : 0..2\nrule arrive: n < 2 -> la : n += 1\n";
+    const rules::SBuildResult built = rules::BuildChain(text);
+    ASSERT_FALSE(built.HasErrors());
+    CProject project;
+    rules::MakeRuleWork(built.m_Chain, built.m_strText, project);
+    ASSERT_EQ(project.m_StateLabels.size(), 3u);
+    QWidget owner;
+    OpenAbsorptionWindow(project, &owner);
+    QTableWidget* table = owner.findChild<QTableWidget*>();
+    ASSERT_NE(table, nullptr);
+    ASSERT_EQ(table->rowCount(), 2);
+    EXPECT_EQ(table->item(0, 0)->text(), QStringLiteral("0  (n=0)"));
+    EXPECT_EQ(table->item(1, 0)->text(), QStringLiteral("1  (n=1)"));
+    const transient::SAbsorption plain = transient::Absorb([&] {
+        transient::CGenerator q;
+        EXPECT_TRUE(transientui::FormChain(project, q).empty());
+        return q;
+    }());
+    EXPECT_EQ(transientui::AbsorptionRows(plain, true)[1][0], "1");
+}

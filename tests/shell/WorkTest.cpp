@@ -621,6 +621,19 @@ TEST_F(WorkTest, SecondaryWindowsAreOwnedAndFramedOnTheirRectangles) {
     EXPECT_EQ(ruleText, QPoint(frame->frameGeometry().left(), frame->centralWidget()->mapToGlobal(QPoint()).y()));
 }
 
+// A window taller than the room below the bars is cut down to it instead of covering them.
+TEST_F(WorkTest, ATallWindowIsCutDownBelowTheBars) {
+    const QRect screen = frame->screen()->availableGeometry();
+    frame->move(screen.left(), screen.bottom() - 700);
+    ASSERT_TRUE(WaitFor([&] { return frame->frameGeometry().top() == screen.bottom() - 700; }));
+    auto* window = Open<CTransientWnd>(ID_TRANSIENT);
+    ASSERT_NE(window, nullptr);
+    const QPoint belowBars(frame->frameGeometry().left(), frame->centralWidget()->mapToGlobal(QPoint()).y());
+    EXPECT_EQ(window->frameGeometry().topLeft(), belowBars);
+    EXPECT_LE(window->frameGeometry().bottom(), screen.bottom());
+    delete window;
+}
+
 // The matrix window opens showing up to eight states and the variation results up to ten steps, as
 // far as the screen allows; a size the user gives the matrix window is kept for the next one.
 TEST_F(WorkTest, WindowsOpenLargeEnoughAndKeepTheUsersSize) {

@@ -242,13 +242,14 @@ CDiagramWnd::CDiagramWnd(CProject& project, QWidget* parent) : QMainWindow(paren
     QAction* save = bar->addAction(ScreenText(diagramui::kSaveAs), this, &CDiagramWnd::OnSaveAs);
     save->setObjectName(QStringLiteral("saveAs"));
     save->setShortcut(QKeySequence::Save);
+    QAction* copy = bar->addAction(ScreenText(diagramui::kCopy), this, &CDiagramWnd::CopyPicture);
+    copy->setObjectName(QStringLiteral("copy"));
+    copy->setShortcut(QKeySequence::Copy);
+    bar->addSeparator();
     QAction* help = bar->addAction(ScreenText(diagramui::kHelp), this,
                                    [this] { ShowHelpTopic(this, helptopic::kDiagramWnd); });
     help->setObjectName(QStringLiteral("help"));
     help->setShortcut(QKeySequence::HelpContents);
-    QAction* copy = bar->addAction(ScreenText(diagramui::kCopy), this, &CDiagramWnd::CopyPicture);
-    copy->setObjectName(QStringLiteral("copy"));
-    copy->setShortcut(QKeySequence::Copy);
 
     connect(m_pView, &CDiagramView::ArrowClicked, this, &CDiagramWnd::OnArrowClicked);
     Rebuild(true);

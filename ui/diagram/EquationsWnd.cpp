@@ -53,12 +53,13 @@ CEquationsWnd::CEquationsWnd(CProject& project, QWidget* parent) : QMainWindow(p
     bar->setMovable(false);
     QAction* copyText = bar->addAction(ScreenText(diagramui::kCopyText), this, &CEquationsWnd::CopyText);
     copyText->setObjectName(QStringLiteral("copyText"));
+    QAction* copyLatex = bar->addAction(ScreenText(diagramui::kCopyLatex), this, &CEquationsWnd::CopyLatex);
+    copyLatex->setObjectName(QStringLiteral("copyLatex"));
+    bar->addSeparator();
     QAction* help = bar->addAction(ScreenText(diagramui::kHelp), this,
                                    [this] { ShowHelpTopic(this, helptopic::kEquationsWnd); });
     help->setObjectName(QStringLiteral("help"));
     help->setShortcut(QKeySequence::HelpContents);
-    QAction* copyLatex = bar->addAction(ScreenText(diagramui::kCopyLatex), this, &CEquationsWnd::CopyLatex);
-    copyLatex->setObjectName(QStringLiteral("copyLatex"));
     Rebuild();
 }
 

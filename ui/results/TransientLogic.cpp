@@ -8,6 +8,7 @@
 #include "TransientGenerator.h"
 #include "TransientTexts.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace transientui {
@@ -81,6 +82,23 @@ bool Finish(CProject& project, SComputed& computed, const std::atomic<bool>* can
     return true;
 }
 
+std::vector<std::size_t> PlotPoints(std::size_t points, std::size_t columns) {
+    std::vector<std::size_t> chosen;
+    columns = std::max<std::size_t>(columns, 1);
+    if (points <= 2 * columns) {
+        for (std::size_t k = 0; k < points; ++k)
+            chosen.push_back(k);
+        return chosen;
+    }
+    for (std::size_t c = 0; c < columns; ++c) {
+        const std::size_t first = points * c / columns, last = points * (c + 1) / columns - 1;
+        chosen.push_back(first);
+        if (last > first)
+            chosen.push_back(last);
+    }
+    return chosen;
+}
+
 std::vector<std::string> ColumnTitles(const SComputed& computed, std::size_t n) {
     std::vector<std::string> titles{"t"};
     for (std::size_t j = 0; j < n; ++j)
@@ -141,10 +159,15 @@ std::vector<std::string> AbsorptionTitles(const transient::SAbsorption& result) 
     return titles;
 }
 
-std::vector<std::vector<std::string>> AbsorptionRows(const transient::SAbsorption& result, bool exact) {
+std::vector<std::vector<std::string>> AbsorptionRows(const transient::SAbsorption& result, bool exact,
+                                                     const std::vector<std::string>* labels) {
     std::vector<std::vector<std::string>> rows;
     for (std::size_t r = 0; r < result.m_Transient.size(); ++r) {
-        std::vector<std::string> row{std::to_string(result.m_Transient[r]), Number(result.m_MeanTime[r], exact)};
+        const std::size_t state = result.m_Transient[r];
+        std::string shown = std::to_string(state);
+        if (labels && state < labels->size())
+            shown += "  (" + Cp1251ToUtf8((*labels)[state]) + ')';
+        std::vector<std::string> row{shown, Number(result.m_MeanTime[r], exact)};
         for (std::size_t a = 0; a < result.m_Absorbing.size(); ++a)
             row.push_back(Number(result.Probability(r, a), exact));
         rows.push_back(std::move(row));

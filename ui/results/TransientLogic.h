@@ -47,6 +47,15 @@ std::string FormChain(CProject& project, transient::CGenerator& q);
 // stops the characteristics and the stationary solve and answers false (what was made is then partial).
 bool Finish(CProject& project, SComputed& computed, const std::atomic<bool>* cancel = nullptr);
 
+// The plot draws at most this many of the chosen curves: more cannot be told apart, and each costs a
+// pass over every point at every repaint.
+constexpr std::size_t kMostPlotCurves = 40;
+
+// The time points (their indexes, rising) the plot draws for `points` of them over `columns` pixel
+// columns: every point when they are at most two a column, else the first and the last point of each
+// column's share, the first and the last point of all included.
+std::vector<std::size_t> PlotPoints(std::size_t points, std::size_t columns);
+
 // The column headings of the result table: "t", "p0", ..., the characteristics' names (UTF-8).
 std::vector<std::string> ColumnTitles(const SComputed& computed, std::size_t n);
 // The text of cell (row, column) of the result table: 7 significant digits to show, or with `exact` the
@@ -62,9 +71,12 @@ std::string DelimitedTable(const std::vector<std::string>& titles, std::size_t r
 std::string TableText(const SComputed& computed, std::size_t n, bool csv);
 
 // The absorption table: a row per transient state with its state, mean time and probabilities, the
-// values to show (7 significant digits) or with `exact` the shortest texts that read back to them.
+// values to show (7 significant digits) or with `exact` the shortest texts that read back to them. With
+// `labels` (cp1251, one per state of the chain; a rule work's) each state is followed by its label as the
+// probabilities view shows it: `3  (n=3)`.
 std::vector<std::string> AbsorptionTitles(const transient::SAbsorption& result);
-std::vector<std::vector<std::string>> AbsorptionRows(const transient::SAbsorption& result, bool exact = false);
+std::vector<std::vector<std::string>> AbsorptionRows(const transient::SAbsorption& result, bool exact = false,
+                                                     const std::vector<std::string>* labels = nullptr);
 // The whole absorption table, every value exact, as DelimitedTable writes it.
 std::string AbsorptionTableText(const transient::SAbsorption& result, bool csv);
 

@@ -29,6 +29,7 @@
 #include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QSplitter>
 #include <QTableView>
 #include <QTableWidget>
@@ -51,6 +52,7 @@ const char* kTitle = "Переходный режим";
 const char* kAbsorptionTitle = "Время до поглощения";
 const char* kSaveTable = "Сохранить таблицу (CSV)...";
 const char* kCopyTable = "Копировать таблицу";
+const char* kFirstCurvesOnly = "На графике первые %1 из %2 отмеченных кривых";
 
 // How many probability curves are chosen at first.
 constexpr std::size_t kFirstStates = 5;
@@ -186,12 +188,18 @@ CTransientWnd::CTransientWnd(CProject& project, QWidget* parent) : QDialog(paren
     m_pCurves = new QListWidget(this);
     m_pCurves->setMaximumWidth(160);
     m_pPlot = new CTransientPlot(this);
+    m_pPlotNote = new QLabel(this);
+    m_pPlotNote->setObjectName(QStringLiteral("plotNote"));
+    m_pPlotNote->hide();
 
     auto* splitter = new QSplitter(Qt::Vertical, this);
     auto* top = new QWidget(splitter);
     auto* topLayout = new QHBoxLayout(top);
     topLayout->setContentsMargins(0, 0, 0, 0);
-    topLayout->addWidget(m_pPlot, 1);
+    auto* plotColumn = new QVBoxLayout;
+    plotColumn->addWidget(m_pPlot, 1);
+    plotColumn->addWidget(m_pPlotNote);
+    topLayout->addLayout(plotColumn, 1);
     topLayout->addWidget(m_pCurves);
     splitter->addWidget(top);
     splitter->addWidget(m_pTable);
@@ -372,28 +380,39 @@ void CTransientWnd::OnCurvesChanged() {
     s.m_States.clear();
     s.m_Characteristics.clear();
     std::vector<transient::SPlotCurve> curves;
-    const std::size_t points = m_Computed.m_Result.m_Times.size();
+    // The plot draws no more points than its pixels can show: at most two a column of the screen.
+    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    const std::vector<std::size_t> points = transientui::PlotPoints(
+        m_Computed.m_Result.m_Times.size(), screen ? static_cast<std::size_t>(screen->geometry().width()) : 1920);
+    std::vector<double> times;
+    for (const std::size_t k : points)
+        times.push_back(m_Computed.m_Result.m_Times[k]);
+    std::size_t chosen = 0;
     for (int row = 0; row < m_pCurves->count(); ++row) {
         const QListWidgetItem* item = m_pCurves->item(row);
         if (item->checkState() != Qt::Checked)
             continue;
         const std::size_t which = static_cast<std::size_t>(item->data(Qt::UserRole).toInt());
+        if (which < n)
+            s.m_States.push_back(static_cast<std::uint16_t>(which));
+        else
+            s.m_Characteristics.push_back(m_Computed.m_Characteristics[which - n].m_strName);
+        if (++chosen > transientui::kMostPlotCurves)
+            continue;
         transient::SPlotCurve curve;
         curve.m_Look = transient::CurveLook(curves.size(), ModelText(item->text()));
-        curve.m_Values.resize(points);
+        curve.m_Values.resize(points.size());
         if (which < n) {
-            s.m_States.push_back(static_cast<std::uint16_t>(which));
-            for (std::size_t k = 0; k < points; ++k)
-                curve.m_Values[k] = static_cast<float>(m_Computed.m_Result.At(k, n)[which]);
+            for (std::size_t k = 0; k < points.size(); ++k)
+                curve.m_Values[k] = static_cast<float>(m_Computed.m_Result.At(points[k], n)[which]);
             if (!m_Computed.m_Stationary.empty()) {
                 curve.m_bHasLimit = true;
                 curve.m_fLimit = m_Computed.m_Stationary[which];
             }
         } else {
             const std::size_t c = which - n;
-            s.m_Characteristics.push_back(m_Computed.m_Characteristics[c].m_strName);
-            for (std::size_t k = 0; k < points; ++k)
-                curve.m_Values[k] = static_cast<float>(m_Computed.m_Characteristics[c].m_Values[k]);
+            for (std::size_t k = 0; k < points.size(); ++k)
+                curve.m_Values[k] = static_cast<float>(m_Computed.m_Characteristics[c].m_Values[points[k]]);
             if (c < m_Computed.m_StationaryCharacteristics.size() &&
                 std::isfinite(m_Computed.m_StationaryCharacteristics[c])) {
                 curve.m_bHasLimit = true;
@@ -402,7 +421,9 @@ void CTransientWnd::OnCurvesChanged() {
         }
         curves.push_back(std::move(curve));
     }
-    m_pPlot->Set(m_Computed.m_Result.m_Times, std::move(curves));
+    m_pPlotNote->setVisible(chosen > transientui::kMostPlotCurves);
+    m_pPlotNote->setText(U(kFirstCurvesOnly).arg(transientui::kMostPlotCurves).arg(chosen));
+    m_pPlot->Set(std::move(times), std::move(curves));
 }
 
 void CTransientWnd::ExportCsv() {
@@ -454,7 +475,9 @@ void OpenAbsorptionWindow(CProject& project, QWidget* parent) {
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowTitle(U(kAbsorptionTitle));
     const std::vector<std::string> titles = transientui::AbsorptionTitles(result);
-    const std::vector<std::vector<std::string>> rows = transientui::AbsorptionRows(result);
+    const std::vector<std::string>& labels = project.m_StateLabels;
+    const std::vector<std::vector<std::string>> rows =
+        transientui::AbsorptionRows(result, false, labels.size() == q.Size() ? &labels : nullptr);
     auto* table = new QTableWidget(static_cast<int>(rows.size()), static_cast<int>(titles.size()), dialog);
     for (std::size_t c = 0; c < titles.size(); ++c)
         table->setHorizontalHeaderItem(static_cast<int>(c), new QTableWidgetItem(U(titles[c])));

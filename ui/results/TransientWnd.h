@@ -10,6 +10,7 @@
 #include <thread>
 
 class CProject;
+class QLabel;
 class QLineEdit;
 class QListWidget;
 class QProgressBar;
@@ -58,6 +59,7 @@ private:
     CTransientTableModel* m_pModel;
     QListWidget* m_pCurves;
     CTransientPlot* m_pPlot;
+    QLabel* m_pPlotNote; // says when more curves are chosen than the plot draws
     QTimer* m_pTimer;
 
     transient::CGenerator m_Generator;
