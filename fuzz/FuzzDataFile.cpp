@@ -31,8 +31,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::abort(); // a failed load left objects behind
         return 0;
     }
-    if (sink.m_nShown != 0)
-        std::abort(); // a load that succeeds shows nothing
+    // A load that succeeds shows nothing, but for a work built from rules, which says at most once
+    // that it no longer matches its rule text.
+    if (sink.m_nShown > (project.m_strRuleText.empty() ? 0u : 1u))
+        std::abort();
 
     // Loading normalises a file (refused element names and values, a sweep table that does not fit);
     // what it then saves is a fixed point.
