@@ -10,8 +10,8 @@
 
 class CArchiveStream;
 
-// The optional blocks after the specified sections of a data file: each a four-letter tag, a WORD
-// version, a DWORD length and that many bytes of fields.
+// The optional blocks after the graphs, the last classic section of a data file: each a four-letter
+// tag, a WORD version, a DWORD length and that many bytes of fields.
 namespace trailing {
 
 // Everything left in a loading stream (the stream is then at its end). Never throws.

@@ -73,7 +73,7 @@ struct CBuilt {
 
 // A FIFO, a device or a socket named as a work is neither waited on nor read: the load's own message,
 // whether the name is the thing itself or a link to it, and the project stays as it was.
-TEST(SpecialFiles, AreRefusedByTheLoadWithoutWaiting) {
+TEST(NonRegularFiles, AreRefusedByTheLoadWithoutWaiting) {
     CTempDir dir;
     ASSERT_EQ(mkfifo((dir / "fifo.qvl").c_str(), 0644), 0);
     MakeSocketFile(dir / "socket.qvl");
@@ -102,7 +102,7 @@ TEST(SpecialFiles, AreRefusedByTheLoadWithoutWaiting) {
 
 // A save never writes into or replaces a FIFO, a device or a socket, nor a file that carries no write
 // permission bit, whoever runs it (the superuser included): each has its message and stays as it was.
-TEST(SpecialFiles, AndReadOnlyFilesAreNotReplacedBySaving) {
+TEST(NonRegularFiles, AndReadOnlyFilesAreNotReplacedBySaving) {
     CTempDir dir;
     ASSERT_EQ(mkfifo((dir / "fifo.qvl").c_str(), 0644), 0);
     MakeSocketFile(dir / "socket.qvl");
@@ -142,7 +142,7 @@ TEST(SpecialFiles, AndReadOnlyFilesAreNotReplacedBySaving) {
 
 // Whatever the system reports, the cause is words: the common causes in Russian, others in the
 // user's language where the system has them, never a bare number.
-TEST(SpecialFiles, SystemCausesAreWordsNotNumbers) {
+TEST(NonRegularFiles, SystemCausesAreWordsNotNumbers) {
     for (const int code :
          {ENOENT, EACCES, EOPNOTSUPP, ELOOP, ENXIO, EINVAL, EFBIG, EXDEV, ENOMEM, EPIPE, 4000}) {
         const std::string cause = SystemCause(code);
