@@ -3,6 +3,7 @@
 // matrix, and its local error estimate steering the step) on the same chains, written here only as the
 // yardstick. Each benchmark reports how far the two answers are apart.
 #include "Absorption.h"
+#include "DenseChain.h"
 #include "Model.h"
 #include "ThreadPool.h"
 #include "Transient.h"
@@ -12,7 +13,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <random>
 #include <vector>
 
 namespace {
@@ -40,12 +40,7 @@ CGenerator BirthDeath(std::uint16_t n, float up, float down) {
 CGenerator Dense(std::uint16_t n) {
     CModel model;
     model.SetSize(n);
-    std::mt19937 rng(n);
-    std::uniform_real_distribution<float> rate(0.1f, 3.0f);
-    for (std::uint16_t i = 0; i < n; ++i)
-        for (std::uint16_t j = 0; j < n; ++j)
-            if (i != j)
-                model.SetRate(i, j, rate(rng));
+    FillDenseRates(model, n, n, n);
     return Form(model);
 }
 
@@ -356,12 +351,7 @@ void BM_AbsorbBirthDeath(benchmark::State& state) {
 void AbsorbDense(benchmark::State& state, unsigned threads) {
     CModel model;
     model.SetSize(2000);
-    std::mt19937 rng(3);
-    std::uniform_real_distribution<float> rate(0.1f, 3.0f);
-    for (std::uint16_t i = 0; i + 1 < 2000; ++i)
-        for (std::uint16_t j = 0; j < 2000; ++j)
-            if (i != j)
-                model.SetRate(i, j, rate(rng));
+    FillDenseRates(model, 2000, 3, 1999); // the last state absorbing
     const CGenerator q = Form(model);
     for (auto _ : state)
         benchmark::DoNotOptimize(transient::Absorb(q, threads).m_MeanTime.data());
